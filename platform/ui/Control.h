@@ -79,8 +79,9 @@ class Control : public View {
     void setContentVerticalAlignment(ContentVerticalAlignment a);
 
     // ---- Target-action ----
-    // Returns a token for removeAction.
-    int addAction(Action action, ControlEvents events);
+    // Returns a token for removeAction. Virtual so that a control that keeps state about its
+    // registrations sees them whatever type they are made through.
+    virtual int addAction(Action action, ControlEvents events);
     // A member function of an object held weakly (skipped once it is gone). The sender is
     // passed as the member's parameter type (Control or a subclass).
     template <class T, class S>

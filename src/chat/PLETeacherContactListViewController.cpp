@@ -4,6 +4,7 @@
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/Common/widgets/PLEUICreator.h"
@@ -103,7 +104,7 @@ void FriendsListViewController::back() {
     } else if (auto nav = navigationController()) {
         nav->popViewControllerAnimated(true);
     }
-    base::NotificationCenter::defaultCenter().post("MsgDidSendQuestionsToTeacher");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidSendQuestionsToTeacher);
 }
 
 void FriendsListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& t,

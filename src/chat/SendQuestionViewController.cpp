@@ -16,6 +16,7 @@
 #include "services/ChatDeviceManager.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/ScribboView.h"
 #include "src/chat/UserChatManager.h"
@@ -469,7 +470,7 @@ void SendQuestionViewController::hideQuestionBackView() {
     } else if (auto navigation = navigationController()) {
         navigation->popToRootViewControllerAnimated(true);
     }
-    base::NotificationCenter::defaultCenter().post(kDidSendQuestionsToTeacher);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidSendQuestionsToTeacher);
 }
 
 void SendQuestionViewController::didSendMessage(const services::ChatMessage& message,

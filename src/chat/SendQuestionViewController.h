@@ -38,7 +38,6 @@ class SendQuestionViewController : public ui::ViewController,
                                    public services::ChatClientDelegate {
   public:
     static constexpr const char* kClearTitle = "清除";
-    static constexpr const char* kDidSendQuestionsToTeacher = "MsgDidSendQuestionsToTeacher";
 
     static std::shared_ptr<SendQuestionViewController> initWithImage(gfx::ImagePtr image);
     ~SendQuestionViewController() override;

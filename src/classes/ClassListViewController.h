@@ -49,7 +49,7 @@ class ClassListViewController : public ui::ViewController,
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
 
   private:
-    std::int64_t pageType_ = PageType::Course;
+    std::int64_t pageType_ = pageTypeNumber(PageType::Course);
     std::vector<std::shared_ptr<TrainingClass>> classes_;
     std::shared_ptr<ui::TableView> tableView_;
     std::size_t checkedRow_ = SIZE_MAX;

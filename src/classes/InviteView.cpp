@@ -1,5 +1,6 @@
 #include "src/classes/InviteView.h"
 
+#include "src/Common/tools/Notifications.h"
 #include "src/classes/ClassAdministrationViewController.h"
 
 #include "gfx/Font.h"
@@ -188,7 +189,7 @@ void InviteView::handleRequestCompletion(net::HttpRequest& request) {
         });
         if (it != cards.end()) cards.erase(it);
     }
-    base::NotificationCenter::defaultCenter().post(kRelationshipDoneMessage);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgFindNewRelationShipDone);
     if (!area) return;
     if (tag == kTagAccept) {
         auto tile = StudentView::initWithInfo(studentInfo_);

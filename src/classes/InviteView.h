@@ -26,7 +26,6 @@ class TeacherServerCommunicator;
 
 class InviteView : public ui::View, public ServerCommunicatorDelegate {
   public:
-    static constexpr const char* kRelationshipDoneMessage = "MsgFindNewRelationShipDone";
     static constexpr std::int64_t kTagAccept = 0;
     static constexpr std::int64_t kTagRefuse = 1;
     static constexpr std::int64_t kReasonLimit = 32;

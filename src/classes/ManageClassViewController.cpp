@@ -9,6 +9,7 @@
 #include "net/ImageCache.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/NavigationLoadingManager.h"
@@ -137,11 +138,11 @@ void ManageClassViewController::viewDidLoad() {
     observers_.push_back(center.addObserver(StudentView::kClickedMessage, [weak](const auto& n) {
         if (auto s = weak.lock()) s->selectShowStudentDetail(n);
     }));
-    observers_.push_back(center.addObserver(kFindNewRelationShipMessage, [weak](const auto& n) {
+    observers_.push_back(center.addObserver(notify::kMsgFindNewRelationShip, [weak](const auto& n) {
         if (auto s = weak.lock()) s->handleFindNewRelationShip(n);
     }));
     observers_.push_back(
-        center.addObserver(InviteView::kRelationshipDoneMessage, [weak](const auto&) {
+        center.addObserver(notify::kMsgFindNewRelationShipDone, [weak](const auto&) {
             if (auto s = weak.lock()) s->handleFindNewRelationShipDone();
         }));
     observers_.push_back(center.addObserver(StudentView::kDeleteMessage, [weak](const auto& n) {

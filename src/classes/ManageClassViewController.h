@@ -65,7 +65,6 @@ class ManageClassViewController : public ui::ViewController,
     static constexpr double kClassRowHeight = 166;
     static constexpr std::int64_t kClassNameLimit = 10;
     static constexpr const char* kNewApplyName = "新申请";
-    static constexpr const char* kFindNewRelationShipMessage = "MsgFindNewRelationShip";
 
     static std::shared_ptr<ManageClassViewController> create() {
         return ui::ViewController::make<ManageClassViewController>();

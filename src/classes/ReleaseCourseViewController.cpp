@@ -7,6 +7,7 @@
 #include "gfx/Font.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
@@ -228,8 +229,8 @@ void ReleaseCourseViewController::handleRequestCompletion(net::HttpRequest&) {
     }
     alert(kSucceeded);
     auto& center = base::NotificationCenter::defaultCenter();
-    center.post("MsgDismissCategoryView");
-    center.post("MsgReleaseCourseSuccessed");
+    center.post(notify::kMsgDismissCategoryView);
+    center.post(notify::kMsgReleaseCourseSuccessed);
 }
 
 void ReleaseCourseViewController::handleRequestFail(net::HttpRequest&) {

@@ -338,7 +338,7 @@ void RollCaller::handleSwipe(ui::GestureRecognizer& recognizer) {
     const bool right = static_cast<ui::SwipeGestureRecognizer&>(recognizer).direction() ==
                        ui::SwipeDirection::Right;
     base::NotificationCenter::defaultCenter().post(
-        "DidPageSwiped", base::Value(std::static_pointer_cast<base::Object>(self)),
+        notify::kDidPageSwiped, base::Value(std::static_pointer_cast<base::Object>(self)),
         base::Value::dictionary({{"SwipeDirectionKey", right ? 1 : 0}}));
 }
 

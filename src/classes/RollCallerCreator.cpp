@@ -12,6 +12,7 @@
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/UIImageView_WebCache.h"
 #include "src/classes/Student.h"
@@ -192,5 +193,5 @@ void RollCallerCreator::saveStars() {
         stars.append(base::Value(std::static_pointer_cast<base::Object>(
             std::make_shared<StudentStarInfo>(student_, starCount_))));
     global.setClassStarsInfo(stars);
-    base::NotificationCenter::defaultCenter().post("MsgDidSaveStars");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidSaveStars);
 }

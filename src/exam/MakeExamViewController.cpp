@@ -15,6 +15,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/exam/DidSelectExamItemViewController.h"
 #include "src/exam/ReleaseExamToClassViewController.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-constexpr std::int64_t kExamPageType = 10;
+constexpr std::int64_t kExamPageType = pageTypeNumber(PageType::Exam);
 
 std::shared_ptr<ui::Button> makeExamTitleButton(const std::string& title, double width) {
     auto button = ui::Button::create(gfx::Rect{0, 0, width, 44});

@@ -5,6 +5,7 @@
 #include "src/Common/state/CategoryInfo.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/library/BookShelfHelper.h"
 #include "src/library/BookShelfView.h"
@@ -70,7 +71,7 @@ void AutonomySelectView::setUp() {
     });
 
     base::NotificationCenter::defaultCenter().addObserver(
-        this, kCreateCategory, [weakSelf](const base::Notification& notification) {
+        this, notify::kCreateCategory, [weakSelf](const base::Notification& notification) {
             if (auto self = weakSelf.lock()) self->handleAskServerForCreateCategory(notification);
         });
 }

@@ -36,7 +36,6 @@ class AutonomySelectView : public ui::View, public ui::AlertViewDelegate {
     static constexpr const char* kAuthCancelTitle = "取消";
     static constexpr const char* kAuthTitle = "认证";
     static constexpr const char* kMsgShowAccessCheck = notify::kMsgShowAccessCheck;
-    static constexpr const char* kCreateCategory = "CreateCategory";
     static constexpr const char* kPracticeInfoKey = "PracticeInfo";
     static constexpr const char* kPracticeHudContainerKey = "PracticeHudContainer";
     static constexpr const char* kPracticeNameField = "练习名";

@@ -10,6 +10,7 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/library/StudentBookView.h"
 #include "src/net/ServerCommunicator.h"
@@ -234,7 +235,7 @@ std::shared_ptr<BookView> StudentBookShelfView::getBookView_isDelayShow(
 }
 
 void StudentBookShelfView::hideHelpers() {
-    base::NotificationCenter::defaultCenter().post(kMsgTapShelfViewToHideHelpers);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgTapShelfViewToHideHelpers);
     hidePullHelp();
 }
 

@@ -28,7 +28,6 @@ class TapGestureRecognizer;
 
 class StudentBookShelfView : public BookShelfView {
   public:
-    static constexpr const char* kMsgTapShelfViewToHideHelpers = "MsgTapShelfViewToHideHelpers";
     static constexpr const char* kWaitingMessage = "正在获取书架信息...";
     static constexpr const char* kStatisticsSetting = "statisticsDoubleTap";
 

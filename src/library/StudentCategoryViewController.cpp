@@ -272,7 +272,7 @@ void StudentCategoryViewController::viewDidDisappear(bool animated) {
     if (auto home = StudentGlobal::sharedInstance().homeNavigationController();
         home && home->delegate().get() == this)
         home->setDelegate({});
-    base::NotificationCenter::defaultCenter().post(kMsgCategoryDismissed);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgCategoryDismissed);
 }
 
 void StudentCategoryViewController::willMoveToParentViewController(ui::ViewController* parent) {

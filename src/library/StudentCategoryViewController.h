@@ -42,7 +42,6 @@ class StudentCategoryViewController : public ui::ViewController,
                                       public ui::NavigationControllerDelegate {
   public:
     static constexpr const char* kCellId = "CategoryCell";
-    static constexpr const char* kMsgCategoryDismissed = "MsgCategoryDismissed";
     static constexpr const char* kWrongNoteTitle = "错题本";
     static constexpr int kLessonsType = 0;
     static constexpr int kWrongNoteType = 1;

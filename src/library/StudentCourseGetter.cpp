@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/library/StudentCategoryViewController.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -41,7 +42,7 @@ void StudentCourseGetter::startToStudy_showInView(const base::Value& course,
 }
 
 void StudentCourseGetter::showCourse(const base::Value& course) {
-    base::NotificationCenter::defaultCenter().post(kHideProgressLine);
+    base::NotificationCenter::defaultCenter().post(notify::kHideProgressLine);
     auto vc = viewController_.lock();
     const base::Value list = course.get("list");
     if (list.isArray() && StudentGlobal::sharedInstance().studyType() == 0) {

@@ -21,7 +21,6 @@ class ViewController;
 class StudentCourseGetter : public ServerCommunicatorDelegate,
                             public std::enable_shared_from_this<StudentCourseGetter> {
   public:
-    static constexpr const char* kHideProgressLine = "HideProgressLine";
     static constexpr const char* kMsgRemoveRecommendCourseSuccessed =
         "MsgRemoveRecommendCourseSuccessed";
     static constexpr const char* kMsgRemoveRecommendCourseFailed = "MsgRemoveRecommendCourseFailed";

@@ -13,6 +13,7 @@
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/PLEUICreator.h"
@@ -334,7 +335,7 @@ void TeacherBookShelfView::handleRequestCompletion(net::HttpRequest& request) {
         bookId, [] {},
         [](const base::Value& info, const std::shared_ptr<ui::View>& hud) {
             base::NotificationCenter::defaultCenter().post(
-                kCreateCategory, base::Value(),
+                notify::kCreateCategory, base::Value(),
                 base::Value::dictionary(
                     {{"PracticeInfo", info}, {"PracticeHudContainer", shelfViewObject(hud)}}));
         });

@@ -33,7 +33,6 @@ class TeacherBookShelfView : public BookShelfView, public ui::ScrollViewDelegate
     static constexpr const char* kAdderTitle = "创建练习册";
     static constexpr const char* kPracticeBookServerCatalog = "!!!练习册";
     static constexpr const char* kMsgNeedUpdateBookInfo = notify::kMsgNeedUpdateBookInfo;
-    static constexpr const char* kCreateCategory = "CreateCategory";
     static constexpr const char* kMsgDidHasVerify = notify::kMsgDidHasVerify;
     static constexpr const char* kVerifyPass = "VERIFY_PASS";
     static constexpr const char* kHasShownBookShelfKey = "HasShownBookShelfKey";

@@ -26,9 +26,6 @@ namespace movie_player_view {
 using Player = media::MoviePlayerController;
 
 constexpr const char* kStopVideo = "StopVideo";
-constexpr const char* kChatAudioUnknownError = "MsgChatAudioUnKnownError";
-constexpr const char* kWillSendQuestions = "MsgWillSendQuestionsToTeacher";
-constexpr const char* kDidSendQuestions = "MsgDidSendQuestionsToTeacher";
 constexpr const char* kDidReachPageBorder = notify::kMsgDidReachedPageBorder;
 constexpr std::int64_t kOperationVideoCheck = 2;
 constexpr std::int64_t kResultNoVideo = 1;
@@ -203,19 +200,19 @@ void MoviePlayerView::addPlayObserver() {
         [](MoviePlayerView& v) { v.setPlaybackTime(); }, sender);
     // Only a video the question interrupted starts again when the chat's sound fails; one the
     // learner paused stays paused.
-    on(mpv::kChatAudioUnknownError, [](MoviePlayerView& v) {
+    on(notify::kMsgChatAudioUnKnownError, [](MoviePlayerView& v) {
         if (!v.isPlayingWhenSendToTeacher_) return;
         v.player_->stop();
         v.player_->prepareToPlay();
         v.player_->play();
         v.isPlayingWhenSendToTeacher_ = false;
     });
-    on(mpv::kWillSendQuestions, [](MoviePlayerView& v) {
+    on(notify::kMsgWillSendQuestionsToTeacher, [](MoviePlayerView& v) {
         if (v.player_->playbackState() != media::MoviePlaybackState::Playing) return;
         v.isPlayingWhenSendToTeacher_ = true;
         v.player_->pause();
     });
-    on(mpv::kDidSendQuestions, [](MoviePlayerView& v) {
+    on(notify::kMsgDidSendQuestionsToTeacher, [](MoviePlayerView& v) {
         if (v.isPlayingWhenSendToTeacher_ &&
             v.player_->playbackState() == media::MoviePlaybackState::Paused)
             v.player_->play();

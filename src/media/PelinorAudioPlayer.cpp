@@ -10,6 +10,7 @@
 #include "media/AudioPlayer.h"
 #include "media/AudioSession.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/media/AudioPlayerInfo.h"
@@ -25,9 +26,6 @@ namespace pelinor_audio_player {
 constexpr double kProgressInterval = 0.1;
 constexpr double kLabelWidth = 40;
 constexpr double kLabelHeight = 20;
-constexpr const char* kWillSendQuestions = "MsgWillSendQuestionsToTeacher";
-constexpr const char* kDidSendQuestions = "MsgDidSendQuestionsToTeacher";
-constexpr const char* kChatAudioUnknownError = "MsgChatAudioUnKnownError";
 
 std::string progressBarName() {
     return PLECommonTools::isTeacherVersion() ? "teacher-progress_bar.png" : "progress_bar.png";
@@ -275,9 +273,12 @@ void PelinorAudioPlayer::setUp() {
 void PelinorAudioPlayer::observeNotifications() {
     auto& center = base::NotificationCenter::defaultCenter();
     auto self = sharedAs<PelinorAudioPlayer>();
-    center.addObserver(self, pap::kWillSendQuestions, &PelinorAudioPlayer::willSendQuestions);
-    center.addObserver(self, pap::kDidSendQuestions, &PelinorAudioPlayer::didSendQuestions);
-    center.addObserver(self, pap::kChatAudioUnknownError, &PelinorAudioPlayer::chatAudioFailed);
+    center.addObserver(self, notify::kMsgWillSendQuestionsToTeacher,
+                       &PelinorAudioPlayer::willSendQuestions);
+    center.addObserver(self, notify::kMsgDidSendQuestionsToTeacher,
+                       &PelinorAudioPlayer::didSendQuestions);
+    center.addObserver(self, notify::kMsgChatAudioUnKnownError,
+                       &PelinorAudioPlayer::chatAudioFailed);
     observing_ = true;
 }
 

@@ -172,7 +172,7 @@ std::vector<SlideData> SlideDataManager::slidesOfCachedFile(const std::string& p
         }
     } else {
         for (const auto& item : course.get("courses").items()) {
-            if (item.get("type").integerValue() != 500) continue;
+            if (item.get("type").integerValue() != PageType::WordStudy) continue;
             SlideData slide = slideDataFromCourseRecord(item);
             if (isSelectedWrongNoteImage(slide.imageId)) continue;
             if (slide.isValid()) slides.push_back(std::move(slide));

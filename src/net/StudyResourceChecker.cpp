@@ -7,6 +7,7 @@
 #include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/net/OnlineConfigParameters.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::vector<std::string> StudyResourceChecker::getMissedResources(const base::Va
         const base::Value type = item.get("type");
         const long long typeValue =
             type.isString() ? std::atoll(type.string().c_str()) : type.longLongValue();
-        if (typeValue == 1 || typeValue == 2) {
+        if (typeValue == PageType::WordChoosePicture || typeValue == PageType::SoundChoosePicture) {
             for (const char* key : {"right", "wrong"}) {
                 const base::Value list = item.get(key);
                 if (list.isArray()) {

@@ -7,9 +7,9 @@
 using base::Value;
 
 namespace {
-constexpr std::int64_t kCoursePageType = PageType::Course;
-constexpr std::int64_t kListeningPageType = PageType::ListeningTest;
-constexpr std::int64_t kCoursePracticePageType = PageType::CoursePractice;
+constexpr std::int64_t kCoursePageType = pageTypeNumber(PageType::Course);
+constexpr std::int64_t kListeningPageType = pageTypeNumber(PageType::ListeningTest);
+constexpr std::int64_t kCoursePracticePageType = pageTypeNumber(PageType::CoursePractice);
 constexpr std::int64_t kWordPageSubtypeOfCourse = CourseSubtype::Word;
 
 bool isCoursePracticeType(std::int64_t type) {

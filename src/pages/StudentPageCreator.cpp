@@ -34,7 +34,7 @@ std::optional<std::string> StudentPageCreator::templateClassNameForItem(const Va
     const Value type = item.get("type");
     if (type.isString()) return examTemplateName(type.stringValue());
     const std::string typeString = item.get("type_string").stringValue();
-    switch (type.integerValue()) {
+    switch (asPageType(type.integerValue())) {
         case PageType::WordChoosePicture:
         case PageType::SoundChoosePicture:
             return "StudentSelectImageTemplate";
@@ -43,7 +43,7 @@ std::optional<std::string> StudentPageCreator::templateClassNameForItem(const Va
         case PageType::LookAndSay:
             return "StudentLookAndSayTemplate";
         case PageType::TextAnswer:
-        case 504:
+        case PageType::TextAnswerForCoins:
             return "SelectWordsTemplate";
         case PageType::Dictation:
             return "DictationTemplate";
@@ -54,13 +54,13 @@ std::optional<std::string> StudentPageCreator::templateClassNameForItem(const Va
                                                        : "StudentDialogueTemplate";
         case PageType::OpenQuestion:
             return "StudentOpenQuestionTemplate";
-        case StudentPageType::Title:
+        case PageType::Title:
             return "StudentTitlePageView";
-        case StudentPageType::WordStudy:
+        case PageType::WordStudy:
             return "LearnWordTemplate";
-        case StudentPageType::MultiMediaStudy:
-        case StudentPageType::MultiMediaStudyAlt:
-        case StudentPageType::MultiMediaStudyAlt2:
+        case PageType::MultiMediaStudy:
+        case PageType::MultiMediaStudyAlt:
+        case PageType::MultiMediaStudyAlt2:
             return "LearnArticleTemplate";
         default:
             return typeString == "content_scene" ? "StudentDialogueTemplate" : kFallbackClass;

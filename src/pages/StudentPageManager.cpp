@@ -8,6 +8,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
@@ -498,9 +499,11 @@ void StudentPageManager::handleDoubleTap() {
             if (auto self = weak.lock()) self->gotoPage(target);
         });
         pageProgressView_->setGetIndicatorColor([](std::int64_t kind) {
-            if (kind == 500) return gfx::Color::blue();
-            if (kind >= 501 && kind <= 503) return gfx::Color::green();
-            if (kind == 504) return gfx::Color::red();
+            if (kind == PageType::WordStudy) return gfx::Color::blue();
+            if (kind == PageType::MultiMediaStudy || kind == PageType::MultiMediaStudyAlt ||
+                kind == PageType::MultiMediaStudyAlt2)
+                return gfx::Color::green();
+            if (kind == PageType::TextAnswerForCoins) return gfx::Color::red();
             return gfx::Color::gray();
         });
     }

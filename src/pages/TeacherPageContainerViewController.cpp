@@ -77,7 +77,7 @@ const base::TestResetRegistration engineReset("TeacherPageContainerViewControlle
                                               base::ResetLayer::App, [] { overridden().reset(); });
 
 bool isTabPageType(std::int64_t type) {
-    return type == 0 || type == 9 || type == 10;
+    return type == PageType::Course || type == PageType::ListeningTest || type == PageType::Exam;
 }
 
 std::size_t cachedClassCount() {
@@ -241,7 +241,7 @@ void TeacherPageContainerViewController::initTestViewByCachedData() {
     if (!document.hasDocument()) {
         courseInfo_ = base::Value();
         if (NetworkTools::isNetConnected() && isCurrentBookOwner_) {
-            initPageView(PageType::Exam);
+            initPageView(pageTypeNumber(PageType::Exam));
         } else {
             dealwithDidnotFindCategoryInfo();
         }
@@ -259,7 +259,7 @@ void TeacherPageContainerViewController::initTestViewByCachedData() {
     }
     // The teacher's own book always has the after-class test, where an exam can be made.
     if (isCurrentBookOwner_) {
-        initPageView(PageType::Exam);
+        initPageView(pageTypeNumber(PageType::Exam));
         return;
     }
     std::weak_ptr<TeacherPageContainerViewController> weak =
@@ -304,7 +304,7 @@ void TeacherPageContainerViewController::initPageView(std::int64_t pageType) {
     if (global.courseSource() == 1 && history.currentSelectedHistoryInfo()) {
         currentPageType_ = history.currentSelectedHistoryInfo()->pageType;
     } else if (global.courseSource() == 2) {
-        currentPageType_ = PageType::Exam;
+        currentPageType_ = pageTypeNumber(PageType::Exam);
         global.setCourseSource(0);
     }
     const auto& calls = coursescreen::engine();

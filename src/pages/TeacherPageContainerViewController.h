@@ -194,7 +194,7 @@ class TeacherPageContainerViewController : public ui::ViewController,
     std::string categoryName_;
     base::Value courseInfo_;
     std::vector<std::int64_t> pageTypes_;
-    std::int64_t currentPageType_ = PageType::Course;
+    std::int64_t currentPageType_ = pageTypeNumber(PageType::Course);
     std::vector<std::pair<std::int64_t, int>> pageTypeSegmentIndexMap_;
     std::shared_ptr<TeacherPageManager> pageManager_;
     std::shared_ptr<EventReporter> eventReporter_;

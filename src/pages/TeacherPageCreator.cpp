@@ -18,8 +18,8 @@ using base::Value;
 namespace {
 
 constexpr const char* kCreatorFallbackClass = "DefaultTemplateView";
-constexpr std::int64_t kCreatorExamPageType = PageType::Exam;
-constexpr std::int64_t kCreatorListeningPageType = PageType::ListeningTest;
+constexpr std::int64_t kCreatorExamPageType = pageTypeNumber(PageType::Exam);
+constexpr std::int64_t kCreatorListeningPageType = pageTypeNumber(PageType::ListeningTest);
 
 std::string comprehensiveTemplateName(const Value& record) {
     const std::string typeString = record.get("type_string").stringValue();
@@ -31,7 +31,7 @@ std::string comprehensiveTemplateName(const Value& record) {
 }
 
 std::string templateNameForType(const Value& record, std::int64_t type) {
-    switch (type) {
+    switch (asPageType(type)) {
         case PageType::Course: {
             const std::int64_t subtype = CourseDataDocument::subtype(record);
             switch (subtype) {
@@ -88,7 +88,7 @@ std::string templateNameForType(const Value& record, std::int64_t type) {
         case PageType::Classifying:
             return "ClassifyPracticeTemplate";
         case PageType::ListeningTest:
-        case CourseSubtype::ListeningComprehensive:
+        case PageType::ListeningComprehensive:
             return comprehensiveTemplateName(record);
         case PageType::Exam: {
             const std::string examType = record.get("examtype").stringValue();

@@ -68,7 +68,7 @@ class TeacherPageCreator {
     std::int64_t pageType() const { return pageType_; }
 
   private:
-    std::int64_t pageType_ = PageType::Course;
+    std::int64_t pageType_ = pageTypeNumber(PageType::Course);
     std::shared_ptr<TeacherPageList> pageList_;
     base::Value singleViewInfoDictionary_;
     // The list position of the record being built.

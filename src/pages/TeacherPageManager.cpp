@@ -29,8 +29,8 @@ using base::Value;
 
 namespace {
 
-constexpr std::int64_t kListCoursePageType = PageType::Course;
-constexpr std::int64_t kListPracticePageType = PageType::CoursePractice;
+constexpr std::int64_t kListCoursePageType = pageTypeNumber(PageType::Course);
+constexpr std::int64_t kListPracticePageType = pageTypeNumber(PageType::CoursePractice);
 
 std::string listCurrentCategoryId() {
     return TeacherGlobal::sharedInstance().currentCategoryId().value_or(std::string());
@@ -191,8 +191,8 @@ void TeacherPageManager::foldCompareInfo() {
                 single.set("complex", true);
                 Value compare = next.copy();
                 compare.set("complex", true);
-                folded.append(Value::dictionary({{"type", 0},
-                                                 {"subtype", 100},
+                folded.append(Value::dictionary({{"type", pageTypeNumber(PageType::Course)},
+                                                 {"subtype", std::int64_t{CourseSubtype::Word}},
                                                  {"type_string", "complex"},
                                                  {"word", word},
                                                  {"SingleWordInfo", single},

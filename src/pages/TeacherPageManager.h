@@ -191,7 +191,7 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     gfx::Point rightHideCenter_;
     base::Value transitionInfo_;
     std::shared_ptr<TeacherPageList> pageList_ = std::make_shared<TeacherPageList>();
-    std::int64_t pageType_ = PageType::Course;
+    std::int64_t pageType_ = pageTypeNumber(PageType::Course);
     std::shared_ptr<WordSlider> wordSlider_;
     std::shared_ptr<PageProgressView> pageProgressView_;
     std::shared_ptr<TeacherPageCreator> testViewCreator_;

@@ -173,7 +173,7 @@ void MineViewController::viewDidLoad() {
     version->setFont(gfx::Font::systemFont(18));
     footer->addSubview(version);
     tableView_->setTableFooterView(footer);
-    base::NotificationCenter::defaultCenter().post("MsgTapShelfViewToHideHelpers");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgTapShelfViewToHideHelpers);
     tableView_->reloadData();
 }
 

@@ -167,7 +167,7 @@ void PLEActivityManager::hideActivityView() {
 
 void PLEActivityManager::endShowActiviyView() {
     StudentGlobal::sharedInstance().setIsShowingPelinorActivityView(false);
-    base::NotificationCenter::defaultCenter().post("MsgDidFinishShowPelinorActivity");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidFinishShowPelinorActivity);
 }
 
 void PLEActivityManager::showWebView() {

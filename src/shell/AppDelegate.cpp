@@ -10,7 +10,6 @@
 #include "services/UsageAnalytics.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
-#include "src/Common/state/ResultSubmission.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
@@ -275,10 +274,6 @@ void AppDelegate::registerSubsystems() {
             NotificationReadManager::consumeNotificationsWithArray(base::Value::array(values));
         });
     TestInfoManager::registerCollectorSources();
-    // The course screen's submit button reaches the submission pass of the archived results.
-    ResultSubmission::setHooks(
-        {&TestResultManager::submitCachedInfo,
-         [] { return TestResultManager::sharedInstance().getPreparedTestResultCount(); }});
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     AchievementCoinReporter::registerWithAchievement();
     TestStatisticView::setPanelMakers(resultPanelMakers());
@@ -331,7 +326,8 @@ void AppDelegate::registerSubsystems() {
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
     // A dialogue text the student learned counts in the word statistics as a dialogue page's.
     TestInfoManager::setDialogueTextCounter([](const std::string& text) {
-        WordStatisticManager::asyncCountWordByText_template(text, PageType::Dialogue);
+        WordStatisticManager::asyncCountWordByText_template(text,
+                                                            pageTypeNumber(PageType::Dialogue));
     });
     StudentUser::registerCollectorSources();
     StudentBookShelfViewController::setCurrentBookSetter(

@@ -349,7 +349,7 @@ void StudentHomeViewController::showEntry() {
 void StudentHomeViewController::didLoginSucceed() {
     std::weak_ptr<StudentHomeViewController> weak = sharedAs<StudentHomeViewController>();
     dismissViewControllerAnimated(false, [weak] {
-        base::NotificationCenter::defaultCenter().post("MsgDidLoginSuccessed");
+        base::NotificationCenter::defaultCenter().post(notify::kMsgDidLoginSuccessed);
         auto self = weak.lock();
         if (!self) return;
         self->entry_.reset();

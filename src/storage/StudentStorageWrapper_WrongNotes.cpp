@@ -10,6 +10,7 @@
 #include "db/ResultSet.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
 
@@ -266,8 +267,8 @@ Value StudentStorageWrapper::getTestWrongedItemsInfoForSlide() {
 
 Value StudentStorageWrapper::getSlideDataByTestItemInfo(const Value& item) {
     Value slide = Value::dictionary();
-    switch (item.get("type").intValue()) {
-        case 1: {
+    switch (asPageType(item.get("type").intValue())) {
+        case PageType::WordChoosePicture: {
             const Value right = item.get("right");
             if (right.isArray()) {
                 // An exercise without a right answer has no picture to show.
@@ -278,16 +279,16 @@ Value StudentStorageWrapper::getSlideDataByTestItemInfo(const Value& item) {
             setWrongNoteSlideText(slide, "voiceId", item.get("voice"));
             break;
         }
-        case 2:
+        case PageType::SoundChoosePicture:
             setWrongNoteSlideText(slide, "explain", item.get("word"));
             setWrongNoteSlideText(slide, "imageId", item.get("explanation"));
             setWrongNoteSlideText(slide, "voiceId", item.get("voice"));
             break;
-        case 3:
+        case PageType::FillBlanks:
             setWrongNoteSlideText(slide, "explain", item.get("answer"));
             setWrongNoteSlideText(slide, "imageId", item.get("image"));
             break;
-        case 6:
+        case PageType::Dictation:
             setWrongNoteSlideText(slide, "explain", item.get("word"));
             setWrongNoteSlideText(slide, "imageId", item.get("image"));
             setWrongNoteSlideText(slide, "voiceId", item.get("voice"));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../src/EditionTestSupport.h"
 #include "LocalServiceLaunchTest.h"
 #include "services/ChatClient.h"
 #include "src/Common/state/CommonGlobal.h"
@@ -67,7 +68,7 @@ class StudentAccountTest : public shelltest::LocalServiceLaunchTest {
     void SetUp() override {
         LocalServiceLaunchTest::SetUp();
         ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
         StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);

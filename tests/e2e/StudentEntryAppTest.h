@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../src/EditionTestSupport.h"
 #include "LocalServiceLaunchTest.h"
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
@@ -59,7 +60,7 @@ class StudentEntryAppTest : public shelltest::LocalServiceLaunchTest {
         keys.set("qqAppId", base::Value("qq-app-1"));
         base::Settings::reloadForTesting(base::Settings::merged(
             base::Settings::current(), base::Value::dictionary({{"serviceKeys", keys}})));
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
     }
     void TearDown() override {
         entry_.reset();

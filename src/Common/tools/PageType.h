@@ -1,13 +1,13 @@
 #pragma once
 // The kinds of page in a course's data: the integer "type" of a page record, and for a course page
 // (type Course) its integer "subtype". The data may carry numbers that are not listed here (a
-// subtype n that is not listed shows like a page of type n), so records and screens keep the
-// numbers as std::int64_t; these names are what the code compares them with.
+// subtype n that is not listed shows like a page of type n), so records keep the numbers as
+// std::int64_t; the code compares them with these names, and a switch over a record's number goes
+// through asPageType.
 
 #include <cstdint>
 
-namespace PageType {
-enum Value : std::int64_t {
+enum class PageType : std::int64_t {
     Course = 0,              // course pages; the kind is in "subtype"
     WordChoosePicture = 1,   // choose the picture for a word
     SoundChoosePicture = 2,  // choose the picture for a sound
@@ -23,8 +23,28 @@ enum Value : std::int64_t {
     CoursePractice = 12,  // no records of its own: every record of types 1-3 and 5-8
     Unnamed = 13,
     OpenQuestion = 14,
+    ListeningComprehensive = 113,  // a course subtype that shows like a listening-test page
+    // Kinds that only the student's runs show.
+    Title = 200,  // a title page put between study pages of two families
+    WordStudy = 500,
+    MultiMediaStudy = 501,      // a video article
+    MultiMediaStudyAlt = 502,   // an article read with an audio clip
+    MultiMediaStudyAlt2 = 503,  // a pure reading article
+    TextAnswerForCoins = 504,   // a text answer that may be skipped and only gives coins
 };
-}  // namespace PageType
+
+// The record's number as a kind (numbers that are not listed stay what they are).
+constexpr PageType asPageType(std::int64_t number) {
+    return static_cast<PageType>(number);
+}
+constexpr std::int64_t pageTypeNumber(PageType type) {
+    return static_cast<std::int64_t>(type);
+}
+
+// A record's number compared with a kind.
+constexpr bool operator==(std::int64_t number, PageType type) {
+    return number == pageTypeNumber(type);
+}
 
 namespace CourseSubtype {
 // Codes that share a name and a suffix ("Alt") are shown the same way.
@@ -50,14 +70,3 @@ enum Value : std::int64_t {
     SimpleContentAlt2 = 201,
 };
 }  // namespace CourseSubtype
-
-namespace StudentPageType {
-// Kinds that only the student's runs show.
-enum Value : std::int64_t {
-    Title = 200,  // a title page put between study pages of two families
-    WordStudy = 500,
-    MultiMediaStudy = 501,
-    MultiMediaStudyAlt = 502,
-    MultiMediaStudyAlt2 = 503,
-};
-}  // namespace StudentPageType

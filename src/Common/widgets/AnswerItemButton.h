@@ -66,7 +66,7 @@ class AnswerItemButton : public ui::Button {
 
     // The platform's registration, after which the title's current colour is the one a
     // "back to normal" result returns to.
-    int addAction(Action action, ui::ControlEvents events);
+    int addAction(Action action, ui::ControlEvents events) override;
     template <class T, class M>
     int addTarget_action_forControlEvents(const std::shared_ptr<T>& target, M action,
                                           ui::ControlEvents events) {

@@ -13,7 +13,7 @@ void PLEZoomableUITextView::setUp() {
             caretTaps_.push_back(tap);
     }
     setBackgroundColor(gfx::Color::clear());
-    if (canZoom_) addGestureRecognizer(makePinch());
+    if (canZoom_) ui::TextView::addGestureRecognizer(makePinch());
 }
 
 std::shared_ptr<ui::PinchGestureRecognizer> PLEZoomableUITextView::makePinch() {
@@ -29,7 +29,7 @@ void PLEZoomableUITextView::addGestureToSuperView() {
     if (auto parent = superview()) parent->addGestureRecognizer(makePinch());
 }
 
-void PLEZoomableUITextView::addGestureRecognizer(
+void PLEZoomableUITextView::addPageGestureRecognizer(
     const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
     if (auto tap = std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer)) {
         tap->setNumberOfTapsRequired(1);

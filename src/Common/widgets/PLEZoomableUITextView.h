@@ -60,9 +60,9 @@ class PLEZoomableUITextView : public ui::TextView {
     // Lets a pinch anywhere on the page (the superview) zoom this text too. Nothing without a
     // superview.
     void addGestureToSuperView();
-    // Adds the recogniser with the tap rule above (hides ui::View's, so it holds for recognisers
-    // added through this class).
-    void addGestureRecognizer(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
+    // Adds a recogniser of the page's with the tap rule above. The text view's own recognisers
+    // (its caret tap among them) go through ui::View's addGestureRecognizer and keep theirs.
+    void addPageGestureRecognizer(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
 
     // The pinch action: applies the recogniser's scale (see applyZoomScale).
     void zoom(ui::PinchGestureRecognizer& recognizer);

@@ -19,7 +19,7 @@ std::optional<std::string> examSourceAfterPrefix(const std::string& name,
     return name.substr(prefix.size());
 }
 
-constexpr std::int64_t kTeacherExamPageType = PageType::Exam;
+constexpr std::int64_t kTeacherExamPageType = pageTypeNumber(PageType::Exam);
 
 }  // namespace
 

@@ -288,7 +288,7 @@ void StudentExamManager::notifiSubmitFailedByMessage_duration(const std::string&
                                                               double seconds) {
     AutoRemoveMessageView::show_withContainerView_duration_completion(
         message, nullptr, seconds,
-        [] { base::NotificationCenter::defaultCenter().post(kMsgSubmitTestInfoFailed); });
+        [] { base::NotificationCenter::defaultCenter().post(notify::kMsgSubmitTestInfoFailed); });
 }
 
 // --- Replies --------------------------------------------------------------------------------

@@ -52,7 +52,6 @@ class StudentExamManager : public ServerCommunicatorDelegate,
     static constexpr const char* kNetNotConnectedMessage =
         "检测到网络没有连接，本地暂存的测验数据会在有网络的时候再次提尝试交。";
     static constexpr const char* kListeningAddedFormat = "总共增加了听力时长为 %f";
-    static constexpr const char* kMsgSubmitTestInfoFailed = "MsgSubmitTestInfoFailed";
     static constexpr const char* kMsgDidGetAchievementDatas = "MsgDidGetAchievementDatas";
 
     static std::shared_ptr<StudentExamManager> sharedInstance();

@@ -21,6 +21,11 @@
 //
 // Records that can never be sent are not counted as waiting: a practice result with a negative
 // score (kept in the folder, never sent) and a file that cannot be read back.
+//
+// The pass posts notify::kTestResultSubmitted (one result was taken),
+// notify::kSubmitTestResultSuccessful (a success left nothing waiting) and
+// notify::kMsgScoreSubmitFailed (a result could not be sent), without object or user info; the
+// course screen refreshes its submit button on them.
 
 #include <cstdint>
 #include <deque>
@@ -31,7 +36,6 @@
 #include <string>
 
 #include "base/Value.h"
-#include "src/Common/state/ResultSubmission.h"
 
 namespace base {
 class Archivable;

@@ -116,7 +116,7 @@ void TestStatisticView::setUp(std::weak_ptr<ui::ViewController> viewController) 
     center.post(notify::kRestoreNavigationBarButtonItems);
     std::weak_ptr<TestStatisticView> weak =
         std::static_pointer_cast<TestStatisticView>(shared_from_this());
-    observers_.push_back(center.addObserver(kMsgSubmitTestInfoFailed, [weak](const auto&) {
+    observers_.push_back(center.addObserver(notify::kMsgSubmitTestInfoFailed, [weak](const auto&) {
         if (auto self = weak.lock()) self->addSeeMoreButton();
     }));
     observers_.push_back(center.addObserver(notify::kMsgHasCheckedLevelUp, [weak](const auto&) {

@@ -95,7 +95,6 @@ class TestStatisticView : public ui::View,
     using ShareHandler = std::function<void(const ResultShareRequest&)>;
     static void setShareHandler(ShareHandler handler);
 
-    static constexpr const char* kMsgSubmitTestInfoFailed = "MsgSubmitTestInfoFailed";
     static constexpr const char* kCreditName = "能力积分";
     // How long a shown figure stays, and its grow and settle times.
     static constexpr double kItemGrow = 0.7, kItemSettle = 1.0, kItemStay = 5.0;

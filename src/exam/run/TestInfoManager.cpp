@@ -212,7 +212,7 @@ void TestInfoManager::setCurrentTestItemInfo() {
     }
     struct Named {
         const char* text;
-        std::int64_t pageType;
+        PageType pageType;
     };
     static constexpr Named kNamedTypes[] = {
         {"multiple_choice", PageType::TextAnswer},
@@ -222,7 +222,7 @@ void TestInfoManager::setCurrentTestItemInfo() {
     };
     const std::string text = type.stringValue();
     for (const auto& named : kNamedTypes) {
-        if (text == named.text) currentPageType_ = named.pageType;
+        if (text == named.text) currentPageType_ = pageTypeNumber(named.pageType);
     }
 }
 
@@ -256,13 +256,12 @@ void TestInfoManager::updateFurthestPageIndex() {
 }
 
 bool TestInfoManager::isStudyWordTemplate(std::int64_t pageType) {
-    return pageType == StudentPageType::WordStudy;
+    return pageType == PageType::WordStudy;
 }
 
 bool TestInfoManager::isMultiMediaStudyTemplate(std::int64_t pageType) {
-    return pageType == StudentPageType::MultiMediaStudy ||
-           pageType == StudentPageType::MultiMediaStudyAlt ||
-           pageType == StudentPageType::MultiMediaStudyAlt2 || pageType == PageType::ListeningTest;
+    return pageType == PageType::MultiMediaStudy || pageType == PageType::MultiMediaStudyAlt ||
+           pageType == PageType::MultiMediaStudyAlt2 || pageType == PageType::ListeningTest;
 }
 
 Value TestInfoManager::addTitleViewInfo(const Value& items) {
@@ -277,7 +276,7 @@ Value TestInfoManager::addTitleViewInfo(const Value& items) {
         if (isMultiMediaStudyTemplate(before) && isStudyWordTemplate(current)) titleKind = 0;
         if (isStudyWordTemplate(before) && isMultiMediaStudyTemplate(current)) titleKind = 1;
         if (!titleKind) continue;
-        list.insert(i, Value::dictionary({{"type", Value(std::int64_t(StudentPageType::Title))},
+        list.insert(i, Value::dictionary({{"type", Value(pageTypeNumber(PageType::Title))},
                                           {"StudentTitleViewType", Value(*titleKind)}}));
         titleViewIndexArray_.push_back(static_cast<std::int32_t>(i));
         ++courseItemCount_;

@@ -125,12 +125,12 @@ bool TestInfoManager::isCurrentCategoryFavorited() {
 }
 
 bool TestInfoManager::isCanBeFilterdByType(std::int64_t pageType) {
-    switch (pageType) {
+    switch (asPageType(pageType)) {
         case PageType::WordChoosePicture:
         case PageType::SoundChoosePicture:
         case PageType::FillBlanks:
         case PageType::Dictation:
-        case StudentPageType::WordStudy:
+        case PageType::WordStudy:
             return true;
         default:
             return false;

@@ -13,6 +13,7 @@
 #include "media/AudioPlayer.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/tools/RandomColorDistributor.h"
@@ -222,7 +223,7 @@ void DialogueActor::playDialogueAnimation() {
         if (!self) return;
         self->playOriginalAudio();
         base::NotificationCenter::defaultCenter().post(
-            kDidLearnedDialogueText, {},
+            notify::kDidLearnedDialogueText, {},
             base::Value::dictionary({{kDialogueDialogueTextKey, self->scriptTextView_->text()}}));
     });
     scriptTextView_->layer()->addAnimation(stretch, gfx::Transition::Key);
@@ -266,7 +267,7 @@ void DialogueActor::showSentenceByIndex(std::int64_t index) {
     // The whole text has appeared and its sound starts, as after the stretch of a line without
     // segments: the run state counts the line's words from this.
     base::NotificationCenter::defaultCenter().post(
-        kDidLearnedDialogueText, {},
+        notify::kDidLearnedDialogueText, {},
         base::Value::dictionary({{kDialogueDialogueTextKey, scriptTextView_->text()}}));
     if (didShowAllSentence_) {
         auto block = didShowAllSentence_;
@@ -369,7 +370,7 @@ void DialogueActor::audioPlayerDidFinishPlaying_successfully(media::AudioPlayer&
 
 void DialogueActor::handleSoundEnded(double duration) {
     base::NotificationCenter::defaultCenter().post(
-        kDidListenedDialogueAudio, {},
+        notify::kDidListenedDialogueAudio, {},
         base::Value::dictionary({{kDialogueAudioDurationKey, duration}}));
     actorImageView_->setUserInteractionEnabled(true);
     if (playForImageViewTapped_) {

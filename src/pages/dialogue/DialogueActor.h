@@ -49,8 +49,6 @@ class DialogueActor : public ui::View,
     static constexpr const char* kMsgActorDidBeginRecord =
         notify::kMsgActorDidBeginRecord;  // sender: text
     static constexpr const char* kMsgActorDidEndRecord = notify::kMsgActorDidEndRecord;
-    static constexpr const char* kDidLearnedDialogueText = "DidLearnedDialogueText";
-    static constexpr const char* kDidListenedDialogueAudio = "DidListenedDialogueAudio";
     static constexpr const char* kDialogueDialogueTextKey = "kDialogueDialogueText";
     static constexpr const char* kDialogueAudioDurationKey = "kDialogueAudioDuration";
     // Built-in prompt sounds around a recording.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "media/AudioDelegates.h"
+#include "src/Common/tools/PageType.h"
 #include "src/templates/student/StudentBaseTestTemplateView.h"
 #include "ui/TextField.h"
 
@@ -33,7 +34,7 @@ class DictationTemplate : public StudentBaseTestTemplateView,
   public:
     static constexpr double kDictationCounterLength = 40;
     static constexpr std::int64_t kDictationScore = 30;
-    static constexpr std::int64_t kStatisticPageType = 6;
+    static constexpr std::int64_t kStatisticPageType = pageTypeNumber(PageType::Dictation);
     static constexpr const char* kPlaceholder = "typing the word";
     static constexpr const char* kVoiceButtonImage = "dictation_voice_button";
     static constexpr const char* kDictationInputMode = "dictation";

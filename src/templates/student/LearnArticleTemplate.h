@@ -16,6 +16,7 @@
 
 #include "base/Value.h"
 #include "gfx/Font.h"
+#include "src/Common/tools/PageType.h"
 #include "src/templates/student/SelfStudyTemplate.h"
 
 class ArticleLearningStatisticHelper;
@@ -33,7 +34,9 @@ class LearnArticleTemplate : public SelfStudyTemplate {
   public:
     static constexpr const char* kTextTitle = "Text";
     static constexpr const char* kLearnWordsTitle = "Learn New Words";
-    static constexpr std::int64_t kVideo = 501, kAudio = 502, kReading = 503;
+    static constexpr std::int64_t kVideo = pageTypeNumber(PageType::MultiMediaStudy),
+                                  kAudio = pageTypeNumber(PageType::MultiMediaStudyAlt),
+                                  kReading = pageTypeNumber(PageType::MultiMediaStudyAlt2);
     static constexpr std::int64_t kMaxPlayCount = 5;
 
     static std::shared_ptr<LearnArticleTemplate> create(const gfx::Rect& frame,

@@ -4,6 +4,7 @@
 
 #include "base/NotificationCenter.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/PLTextViewWithDictionaryView.h"
@@ -76,8 +77,7 @@ void ListenComprehensiveTestTemplate::showListeningQuestions() {
 }
 
 void ListenComprehensiveTestTemplate::notifyCanPlayAnswerResultAudio() {
-    base::NotificationCenter::defaultCenter().post(
-        StudentSimpleSelectTextAnswerTemplate::kEnablePlayAudio);
+    base::NotificationCenter::defaultCenter().post(notify::kEnablePlayAudio);
 }
 
 void ListenComprehensiveTestTemplate::countCompletePlay() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/Value.h"
+#include "src/Common/tools/PageType.h"
 #include "src/templates/student/ExamTemplateWithStatisticView.h"
 
 namespace ui {
@@ -30,7 +31,7 @@ class MoviePlayerView;
 
 class SelectWordsTemplate : public ExamTemplateWithStatisticView {
   public:
-    static constexpr std::int64_t kCoinOnlyPageType = 504;
+    static constexpr std::int64_t kCoinOnlyPageType = pageTypeNumber(PageType::TextAnswerForCoins);
     static constexpr const char* kFontName = "HelveticaNeue-Light";
 
     struct Layout {

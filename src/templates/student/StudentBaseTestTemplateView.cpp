@@ -107,8 +107,8 @@ void StudentBaseTestTemplateView::createTimer() {
 
 void StudentBaseTestTemplateView::addTimerNotifications() {
     PLECommonTools::removeObserver_forMessages(
-        this, {kWillSendQuestionsToTeacher, notify::kAppDidEnterBackground,
-               kDidSendQuestionsToTeacher, notify::kAppDidEnterForeground});
+        this, {notify::kMsgWillSendQuestionsToTeacher, notify::kAppDidEnterBackground,
+               notify::kMsgDidSendQuestionsToTeacher, notify::kAppDidEnterForeground});
     auto& center = base::NotificationCenter::defaultCenter();
     std::weak_ptr<StudentBaseTestTemplateView> weak = sharedAs<StudentBaseTestTemplateView>();
     auto pause = [weak](const base::Notification&) {
@@ -117,9 +117,9 @@ void StudentBaseTestTemplateView::addTimerNotifications() {
     auto resume = [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->resumeTimer();
     };
-    center.addObserver(this, kWillSendQuestionsToTeacher, pause);
+    center.addObserver(this, notify::kMsgWillSendQuestionsToTeacher, pause);
     center.addObserver(this, notify::kAppDidEnterBackground, pause);
-    center.addObserver(this, kDidSendQuestionsToTeacher, resume);
+    center.addObserver(this, notify::kMsgDidSendQuestionsToTeacher, resume);
     center.addObserver(this, notify::kAppDidEnterForeground, resume);
 }
 

@@ -40,8 +40,6 @@ class StudentBaseTestTemplateView : public StudentBaseTemplateView,
     static constexpr double kCounterLength = 20;
     static constexpr std::int64_t kPageScore = 10;
     static constexpr const char* kMultipleChoiceMessage = "本题为多选题";
-    static constexpr const char* kWillSendQuestionsToTeacher = "MsgWillSendQuestionsToTeacher";
-    static constexpr const char* kDidSendQuestionsToTeacher = "MsgDidSendQuestionsToTeacher";
     enum AnswerCode : std::int64_t { Right = 0, Wrong = 1 };
 
     static std::shared_ptr<StudentBaseTestTemplateView> create(const gfx::Rect& frame,

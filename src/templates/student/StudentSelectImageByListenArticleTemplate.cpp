@@ -7,6 +7,7 @@
 #include "base/RunLoop.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/AnswerItemButton.h"
@@ -92,7 +93,7 @@ void StudentSelectImageByListenArticleTemplate::createAudioPlayer() {
         if (auto self = weak.lock()) self->setAnswerCanChoose();
     });
     audioPlayer_->setAudioDidFinished(
-        [] { base::NotificationCenter::defaultCenter().post(kEnablePlayAudio); });
+        [] { base::NotificationCenter::defaultCenter().post(notify::kEnablePlayAudio); });
 }
 
 void StudentSelectImageByListenArticleTemplate::createScrollView() {

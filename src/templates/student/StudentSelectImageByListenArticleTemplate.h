@@ -25,7 +25,6 @@ class SelectImageByListenArticleTemplateHelper;
 class StudentSelectImageByListenArticleTemplate : public StudentBaseTestTemplateView {
   public:
     static constexpr std::int64_t kPagePoints = 30;
-    static constexpr const char* kEnablePlayAudio = "EnablePlayAudio";
 
     struct Sizes {
         double playerWidth, playerX, playerY, gridX, gridY, gridWidth, pictureWidth, pictureHeight,

@@ -9,6 +9,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/Common/widgets/PLEUICreator.h"
@@ -21,7 +22,7 @@
 #include "ui/TextView.h"
 
 namespace student_select_image {
-constexpr std::int64_t kListenType = 2;
+constexpr std::int64_t kListenType = pageTypeNumber(PageType::SoundChoosePicture);
 constexpr std::int64_t kListenScore = 20;
 
 struct QuestionText {

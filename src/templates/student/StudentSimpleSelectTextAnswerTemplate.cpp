@@ -6,6 +6,7 @@
 #include "base/RunLoop.h"
 #include "base/Strings.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
@@ -196,7 +197,7 @@ void StudentSimpleSelectTextAnswerTemplate::observeHost() {
     std::weak_ptr<StudentSimpleSelectTextAnswerTemplate> weak =
         sharedAs<StudentSimpleSelectTextAnswerTemplate>();
     // Owned by a key of its own: the base's countdown observations come and go apart.
-    center.addObserver(&viewIndex_, kEnablePlayAudio, [weak](const base::Notification&) {
+    center.addObserver(&viewIndex_, notify::kEnablePlayAudio, [weak](const base::Notification&) {
         base::RunLoop::main().post([weak] {
             if (auto self = weak.lock()) self->setCanPlayAudio(true);
         });

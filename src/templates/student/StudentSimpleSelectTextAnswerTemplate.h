@@ -33,7 +33,6 @@ class SimpleSelectTextAnswerTemplateDelegate {
 class StudentSimpleSelectTextAnswerTemplate : public StudentBaseTestTemplateView {
   public:
     static constexpr const char* kMsgShowRightAnswer = "MsgShowRightAnswer";
-    static constexpr const char* kEnablePlayAudio = "EnablePlayAudio";
     static constexpr const char* kNoQuestionText = "Please choose an answer.";
     static constexpr std::size_t kMaxOptions = 14;
     static constexpr double kSubQuestionScore = 30;

@@ -8,6 +8,7 @@
 #include "gfx/Layer.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/Common/widgets/PLEUICreator.h"
@@ -34,13 +35,14 @@ TeacherSelectImageTemplate::~TeacherSelectImageTemplate() {
 
 std::int64_t TeacherSelectImageTemplate::pageKind() const {
     const std::int64_t type = info_.get("type").longLongValue();
-    return type == 0 ? info_.get("subtype").longLongValue() : type;
+    return type == PageType::Course ? info_.get("subtype").longLongValue() : type;
 }
 
 gfx::Point TeacherSelectImageTemplate::gridCenter(std::size_t index, std::int64_t kind) {
     const double column = static_cast<double>(index / 2);
     const double row = static_cast<double>(index % 2);
-    return {313 + 391 * column, 251 + 267 * row + (kind == 1 ? kWordPageGridDrop : 0)};
+    return {313 + 391 * column,
+            251 + 267 * row + (kind == PageType::WordChoosePicture ? kWordPageGridDrop : 0)};
 }
 
 double TeacherSelectImageTemplate::layoutScale() const {
@@ -61,7 +63,7 @@ void TeacherSelectImageTemplate::createCustomView() {
 
     std::weak_ptr<TeacherSelectImageTemplate> weak = sharedAs<TeacherSelectImageTemplate>();
     const std::int64_t kind = pageKind();
-    if (kind == 1) {
+    if (kind == PageType::WordChoosePicture) {
         const double k = layoutScale();
         wordLabel_ = ui::Label::create({0, 0, 1024 * k, 80 * k});
         wordLabel_->setText(questionTitle_);
@@ -71,7 +73,7 @@ void TeacherSelectImageTemplate::createCustomView() {
         wordLabel_->setBackgroundColor(gfx::Color::clear());
         wordLabel_->setCenter({frame().width() / 2, 80 * k});
         addSubview(wordLabel_);
-    } else if (kind == 2) {
+    } else if (kind == PageType::SoundChoosePicture) {
         playButton_ =
             PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
                 kPlayButtonImage, "",

@@ -6,6 +6,7 @@
 #include "gfx/TextLayout.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/exam/ExamItemResultChartView.h"
@@ -55,7 +56,7 @@ TeacherSimpleSelectTextAnswerTemplate::create(const gfx::Rect& frame, const base
 
 bool TeacherSimpleSelectTextAnswerTemplate::isExamItemPage() const {
     const Value type = info_.get("type");
-    return type.isNumber() && type.longLongValue() == 10;
+    return type.isNumber() && type.longLongValue() == PageType::Exam;
 }
 
 void TeacherSimpleSelectTextAnswerTemplate::initVariables() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "../EditionTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -27,7 +28,7 @@ namespace commontest {
 inline void resetWorld(int appType, const std::string& user = "alice",
                        base::Value extraSettings = {}) {
     base::resetAllForTesting();
-    base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
+    editiontest::useEdition(appType);
     base::Value settings = base::Value::dictionary(
         {{"servers", base::Value::array(
                          {base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),

@@ -1,3 +1,4 @@
+#include "../EditionTestSupport.h"
 #include "src/Common/state/PLECommonTools_User.h"
 #include "src/Common/tools/PLECommonTools.h"
 
@@ -68,7 +69,7 @@ TEST_F(PLECommonToolsTest, OnceOnlyFlagsArePerEdition) {
     EXPECT_TRUE(base::UserDefaults::standard().boolForKey("t-guide"));
     EXPECT_FALSE(base::UserDefaults::standard().has("guide"));
     // The student edition keeps the bare key, a different flag.
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     EXPECT_FALSE(PLECommonTools::isEverDoneByKey("guide"));
     EXPECT_TRUE(PLECommonTools::isEverDoneByKey("guide"));
     EXPECT_TRUE(base::UserDefaults::standard().boolForKey("guide"));
@@ -95,7 +96,7 @@ TEST_F(PLECommonToolsTest, DevicePictureNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.png);
         ui::DeviceProfile::select(c.profile);
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         EXPECT_EQ(PLECommonTools::getImageNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(
                       "bg", c.iphone4, c.teacher),
                   c.png);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "CommonTestWorld.h"
 #include "base/RunLoop.h"
 #include "gfx/Color.h"
@@ -228,7 +229,7 @@ TEST_F(SmallControlsTest, LooksOfTheThemedCellToolbarShadowAndPicker) {
     };
     for (const auto& c : cases) {
         ui::DeviceProfile::select(c.device);
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         auto picker =
             NonRotatingUIImagePickerController::create(ui::ImagePickerSourceType::PhotoLibrary);
         EXPECT_EQ(picker->supportedInterfaceOrientations(), c.mask) << c.device << c.appType;

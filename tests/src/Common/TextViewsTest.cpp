@@ -165,8 +165,8 @@ TEST_F(TextViewsTest, TapsAddedToTheZoomingTextTakeOneTapAndEndEditing) {
     auto twoFingers = std::make_shared<ui::TapGestureRecognizer>(nullptr);
     twoFingers->setNumberOfTapsRequired(3);
     twoFingers->setNumberOfTouchesRequired(2);
-    text->addGestureRecognizer(doubleTap);
-    text->addGestureRecognizer(twoFingers);
+    text->addPageGestureRecognizer(doubleTap);
+    text->addPageGestureRecognizer(twoFingers);
     EXPECT_EQ(doubleTap->numberOfTapsRequired(), 1);
     EXPECT_EQ(twoFingers->numberOfTapsRequired(), 1);
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "../EditionTestSupport.h"
 #include "NetTestWorld.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/account/CurrentTeacher.h"
@@ -169,7 +170,7 @@ TEST_F(AccountInfoGetterTest, OnlyTheFirstClientTaskCountsAndOnlyANewLoginActs) 
          {"MsgLogout"}},
     };
     for (const auto& c : cases) {
-        base::UserDefaults::standard().setInteger_forKey(c.student ? 0 : 1, "AppType");
+        editiontest::useEdition(c.student ? 0 : 1);
         log_.clear();
         getter_->checkClientTasksWithReturnInfo(
             base::Value::dictionary({{"client_tasks", c.tasks}}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
@@ -39,7 +40,7 @@ class LoginReturnInfoManagerTest : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         base::Settings::reloadForTesting(Value::dictionary(
             {{"servers", Value::array({Value::dictionary({{"name", "a"}, {"host", "a.test"}})})}}));
         CommonInfoPersistenceManager::setServerId(0);

@@ -2,6 +2,7 @@
 // values coming back into the rows, and the log-out sequence in its order. Screenshots on a tablet
 // and a phone.
 
+#include "../EditionTestSupport.h"
 #include "src/account/MyAccountViewController.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ class MyAccountViewControllerTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         MyAccountViewController::setUnbindUserAndDeviceHook([this] { log_.push_back("unbind"); });
     }
 

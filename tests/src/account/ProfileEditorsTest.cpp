@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/Log.h"
 #include "src/Common/tools/PLECommonTools.h"
@@ -54,7 +55,7 @@ class ProfileEditorsTest : public nettest::NetUIWorld {
     // A phone in the student edition, with a fresh window.
     void becomeStudentOnPhone() {
         ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
         showHome();
@@ -162,7 +163,7 @@ TEST_F(ProfileEditorsTest, PasswordFormLayoutOnTabletAndPhone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         // The saved identity is kept per edition.
         CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         window_ = ui::Window::create();
@@ -521,7 +522,7 @@ TEST_F(ProfileEditorsTest, EditorScreens) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         // The saved identity is kept per edition.
         CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         CommonInfoPersistenceManager::saveNickname(std::string("王老师"));

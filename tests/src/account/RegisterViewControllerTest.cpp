@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -66,7 +67,7 @@ class RegisterViewControllerTest : public nettest::NetUIWorld {
     void openScreen(const char* device = "tablet", int appType = 1) {
         screen_.reset();
         ASSERT_TRUE(ui::DeviceProfile::select(device));
-        base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
+        editiontest::useEdition(appType);
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
         opener_ = ui::ViewController::create();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../EditionTestSupport.h"
 #include "base/UserDefaults.h"
 #include "base/Value.h"
 #include "devserver/Server.h"
@@ -16,7 +17,7 @@
 namespace samplestudent {
 
 inline void signIn(devserver::Server& server) {
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
     CommonInfoPersistenceManager::saveUsername(std::string("student"));
     CommonInfoPersistenceManager::saveTokenId(server.issueToken("student"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
@@ -15,7 +16,7 @@ class StudentAccountStoreTest : public nettest::NetWorld {
   protected:
     void SetUp() override {
         NetWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
         CommonInfoPersistenceManager::saveUserId(base::Value(2001));
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());

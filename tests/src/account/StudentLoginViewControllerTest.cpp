@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "gfx/Layer.h"
 #include "src/Common/tools/DeviceTools.h"
@@ -35,7 +36,7 @@ class StudentLoginViewControllerTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         CommonInfoPersistenceManager::saveUsername(std::nullopt);
         CommonInfoPersistenceManager::saveTokenId(std::nullopt);
         CommonGlobal::sharedInstance().setCurrentUsername(std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
 #include "src/Common/state/PathTools.h"
@@ -19,7 +20,7 @@ class StudentUserTest : public ::testing::Test {
   protected:
     void SetUp() override {
         storagetest::resetWorld("alice");
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         Achievement::registerForArchiving();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         ASSERT_TRUE(PathTools::createCachedInfoFolderPath());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/Crypto.h"
 #include "base/Json.h"
@@ -58,7 +59,7 @@ class UserEntryViewControllerTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         CommonInfoPersistenceManager::saveUsername(std::nullopt);
         CommonInfoPersistenceManager::saveTokenId(std::nullopt);
         CommonGlobal::sharedInstance().setCurrentUsername(std::nullopt);

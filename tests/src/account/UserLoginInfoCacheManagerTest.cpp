@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "../EditionTestSupport.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "base/Log.h"
@@ -47,7 +48,7 @@ class UserLoginInfoCacheManagerTest : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         base::Settings::reloadForTesting(Value::dictionary(
             {{"servers", Value::array({Value::dictionary({{"name", "a"}, {"host", "a.test"}}),
                                        Value::dictionary({{"name", "b"}, {"host", "b.test"}})})}}));

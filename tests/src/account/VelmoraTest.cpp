@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/UserDefaults.h"
 #include "src/Common/widgets/NonRotatingUIImagePickerController.h"
 #include "src/account/PLEUIImagePickerController.h"
@@ -45,7 +46,7 @@ TEST_F(VelmoraTest, PickersStandAsTheScreenUnderThem) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         auto velmora = Velmora::init();
         EXPECT_EQ(velmora->imagePickerController()->supportedInterfaceOrientations(), c.cropPicker)
             << c.device << " " << c.appType;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../EditionTestSupport.h"
 #include "base/Date.h"
 #include "base/FileManager.h"
 #include "base/RealTimeLimits.h"
@@ -391,7 +392,7 @@ TEST_F(ChatScreenTest, TeacherTabletRecordsInAStripAndAnInterruptionCancels) {
     base::Settings::reloadForTesting(
         base::Value::dictionary({{"media", base::Value::dictionary({{"microphoneFile", wav}})}}));
     media::Microphone::resetForTesting();
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");  // the teacher edition
+    editiontest::useTeacherEdition();  // the teacher edition
     ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
     window_ = ui::Window::create();
     window_->makeKeyAndVisible();
@@ -594,7 +595,7 @@ TEST_F(ChatScreenTest, OneVoicePlaysAtATimeAndIsMarkedPlayedOnce) {
 // Pushed on a teacher's phone, the chat stands under the dark bar: the partner's name as a white
 // title and a white back arrow that pops the screen.
 TEST_F(ChatScreenTest, TeacherPhoneBarHasAWhiteTitleAndABackArrow) {
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");  // the teacher edition
+    editiontest::useTeacherEdition();  // the teacher edition
     auto nav = ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
     window_->setRootViewController(nav);
     screen_ = ChatViewController::initWithChatter_isGroup("u2001", false);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
 #include "src/Common/state/PathTools.h"
@@ -23,7 +24,7 @@ class ContactModelTest : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");  // the teacher edition
+        editiontest::useTeacherEdition();  // the teacher edition
     }
     void writeKf(const std::string& json) {
         const auto path = PathTools::getSandBoxUpdatableResourcePathBySubpath("config/kf.json");
@@ -84,7 +85,7 @@ TEST_F(ContactModelTest, DisplayNameAndTypeFromTheFriendDictionary) {
     EXPECT_EQ(PLEContactUser::initWithDictionary(base::Value())->userId, 0);
 
     // The student edition leaves the legal name out.
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     auto student = PLEContactUser::initWithDictionary(base::Value::dictionary(
         {{"real_name", base::Value("王芳")}, {"nickname", base::Value("Fang")}}));
     EXPECT_EQ(PLEContactUser::getValidNameWithUser(*student), "Fang");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "../EditionTestSupport.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -51,7 +52,7 @@ class MessageModelTest : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
         transport_ = services::LoopbackChatTransport::create(true);
         chat().setTransport(transport_);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/UserDefaults.h"
 #include "services/DevicePermissions.h"
 #include "src/chat/GrixMessageToolBar.h"
@@ -68,11 +69,11 @@ TEST_F(MessageToolBarTest, DefaultHeightsAndStyles) {
                  {"tablet", false, 60}};
     for (const auto& c : cases) {
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
-        base::UserDefaults::standard().setInteger_forKey(c.teacher ? 1 : 0, "AppType");
+        editiontest::useEdition(c.teacher ? 1 : 0);
         EXPECT_DOUBLE_EQ(GrixMessageToolBar::defaultHeight(), c.height) << c.device;
     }
     // Teacher tablet: the input is 521 wide whatever the bar's width.
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     auto wide = bar();
     EXPECT_DOUBLE_EQ(wide->frame().height(), 56) << "raised from 10";
     EXPECT_DOUBLE_EQ(wide->inputTextView()->frame().width(), 521);
@@ -83,7 +84,7 @@ TEST_F(MessageToolBarTest, DefaultHeightsAndStyles) {
     EXPECT_EQ(wide->sendButton(), nullptr);
 
     // Guidance and light styles switch to recording as soon as they are added.
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
     for (bool guidance : {true, false}) {
         delegate_->calls.clear();
@@ -101,7 +102,7 @@ TEST_F(MessageToolBarTest, DefaultHeightsAndStyles) {
 // tall as the input at least, on the tablet and the phone: "按住说话" is never squeezed into a
 // sliver at the top of the bar.
 TEST_F(MessageToolBarTest, TheRecordButtonTakesTheInputsPlace) {
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     for (const char* device : {"tablet", "phone-4.7"}) {
         SCOPED_TRACE(device);
         ASSERT_TRUE(ui::DeviceProfile::select(device));

@@ -16,6 +16,7 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/classes/ApplyMessage.h"
 #include "src/classes/ApplyMessageView.h"
 #include "src/classes/ApplyMessageViewController.h"
@@ -458,7 +459,7 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     auto screen = showManageClass();
     int done = 0;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
-        InviteView::kRelationshipDoneMessage, [&](const base::Notification&) { ++done; });
+        notify::kMsgFindNewRelationShipDone, [&](const base::Notification&) { ++done; });
     // The chat friends are fetched again after an acceptance only.
     int friendRefreshes = 0;
     ClassAdministrationViewController::setFriendListRefresher([&] { ++friendRefreshes; });

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/tools/Notifications.h"
@@ -158,7 +159,7 @@ TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
     // The teacher's class management lists the application.
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
     CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     auto loader = std::make_shared<RelationshipInfoManager>();
     base::Value pending;
     loader->setDidGetInfoSucceed([&](const base::Value& list) { pending = list; });

@@ -10,6 +10,7 @@
 #include "TestNavigator.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/widgets/BadgeBarButtonItem.h"
 #include "src/library/AutonomySelectView.h"
 #include "src/library/BookShelfHelper.h"
@@ -331,7 +332,7 @@ TEST_F(AutonomySelectViewTest, PracticeLessonsOfAnOwnBookReachTheServiceAndTheLi
 
     // Create, as the practice-book page of the teacher shelf asks for it.
     base::NotificationCenter::defaultCenter().post(
-        AutonomySelectView::kCreateCategory, {},
+        notify::kCreateCategory, {},
         Value::dictionary(
             {{"PracticeInfo", Value::dictionary({{"bookId", "21"}, {"practice_title", "长元音"}})},
              {"PracticeHudContainer",

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
@@ -373,7 +374,7 @@ TEST_F(BookShelfTest, DelayThresholdFollowsTheEdition) {
     };
     for (const Case& c : {Case{1, "tablet", 5}, Case{0, "tablet", 4}, Case{0, "phone-4.7", 3}}) {
         SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(c.appType));
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         ASSERT_TRUE(ui::DeviceProfile::select(c.profile));
         EXPECT_EQ(BookPlacer::delayThreshold(), c.threshold);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "base/FileManager.h"
 #include "base/PropertyList.h"
 #include "base/UserDefaults.h"
@@ -59,7 +60,7 @@ class CatalogLayoutTest : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
     }
 
     std::string writeLayout(const Value& file) {
@@ -211,7 +212,7 @@ TEST_F(CatalogLayoutTest, EachEditionReadsItsOwnFileAndSection) {
     ASSERT_TRUE(base::PropertyList::writeFile(*PathTools::getSandBoxUpdatableResourcePathBySubpath(
                                                   std::string("catalog/layout_student.plist")),
                                               student, base::PropertyListFormat::Xml));
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
     CatalogLayoutInfoParsor parsor;
     ASSERT_TRUE(parsor.layoutFilePath());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "CompareRecorderTestWorld.h"
 
 #include <cstdlib>
@@ -56,7 +57,7 @@ class CompareRecorderSpokenTest : public TestWorld {
         if (!media::PocketSphinxRecognizer::modelAvailable()) GTEST_SKIP() << "no recogniser model";
         NetworkTools::setLinkProbeForTesting([] { return true; });
         ASSERT_TRUE(server.start(0));
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         configure("");
         CommonInfoPersistenceManager::setServerId(1);
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -36,7 +37,7 @@ class MediaTestWorld : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         base::Settings::reloadForTesting(base::Value::dictionary(
             {{"servers", base::Value::array({base::Value::dictionary(
                              {{"name", "local"}, {"host", "local.test"}})})}}));

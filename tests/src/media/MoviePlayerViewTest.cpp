@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "MediaWorld.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
@@ -208,7 +209,7 @@ TEST_F(MoviePlayerViewTest, OnlyItsOwnPlayerMovesItsCountersClipAndDuration) {
     const std::string video = downloadedVideo();
     // The student edition, whose collector notes video time, keeps resources apart.
     const std::string teacherCopy = resourcePath(video) + ".mp4";
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     ASSERT_TRUE(
         base::FileManager::createDirectory(base::deletingLastPathComponent(resourcePath(video))));
     ASSERT_TRUE(base::FileManager::copy(teacherCopy, resourcePath(video) + ".mp4"));

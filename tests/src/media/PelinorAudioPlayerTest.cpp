@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "MediaWorld.h"
 #include "base/NotificationCenter.h"
 #include "base/Timer.h"
@@ -218,7 +219,7 @@ TEST_F(PelinorAudioPlayerTest, StylesNameTheirPicturesAndLayTheStripOut) {
         const char* back;
     };
     // The student edition on a tablet (the fixture starts in the teacher edition).
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     storeTone(kPlayerSoundId, 75);
     const Case cases[] = {
         {0, "pelinor_audio_player_pause.png", "pelinor_audio_player_play.png",

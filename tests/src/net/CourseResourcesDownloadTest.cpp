@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "src/net/MissingResourceManager.h"
@@ -20,7 +21,7 @@ class CourseResourcesDownloadTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         screen_ = ui::View::create(window_->bounds());
         window_->addSubview(screen_);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "NetTestWorld.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -74,7 +75,7 @@ class DownloadIndicatorTest : public nettest::NetUIWorld {
 
     // Switches the edition; the saved token is per edition, so the user logs in again.
     void becomeEdition(int appType) {
-        base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
+        editiontest::useEdition(appType);
         CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
     }
 
@@ -480,7 +481,7 @@ TEST_F(DownloadIndicatorTest, WrongNoteSlidesComeFirstOnlyInTheStudentEdition) {
                           {0, base::Value("0"), false},
                           {0, base::Value(1), true}};
     for (const Case& c : cases) {
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         OnlineConfigParameters::resetForTesting();
         if (!c.parameter.isNilOrNull())
             OnlineConfigParameters::setForTesting("UmUseWrongNoteSlideData", c.parameter);

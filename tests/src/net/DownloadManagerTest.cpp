@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "NetTestWorld.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
@@ -330,7 +331,7 @@ TEST_F(DownloadManagerTest, EditionsCreditTheirCurrentBookAndTheStudentFetchesFr
         DownloadManager::create<TeacherDownloadManager>(courseIds("c2"))->currentDownloadBookId(),
         "t-7");
 
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     ASSERT_TRUE(PathTools::createFolderIfFileNotExists(*PathTools::getUserStorageInfoPath()));
     StudentStorageWrapper::sharedInstance()->initStorage();
     TestInfoManager::sharedInstance().setCurrentBookId(std::string("s-3"));

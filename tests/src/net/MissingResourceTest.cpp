@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/KeyedArchive.h"
@@ -27,7 +28,7 @@ class MissingResourceTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         CommonInfoPersistenceManager::saveTokenId(server_.issueToken("student"));
         screen_ = ui::View::create(window_->bounds());
         screen_->setBackgroundColor(gfx::Color(0.93, 0.95, 0.97, 1));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -87,7 +88,7 @@ class NetWorld : public TestWorld {
         // The test device has a network whatever the machine running the tests has.
         NetworkTools::setLinkProbeForTesting([] { return true; });
         ASSERT_TRUE(server_.start(0));
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         configureServers(extraSettings());
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
         CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
@@ -133,7 +134,7 @@ class NetWorld : public TestWorld {
 
     // The student edition with the local service's sample student signed in.
     void signInAsStudent() {
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
         CommonInfoPersistenceManager::saveTokenId(server_.issueToken("student"));
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "NetTestWorld.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "testing/ListDriver.h"
@@ -119,7 +120,7 @@ TEST_F(ServerListViewControllerTest, WhatFollowsTheDismissalDependsOnEditionAndL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         CommonGlobal::sharedInstance().setCurrentUsername(c.user);
         posts_.clear();
         auto list = present();
@@ -159,7 +160,7 @@ TEST_F(ServerListViewControllerTest, OrientationsAndTextSizeFollowTheDevice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         ServerListViewController list;
         EXPECT_EQ(list.supportedInterfaceOrientations(), c.orientations);
         EXPECT_DOUBLE_EQ(ServerListViewController::cellFontSize(), c.fontSize);

@@ -1,6 +1,7 @@
 // The fallback page: its texts and button where a teacher and a student see them, Next turning
 // once, and a refused turn not leaving a dead page.
 
+#include "../EditionTestSupport.h"
 #include "src/pages/DefaultTemplateView.h"
 
 #include "PageViewsTestSupport.h"
@@ -34,7 +35,7 @@ TEST_F(DefaultTemplateViewTest, TheTeacherEditionShowsTheTexts44PointsHigher) {
                           {"student", 0, 348, 404, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         auto page = showPage();
         EXPECT_EQ(page->titleLabel()->text(), "建议您升级");
         EXPECT_DOUBLE_EQ(page->titleLabel()->frame().minY(), c.titleTop);

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "../EditionTestSupport.h"
 #include "PageViewsTestSupport.h"
 #include "base/Strings.h"
 #include "base/UserDefaults.h"
@@ -28,9 +29,7 @@ class FootnoteBadgesTest : public pageviewstest::World {
         World::SetUp();
         setTeacher(true);
     }
-    static void setTeacher(bool teacher) {
-        base::UserDefaults::standard().setInteger_forKey(teacher ? 1 : 0, "AppType");
-    }
+    static void setTeacher(bool teacher) { editiontest::useEdition(teacher ? 1 : 0); }
     std::shared_ptr<ui::TextView> textView(const std::string& text, gfx::Rect frame) {
         auto view = ui::TextView::create(frame);
         view->setEditable(false);

@@ -1,6 +1,7 @@
 // The page slider: where it sits, the page bubble, the page a release jumps to, and the colour
 // strips with the engines' colour callbacks.
 
+#include "../EditionTestSupport.h"
 #include "src/pages/PageProgressView.h"
 
 #include <cmath>
@@ -94,7 +95,7 @@ TEST_F(PageProgressViewTest, ASinglePageReadsOneOfOne) {
 TEST_F(PageProgressViewTest, StripsShareTheBarEquallyFromItsLeftEdge) {
     // In the student edition the view is as wide as its parent: a 650-point parent leaves a
     // 630-point slider and, less the 30-point thumb, a 600-point bar.
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     auto slider = PageProgressView::create(parent(650, 400));
     base::Value kinds = base::Value::array();
     for (int i = 0; i < 30; ++i) kinds.append(i % 3);

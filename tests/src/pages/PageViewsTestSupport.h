@@ -18,6 +18,7 @@
 #include "base/TestReset.h"
 #include "gfx/Image.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
@@ -55,6 +56,14 @@ class World : public ::testing::Test {
     void TearDown() override {
         window_.reset();
         base::resetAllForTesting();
+    }
+    // A new window of the landscape page's size on the device `profile` (a phone's among them).
+    void useLandscapeProfile(const char* profile, gfx::Color background = gfx::Color::white()) {
+        ASSERT_TRUE(ui::DeviceProfile::select(profile));
+        ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
+        window_ = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
+        window_->setBackgroundColor(background);
+        window_->makeKeyAndVisible();
     }
     std::shared_ptr<ui::Window> window_;
     ui::testing::UIDriver driver_;

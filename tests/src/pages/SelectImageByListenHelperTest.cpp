@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 
+#include "../EditionTestSupport.h"
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -116,7 +117,7 @@ TEST_F(SelectImageByListenHelperTest, VisibleRowsMissingPicturesAndThePhoneList)
     }
 
     // The student edition on a phone: one picture a row, centred, below the top bar.
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
     storePictures(3);  // the student edition keeps its own resources
     auto list = Helper::initWithInfo(page(1, 2));
@@ -128,7 +129,7 @@ TEST_F(SelectImageByListenHelperTest, VisibleRowsMissingPicturesAndThePhoneList)
         EXPECT_EQ(list->answerButtonArray()[i]->frame(), gfx::Rect(250, i * 175.0, 200, 150));
 
     // The teacher edition keeps the grid on a phone.
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     auto teacher = Helper::initWithInfo(page(1, 2));
     EXPECT_EQ(layOut(*teacher)->frame().y(), 100);
 }

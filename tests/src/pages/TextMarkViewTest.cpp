@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "PageViewsTestSupport.h"
 #include "base/Strings.h"
 #include "base/UserDefaults.h"
@@ -42,7 +43,7 @@ class TextMarkViewTest : public pageviewstest::World {
   protected:
     void SetUp() override {
         World::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         ui::MenuController::resetForTesting();
         recorder_ = std::make_shared<Recorder>();
     }

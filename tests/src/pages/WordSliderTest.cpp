@@ -1,6 +1,7 @@
 // The word slide show: which slides a course gives, the timing of a slide on the virtual clock
 // (voice, cross-fade, end), pausing and going on, jumping, ending, and what a slide looks like.
 
+#include "../EditionTestSupport.h"
 #include "src/pages/WordSlider.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ class WordSliderTest : public mediatest::MediaTestWorld {
     void SetUp() override {
         MediaTestWorld::SetUp();
         // The teacher edition keeps its own server choice.
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         CommonInfoPersistenceManager::setServerId(0);
         TeacherStorageWrapper::sharedInstance()->initStorage();
         makeScreen();

@@ -1,6 +1,7 @@
 // The text of the current student's goal comes from the updatable goal list, by the goal id of the
 // student's study preference; a missing or broken list gives no rows.
 
+#include "../EditionTestSupport.h"
 #include "src/settings/PreferenceManager.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class PreferenceManagerTest : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
     }
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/Date.h"
 #include "base/KeyedArchive.h"
@@ -113,7 +114,7 @@ TEST_F(WebPagesTest, TheBrowserAndTheActivityPageTurnAsTheirEditionDoes) {
                           {0, "phone-4.7", portrait, portrait}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.device) + (c.appType ? " teacher" : " student"));
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
         auto browser = OrvelWebViewController::initWithAddress(page("help.html"));
         auto activity = PLEActivityWebViewController::initWithUrl(page("help.html"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../EditionTestSupport.h"
 #include "ShellTestWorld.h"
 #include "base/FileManager.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
@@ -120,7 +121,7 @@ TEST_F(AppDelegateTest, FirstLaunchMovesTheOldestLayoutIntoTheSettledEdition) {
 }
 
 TEST_F(AppDelegateTest, LaunchAfterUpdateShowsHelpOverHomeAndTurnsTipsOff) {
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     base::UserDefaults::standard().removeObjectForKey(AppDelegate::getNewVersionGuideKey());
     auto delegate = std::make_shared<AppDelegate>();
     ui::Application::sharedApplication().setDelegate(delegate);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "ShellTestWorld.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/account/TeacherLoginViewController.h"
@@ -31,7 +32,7 @@ class AppSwitcherTest : public ::testing::Test {
     void SetUp() override { shelltest::resetWorld(); }
     void setAppType(std::optional<int> type) {
         if (type)
-            base::UserDefaults::standard().setInteger_forKey(*type, "AppType");
+            editiontest::useEdition(*type);
         else
             base::UserDefaults::standard().removeObjectForKey("AppType");
     }

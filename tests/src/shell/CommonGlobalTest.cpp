@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -23,7 +24,7 @@ class CommonGlobalTest : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         base::Settings::reloadForTesting(base::Value::dictionary(
             {{"roles", base::Value::dictionary({{"chiefEditor", "chief"},
                                                 {"auditLeader", "lead2"},
@@ -115,7 +116,7 @@ TEST_F(CommonGlobalTest, VersionTagIdsFollowTheEditionsCatalog) {
     TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(12);
     EXPECT_EQ(StorageEnvironment::getBookShelfInfoVersionId(), "12-BookShelfVersionInfo");
     EXPECT_EQ(StorageEnvironment::getCustomizeBookInfoVersionId(), "12-CustomizeBookVersionInfo");
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     EXPECT_EQ(StorageEnvironment::getBookShelfInfoVersionId(), std::nullopt);
     StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(3);
     EXPECT_EQ(StorageEnvironment::getBookShelfInfoVersionId(), "3-BookShelfVersionInfo");

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "../EditionTestSupport.h"
 #include "ShellTestWorld.h"
 #include "base/FileManager.h"
 #include "gfx/Image.h"
@@ -293,7 +294,7 @@ TEST_F(GuideAndPromptTest, NewVersionPictureByDeviceAndEdition) {
     };
     for (const auto& c : cases) {
         world(c.device);
-        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        editiontest::useEdition(c.appType);
         EXPECT_EQ(NewVersionPromptManager::guidePictureName(), c.picture) << c.device;
         EXPECT_TRUE(gfx::Image::imageNamed(c.picture)) << c.picture << " is in the bundle";
     }
@@ -302,7 +303,7 @@ TEST_F(GuideAndPromptTest, NewVersionPictureByDeviceAndEdition) {
 TEST_F(GuideAndPromptTest, NewVersionPictureCoversTheWindowUntilTapped) {
     for (const char* device : {"tablet", "phone-4.7"}) {
         world(device);
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         auto container = ui::View::create(window->bounds());
         container->setBackgroundColor(gfx::Color::white());
         window->addSubview(container);
@@ -360,7 +361,7 @@ class StudentPromptTest : public GuideAndPromptTest {
                        base::Value::dictionary({{"name", "main"}, {"host", "main.test"}})})}})));
         CommonInfoPersistenceManager::setServerId(1);
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("student1"));
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         home = ui::ViewController::make<Home>();
         window->setRootViewController(home);
         StudentGlobal::sharedInstance().setHomeViewController(home);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "LocalServiceLaunchTest.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
@@ -27,7 +28,7 @@ class HomeChatLoginTest : public shelltest::LocalServiceLaunchTest {
   protected:
     void SetUp() override {
         LocalServiceLaunchTest::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
         CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
@@ -113,7 +114,7 @@ TEST_F(HomeChatLoginTest, LoginCycleEndsByTheServiceAnswer) {
 // The contact screens of each edition read the chat login from their own edition's state.
 TEST_F(HomeChatLoginTest, EachEditionKeepsTheChatLoginStateInItsOwnState) {
     home->setChatLoginState(1);
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     home->setChatLoginState(2);
     EXPECT_EQ(TeacherGlobal::sharedInstance().chatLoginState(), 1);
     EXPECT_EQ(StudentGlobal::sharedInstance().chatLoginState(), 2);

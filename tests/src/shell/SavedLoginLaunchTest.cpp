@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "LocalServiceLaunchTest.h"
 #include "ShellTestWorld.h"
 #include "app/Launch.h"
@@ -25,7 +26,7 @@ using SavedLoginLaunchTest = shelltest::LocalServiceLaunchTest;
 
 // The login a run saved: the token the service issued then (answered again from this run on).
 std::string saveTheTeachersLogin(devserver::Server& server) {
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     CommonInfoPersistenceManager::setServerId(1);
     CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));

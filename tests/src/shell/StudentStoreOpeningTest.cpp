@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "LocalServiceLaunchTest.h"
 #include "ShellTestWorld.h"
 #include "src/Common/state/CommonGlobal.h"
@@ -22,7 +23,7 @@ using base::Value;
 using StudentStoreOpeningTest = shelltest::LocalServiceLaunchTest;
 
 void saveTheStudentsLogin(devserver::Server& server, const std::string& name) {
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     CommonInfoPersistenceManager::setServerId(1);
     CommonInfoPersistenceManager::saveUsername(name);
     CommonGlobal::sharedInstance().setCurrentUsername(name);

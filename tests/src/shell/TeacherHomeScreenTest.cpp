@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "../EditionTestSupport.h"
 #include "LocalServiceLaunchTest.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
@@ -45,7 +46,7 @@ class TeacherHomeScreenTest : public shelltest::LocalServiceLaunchTest {
     std::shared_ptr<TeacherHomeViewController> launch(const std::string& device = "tablet",
                                                       bool dismissVerifyNotice = true) {
         ui::DeviceProfile::select(device);
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        editiontest::useTeacherEdition();
         CommonInfoPersistenceManager::setServerId(1);
         CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
@@ -161,7 +162,7 @@ TEST_F(TeacherHomeScreenTest, StartUpChainGoesOnWithoutTheResourceVersion) {
 // moves it into the edition folder before the start-up chain writes there (the first-login marks)
 // and before the stores open.
 TEST_F(TeacherHomeScreenTest, StartUpMovesAnOlderLayoutBeforeTheStoresOpen) {
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
     const std::string host = base::lastPathComponent(*PathTools::getHostStorageInfoPath());
@@ -457,7 +458,7 @@ TEST_F(TeacherHomeScreenTest, CertificateUploadSendsTheSchoolAndTheLockedBook) {
 namespace {
 
 TEST_F(TeacherHomeScreenTest, ASavedTokenWithoutAUserNameShowsTheLogin) {
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
     CommonGlobal::sharedInstance().setCurrentUsername(std::string(""));
     delegate = std::make_shared<AppDelegate>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "../EditionTestSupport.h"
 #include "base/FileManager.h"
 #include "base/PropertyList.h"
 #include "base/Sandbox.h"
@@ -20,7 +21,7 @@ class IdentityTest : public TestWorld {
     void SetUp() override { world(1, "alice"); }
     static void world(int appType, std::optional<std::string> user) {
         base::resetAllForTesting();
-        base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
+        editiontest::useEdition(appType);
         CommonGlobal::sharedInstance().setCurrentUsername(std::move(user));
     }
     static base::UserDefaults& defaults() { return base::UserDefaults::standard(); }

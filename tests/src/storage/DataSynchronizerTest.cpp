@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "StorageTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -35,7 +36,7 @@ class DataSynchronizerTest : public TestWorld {
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld("student");
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         ASSERT_TRUE(server.start());
         storagetest::useLocalService(server, "student");
         CommonInfoPersistenceManager::saveUserId(Value(1002));

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "../EditionTestSupport.h"
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -94,7 +95,7 @@ TEST_F(MigrateManagerTest, FirstLayoutMovesIntoTheHostAndUserFolders) {
 }
 
 TEST_F(MigrateManagerTest, StudentFirstLayoutAlsoMovesTheStudentDatabasesAndCachedInfo) {
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     user = *PathTools::getUserStorageInfoPath();
     put(docs + "/alice/notes.plist", "notes");
     put(docs + "/alice-trainning.db", "store");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "StorageTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -177,7 +178,7 @@ TEST_F(NewInfoCheckerTest, ClearingEndsTheRunningChecksSilently) {
 
 // The student edition has no factory, hence no communicator: a check sends nothing.
 TEST_F(NewInfoCheckerTest, WithoutAnEditionFactoryNothingIsChecked) {
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     auto checker = NewInfoChecker::create();
     checker->checkNewInfo();
     checker->checkNewInfo();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "../EditionTestSupport.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/TestReset.h"
@@ -21,7 +22,7 @@ namespace storagetest {
 
 inline void resetWorld(const std::string& user = "alice") {
     base::resetAllForTesting();
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers",
           base::Value::array(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
@@ -97,7 +98,7 @@ TEST_F(StudentCourseInfoTest, CourseFilesRoundTripAndKeepTheirKind) {
 
 TEST_F(StudentCourseInfoTest, FirstCourseListMarksItsCoursesAsNeverFetched) {
     // The student store opens in the student edition only.
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     ASSERT_TRUE(PathTools::createUserStorageInfoPath());
     auto store = StudentStorageWrapper::sharedInstance();
     store->initStorage();

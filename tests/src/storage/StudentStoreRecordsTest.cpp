@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "StudentStoreTestSupport.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
@@ -361,7 +362,7 @@ TEST_F(StudentStoreRecordsTest, CachedStatisticsStayUntilDeleted) {
 // --- A store that is not open ----------------------------------------------------------------
 
 TEST_F(StudentStoreRecordsTest, AClosedStoreGivesEachOperationsStartingAnswer) {
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");  // the teacher edition
+    editiontest::useTeacherEdition();  // the teacher edition
     store->initStorage();
     ASSERT_FALSE(store->isOpen());
 

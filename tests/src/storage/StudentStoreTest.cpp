@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -29,7 +30,7 @@ class StudentStoreTest : public TestWorld {
         store = StudentStorageWrapper::sharedInstance();
     }
 
-    static void becomeStudent() { base::UserDefaults::standard().setInteger_forKey(0, "AppType"); }
+    static void becomeStudent() { editiontest::useStudentEdition(); }
 
     static std::string file(const std::string& name) {
         return *PathTools::getUserStorageInfoPath() + "/" + name;
@@ -491,7 +492,7 @@ TEST_F(StudentStoreTest, ClearBeforeTheNextOpeningMovesEveryFileToTheNewUser) {
 }
 
 TEST_F(StudentStoreTest, TeacherEditionOpensNoStudentFile) {
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     store->initStorage();
     store->clear();
     EXPECT_FALSE(store->isOpen());

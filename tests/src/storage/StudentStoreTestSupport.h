@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "StorageTestSupport.h"
 #include "base/UserDefaults.h"
 #include "base/Value.h"
@@ -24,7 +25,7 @@ class StudentStoreFixture : public TestWorld {
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         store = StudentStorageWrapper::sharedInstance();
     }
 

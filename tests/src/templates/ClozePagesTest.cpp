@@ -131,14 +131,6 @@ class ClozePagesTest : public templatetest::PageWorld {
         pages->scrollView()->setContentOffset({pages->scrollView()->bounds().width() * index, 0});
         pages->scrollViewDidEndDecelerating(*pages->scrollView());
     }
-
-    void usePhone(const char* profile) {
-        ASSERT_TRUE(ui::DeviceProfile::select(profile));
-        ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
-        window_ = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
-        window_->setBackgroundColor(gfx::Color::white());
-        window_->makeKeyAndVisible();
-    }
 };
 
 TEST_F(ClozePagesTest, BothRecordKindsMakeTheClozePage) {
@@ -398,7 +390,7 @@ TEST_F(ClozePagesTest, Pictures) {
     for (const Shot& shot :
          {Shot{"tablet", "cloze-page.png"}, Shot{"phone-4.7", "phone-cloze-page.png"}}) {
         SCOPED_TRACE(shot.profile);
-        if (std::string(shot.profile) != "tablet") usePhone(shot.profile);
+        if (std::string(shot.profile) != "tablet") useLandscapeProfile(shot.profile);
         Value record = parse(clozeRecord());
         record.set("type", std::int64_t{10});
         record.set("examtype", "jumbled_sentence");

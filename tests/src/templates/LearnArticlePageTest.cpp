@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "StudentPageTestSupport.h"
 #include "base/UserDefaults.h"
 #include "media/AudioPlayer.h"
@@ -39,7 +40,7 @@ class LearnArticlePageTest : public studentpagetest::StudentPageWorld {
         StudentPageWorld::SetUp();
         // The student edition, whose shared widgets draw for the student; its resources live in
         // its own folder.
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         for (int i = 0; i < 6; ++i) storePicture(studentpagetest::pictureId(i), i);
         auto path = PathTools::getResourcePath(kVoiceId);

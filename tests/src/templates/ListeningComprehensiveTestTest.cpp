@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "StudentPageTestSupport.h"
 #include "base/UserDefaults.h"
 #include "media/AudioPlayer.h"
@@ -91,7 +92,7 @@ class ListeningComprehensiveTestTest : public studentpagetest::StudentPageWorld 
         StudentPageWorld::SetUp();
         // The student edition, whose shared widgets draw for the student; its resources live in
         // its own folder.
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         for (int i = 0; i < 6; ++i) storePicture(studentpagetest::pictureId(i), i);
         auto path = PathTools::getResourcePath(kAudioId);

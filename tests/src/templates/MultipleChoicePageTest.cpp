@@ -94,14 +94,6 @@ class MultipleChoicePageTest : public pageviewstest::World {
         ADD_FAILURE() << "no option " << answer;
         return nullptr;
     }
-
-    void usePhone(const char* profile) {
-        ASSERT_TRUE(ui::DeviceProfile::select(profile));
-        ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
-        window_ = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
-        window_->setBackgroundColor(gfx::Color::fromRGB255(38, 62, 92));
-        window_->makeKeyAndVisible();
-    }
 };
 
 TEST_F(MultipleChoicePageTest, SourceLineFromTheTags) {
@@ -246,7 +238,7 @@ TEST_F(MultipleChoicePageTest, AfterATapTheChartShowsOneBarPerOption) {
 }
 
 TEST_F(MultipleChoicePageTest, OnAPhoneTheChartIsHigherForMultipleChoiceItems) {
-    usePhone("phone-4.7");
+    useLandscapeProfile("phone-4.7", gfx::Color::fromRGB255(38, 62, 92));
     const gfx::Rect screen = DeviceTools::getDeviceViewHorizontalFrame();
     for (const auto& [record, dy] : std::vector<std::pair<std::string, double>>{
              {kExamItem, 20},
@@ -338,7 +330,8 @@ TEST_F(MultipleChoicePageTest, Pictures) {
     for (const Shot& shot :
          {Shot{"tablet", "multiple-choice"}, Shot{"phone-4.7", "phone-multiple-choice"}}) {
         SCOPED_TRACE(shot.profile);
-        if (std::string(shot.profile) != "tablet") usePhone(shot.profile);
+        if (std::string(shot.profile) != "tablet")
+            useLandscapeProfile(shot.profile, gfx::Color::fromRGB255(38, 62, 92));
         const gfx::Rect screen = DeviceTools::getDeviceViewHorizontalFrame();
         for (const char* tap : {"apple", "carrot"}) {
             auto page = show(kExamItem, screen);

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "../EditionTestSupport.h"
 #include "PageViewsTestSupport.h"
 #include "base/Strings.h"
 #include "base/UserDefaults.h"
@@ -120,7 +121,7 @@ TEST_F(PLArticleTextViewAnnotationTest, ButtonsCoverTheReferencesAndPopTheirNote
         "[^1]: a round fruit\n[^2]: tall plants\n");
     window_->addSubview(view);
 
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     PLArticleTextViewAnnotation tool;
     const gfx::Color white = gfx::Color::white().withAlpha(0.8);
     tool.addArticleAnnotaionsWithTextView(view, std::nullopt, white, gfx::Color::black());

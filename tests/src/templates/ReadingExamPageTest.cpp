@@ -49,13 +49,6 @@ const char* kItem = R"({"type":10,"examtype":"reading_comprehension","id":"r1",
 class ReadingExamPageTest : public templatetest::PageWorld {
   protected:
     void SetUp() override { PageWorld::SetUp(); }
-    void useProfile(const char* profile) {
-        ASSERT_TRUE(ui::DeviceProfile::select(profile));
-        ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
-        window_ = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
-        window_->setBackgroundColor(gfx::Color::white());
-        window_->makeKeyAndVisible();
-    }
     // Made the way the page creator makes it for the record in an engine of `mode`, and shown.
     std::shared_ptr<Page> show(const Value& record, int mode = 0) {
         auto page = showAs<Page>(record, mode);
@@ -138,7 +131,7 @@ TEST_F(ReadingExamPageTest,
     };
     for (const Case& c : {Case{"tablet", 88}, Case{"phone-4.7", 44 * 1.173}}) {
         SCOPED_TRACE(c.profile);
-        useProfile(c.profile);
+        useLandscapeProfile(c.profile);
         // A passage longer than the text area's limit, so that the limit sets its height.
         Value record = parse(kItem);
         std::string passage;
@@ -182,7 +175,7 @@ TEST_F(ReadingExamPageTest, OnPhonesThePanelAndItsListTakeTheirShareOfTheWidth) 
                           {"phone-5.5", 0.53, 0.448, 18.788 * 1.294}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
-        useProfile(c.profile);
+        useLandscapeProfile(c.profile);
         auto page = show(parse(kItem));
         ASSERT_TRUE(page);
         toggle(*page);

@@ -63,13 +63,6 @@ class SimpleContentAndOpenQuestionTest : public templatetest::PageWorld {
     std::shared_ptr<Page> show(const Value& record) {
         return showAs<Page>(record);
     }
-    void usePhone(const char* profile) {
-        ASSERT_TRUE(ui::DeviceProfile::select(profile));
-        ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
-        window_ = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
-        window_->setBackgroundColor(gfx::Color::white());
-        window_->makeKeyAndVisible();
-    }
     // A picture file of the size at `path`, its folders made.
     static void writePicture(const std::string& path, int width, int height) {
         base::FileManager::createDirectory(path.substr(0, path.rfind('/')));
@@ -263,7 +256,7 @@ TEST_F(SimpleContentAndOpenQuestionTest, WithoutAQuestionVideoThePageVideoPlays)
 }
 
 TEST_F(SimpleContentAndOpenQuestionTest, ALongCaptionIsCutAndTheVideoEndsAboveTheBottom) {
-    usePhone("phone-4.7");
+    useLandscapeProfile("phone-4.7");
     const std::string video = storeVideo();
     std::string longText;
     for (int i = 0; i < 30; ++i) longText += "What did the children do last weekend? ";

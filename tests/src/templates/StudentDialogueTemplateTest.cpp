@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "StudentPageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
@@ -54,7 +55,7 @@ class StudentDialogueTemplateTest : public studentpagetest::StudentPageWorld {
     void SetUp() override {
         StudentPageWorld::SetUp();
         // The student edition: its lines follow by themselves, its resources lie apart.
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         storePicture(pictureId(2), 2);
         CurrentStudent::setCurrentUser(std::make_shared<StudentUser>());
         for (const auto& id : kVoices) storeTone(id, kLineSeconds);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "StudentPageTestSupport.h"
 #include "base/UserDefaults.h"
 #include "media/MoviePlayerController.h"
@@ -39,7 +40,7 @@ class StudentOpenQuestionPageTest : public studentpagetest::StudentPageWorld {
   protected:
     void SetUp() override {
         StudentPageWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         videoId_ = pageviewstest::storeSampleVideo();
         CommonGlobal::sharedInstance().setAllowToCollectDatas(true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "StudentPageTestSupport.h"
 #include "base/UserDefaults.h"
 #include "src/Common/state/CommonGlobal.h"
@@ -41,7 +42,7 @@ class StudentVideoDialoguePageTest : public studentpagetest::StudentPageWorld {
         StudentPageWorld::SetUp();
         // The student edition, whose shared widgets draw for the student; its resources live in
         // its own folder.
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         for (int i = 0; i < 6; ++i) storePicture(studentpagetest::pictureId(i), i);
         videoId_ = pageviewstest::storeSampleVideo();

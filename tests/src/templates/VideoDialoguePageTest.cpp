@@ -79,13 +79,6 @@ class VideoDialoguePageTest : public pageviewstest::World {
         ASSERT_TRUE(driver_.tap(page->dialogButton()));
         driver_.runFor(0.6);
     }
-    void usePhone(const char* profile) {
-        ASSERT_TRUE(ui::DeviceProfile::select(profile));
-        ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
-        window_ = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
-        window_->setBackgroundColor(gfx::Color::white());
-        window_->makeKeyAndVisible();
-    }
     static void storePicture(const std::string& id) {
         auto path = PathTools::getResourcePath(id);
         ASSERT_TRUE(path);
@@ -237,7 +230,7 @@ TEST_F(VideoDialoguePageTest, PairAvatarsComeFromDownloadsThenSafeActorFilesElse
 }
 
 TEST_F(VideoDialoguePageTest, APairTooTallForItsAreaOnAPhoneScrollsToItsLastLine) {
-    usePhone("phone-4.7");
+    useLandscapeProfile("phone-4.7");
     auto page = show(R"({"type":0,"subtype":11,"type_string":"content_scene_video","list":[
         {"actor":"Tom","script":"Excuse me, could you tell me where the school library is, please?"},
         {"actor":"Amy","script":"It is next to the park."}]})");
@@ -260,7 +253,7 @@ TEST_F(VideoDialoguePageTest, OnPhonesTheScriptFitsBesideTheMovedVideo) {
                                      {"phone-3.5", 480 - 267 - 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
-        usePhone(c.device);
+        useLandscapeProfile(c.device);
         auto page = show(record(3));
         ASSERT_TRUE(page);
         EXPECT_NEAR(page->tableViewWidth(), c.width, 1e-6);

@@ -92,13 +92,6 @@ class WatchAndListenPagesTest : public templatetest::PageWorld {
         ASSERT_TRUE(media::writePcmFile(resourcePath(kStoryId), tone, 22050));
     }
 
-    void usePhone(const char* profile) {
-        ASSERT_TRUE(ui::DeviceProfile::select(profile));
-        ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
-        window_ = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
-        window_->setBackgroundColor(gfx::Color::white());
-        window_->makeKeyAndVisible();
-    }
     // Makes the page the way the page creator does for this record, shows it and lets it become
     // current (the page engine then adds its media).
     template <class Page>
@@ -188,7 +181,7 @@ TEST_F(WatchAndListenPagesTest, PhonesShowTheVideoOnlyInFullScreenBehindAPlayBut
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + c.extra);
-        usePhone(c.profile);
+        useLandscapeProfile(c.profile);
         auto page = becomeCurrent<VideoPage>(videoRecord(c.extra));
         ASSERT_TRUE(page);
         EXPECT_EQ(page->isOnlyShowFullScreen(), c.onlyFullScreen);
@@ -238,7 +231,7 @@ TEST_F(WatchAndListenPagesTest, ABackwardSeekReturnsIntoThePlayButtonOnlyWhereTh
         // No button to go back into: the seek just rewinds, the video stays in view.
         {"without one", R"(,"tree":"Lily flies a kite.")", false},
     };
-    usePhone("phone-4.7");
+    useLandscapeProfile("phone-4.7");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto page = becomeCurrent<VideoPage>(videoRecord(c.extra));
@@ -371,7 +364,7 @@ TEST_F(WatchAndListenPagesTest, ThePicturesPlaceAfterOpeningThePassageByDevice) 
     for (int i = 0; i < 30; ++i) longText += "Amy and her dad go to the lake on Sunday. ";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " scrolled " + std::to_string(c.scroll));
-        usePhone(c.profile);
+        useLandscapeProfile(c.profile);
         auto page = becomeCurrent<AudioPage>(audioRecord(R"(,"text":")" + longText + "\""));
         ASSERT_TRUE(page);
         ASSERT_TRUE(page->explanationImageView());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/Json.h"
 #include "db/Database.h"
 #include "db/ResultSet.h"
@@ -24,7 +25,7 @@ class BehaviorTimeTest : public nettest::NetWorld {
   protected:
     void SetUp() override {
         NetWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         // The saved login belongs to the edition.
         CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         CommonInfoPersistenceManager::saveUserId(Value("12345"));

@@ -2,6 +2,7 @@
 // system-level properties every behaviour event carries.
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "base/Sandbox.h"
 #include "net/Reachability.h"
 #include "src/Common/state/CommonGlobal.h"
@@ -130,7 +131,7 @@ TEST_F(CollectionSettingsTest, PropertiesStartFromTheEarlierRunAndFollowTheEditi
     ui::DeviceProfile::current().setCarrierName(std::string("中国移动"));
     PLEDataCollectorGlobal::sharedInstance().setSessionId(std::string("s1"));
     PLEDataCollectorGlobal::sharedInstance().setEventCount(3);
-    base::UserDefaults::standard().setInteger_forKey(2, "AppType");  // the student edition
+    editiontest::useEdition(2);  // the student edition
     manager.getUserIpAndSave();
     settle([&] { return !manager.getUserIpWithUserdefaults().empty(); });
     p = manager.getSystemPropertiesDictionary();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "AppEventsTestSupport.h"
 #include "base/UserDefaults.h"
 #include "src/Common/state/CommonGlobal.h"
@@ -25,7 +26,7 @@ class EventReporterTest : public TestWorld {
     void SetUp() override {
         TestWorld::SetUp();
         clock->set(1'700'000'000);
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("alice"));
     }
     static void login(bool token, bool userId) {
@@ -165,7 +166,7 @@ TEST_F(EventReporterTest, StudyPeriodsOfTheCourseRun) {
 }
 
 TEST_F(EventReporterTest, TheTeacherCourseScreenReportsItsPeriodOnce) {
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     login(true, true);
     CommonGlobal::sharedInstance().setCurrentAppEventId(std::string("use-1"));
     TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("lesson-9"));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "AppEventsTestSupport.h"
 #include "StorageTestSupport.h"
 #include "src/Common/state/StudentGlobal.h"
@@ -20,7 +21,7 @@ class StudentPageEventsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         storagetest::resetWorld("alice");
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        editiontest::useStudentEdition();
         CommonInfoPersistenceManager::saveUserId(Value(2001));
         PLEDataCollector::setStudentRunSource([] {
             C::StudentRun run;

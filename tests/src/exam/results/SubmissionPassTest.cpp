@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "ResultsTestSupport.h"
-#include "src/Common/state/ResultSubmission.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/storage/Achievement.h"
@@ -120,7 +119,7 @@ TEST_F(SubmissionPassTest, InterleavedPassesAndSendsNeitherLoseNorRepeat) {
         {"foreground during a result's send", "/student/collect",
          [](SubmissionPassTest&) { TestResultManager::submitCachedInfo(); }},
         {"submit button during a row's send", "/event/statistic/article",
-         [](SubmissionPassTest&) { ResultSubmission::submitCachedInfo(); }},
+         [](SubmissionPassTest&) { TestResultManager::submitCachedInfo(); }},
         {"result page's new result during a pass", "/student/collect",
          [](SubmissionPassTest& t) {
              auto fresh = practice("c9", 1700000500);
@@ -134,9 +133,6 @@ TEST_F(SubmissionPassTest, InterleavedPassesAndSendsNeitherLoseNorRepeat) {
              t.results().submit();
          }},
     };
-    ResultSubmission::setHooks(
-        {&TestResultManager::submitCachedInfo,
-         [] { return TestResultManager::sharedInstance().getPreparedTestResultCount(); }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server_.submissions().clear();
@@ -172,7 +168,6 @@ TEST_F(SubmissionPassTest, InterleavedPassesAndSendsNeitherLoseNorRepeat) {
         server_.resetOverrides();
         server_.clearRequests();
     }
-    ResultSubmission::setHooks({});
 }
 
 // A file the pass has queued that another sender (the exam's result page) claims, or hands in

@@ -4,6 +4,7 @@
 // replays; the speaker's picture and its safe path; footnote marks by edition; the translation;
 // recording a spoken take kept under its MD5 name; and a line taken out of the dialogue.
 
+#include "src/Common/tools/Notifications.h"
 #include "src/pages/dialogue/DialogueActor.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,8 @@ TEST_F(DialogueActorTest, ThreeSegmentsRevealOneByOneInTheBigFontAndOwnColoursTh
     before->playShowAnimation();
     run(1.0);
     shownAll = 0;
-    dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
-    dialoguetest::Recorder learned(DialogueActor::kDidLearnedDialogueText);
+    dialoguetest::Recorder listened(notify::kDidListenedDialogueAudio);
+    dialoguetest::Recorder learned(notify::kDidLearnedDialogueText);
     auto actor = show(
         line("Tom", "Hello there, how are you?", kLine,
              {segment("Hello there,", kSeg1), segment("how", kSeg2), segment("are you?", kSeg3)}));
@@ -139,7 +140,7 @@ TEST_F(DialogueActorTest, ASegmentWithoutSoundOrTextIsFollowedByTheNextAfterOneS
     storeResource(kSeg1, 0.5);
     storeResource(kSeg3, 0.5);
     storeResource(kLine, 1.0);
-    dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
+    dialoguetest::Recorder listened(notify::kDidListenedDialogueAudio);
     auto actor = show(line(
         "Ann", "One two three", kLine,
         {segment("One", kSeg1), segment("two", ""), segment("", kSeg2), segment("three", kSeg3)}));
@@ -184,7 +185,7 @@ TEST_F(DialogueActorTest, SoundsThatCannotStartEndAtOnceSoTheDialogueGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shownAll = finishedPlays = 0;
-        dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
+        dialoguetest::Recorder listened(notify::kDidListenedDialogueAudio);
         auto actor = show(line("Tom", "Hi you", c.lineAudio, c.segments));
         actor->playShowAnimation();
         run(3.0);
@@ -203,7 +204,7 @@ TEST_F(DialogueActorTest, SoundsThatCannotStartEndAtOnceSoTheDialogueGoesOn) {
 
 TEST_F(DialogueActorTest, OtherPlayersFailuresDoNotEndALineThatStartedWell) {
     storeResource(kLine, 2.0);
-    dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
+    dialoguetest::Recorder listened(notify::kDidListenedDialogueAudio);
     auto actor = show(line("Tom", "Good morning", kLine));
     actor->playShowAnimation();
     run(kPulse + 0.6 + 0.1);  // pulse and stretch: the line's sound is playing
@@ -227,7 +228,7 @@ TEST_F(DialogueActorTest, OtherPlayersFailuresDoNotEndALineThatStartedWell) {
 TEST_F(DialogueActorTest, AvatarTapReplaysTheLineWithoutMovingTheDialogueOn) {
     storeResource(kLine, 1.0);
     dialoguetest::Recorder taps(DialogueActor::kActorImageTapped);
-    dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
+    dialoguetest::Recorder listened(notify::kDidListenedDialogueAudio);
     auto actor = show(line("Tom", "See you", kLine));
     actor->playShowAnimation();
     run(kPulse + 0.6 + 1.1);
@@ -419,7 +420,7 @@ TEST_F(DialogueActorTest, RecordingASpokenLineKeepsTheTakeUnderItsMd5Name) {
 TEST_F(DialogueActorTest, ALineTakenOutOfTheDialogueStopsAndCallsNothingBack) {
     storeResource(kSeg1, 0.5);
     storeResource(kLine, 1.0);
-    dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
+    dialoguetest::Recorder listened(notify::kDidListenedDialogueAudio);
     auto actor =
         show(line("Tom", "Wait for me", kLine, {segment("Wait", kSeg1), segment("for me", "")}));
     actor->playShowAnimation();

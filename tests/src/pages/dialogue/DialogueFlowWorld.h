@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../EditionTestSupport.h"
 #include "MediaTestWorld.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
@@ -53,9 +54,7 @@ class DialogueTestWorld : public mediatest::MediaTestWorld {
         window->setBackgroundColor(gfx::Color::fromRGB255(38, 52, 70));
         window->makeKeyAndVisible();
     }
-    static void teacherEdition(bool teacher) {
-        base::UserDefaults::standard().setInteger_forKey(teacher ? 1 : 0, "AppType");
-    }
+    static void teacherEdition(bool teacher) { editiontest::useEdition(teacher ? 1 : 0); }
     // The three-line dialogue: a plain line, a line of three segments of which the middle one has
     // no sound, and a line whose sound is `lastAudio`. Notes on the first and the last line.
     base::Value dialoguePage(const std::string& lastAudio = kLine2) {

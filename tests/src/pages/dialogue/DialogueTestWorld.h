@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../EditionTestSupport.h"
 #include "MediaTestWorld.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
@@ -57,9 +58,7 @@ class World : public mediatest::MediaTestWorld {
         window_->makeKeyAndVisible();
     }
     // 0: the student edition (the media world's default), 1: the teacher edition.
-    static void useEdition(int appType) {
-        base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
-    }
+    static void useEdition(int appType) { editiontest::useEdition(appType); }
 
     std::shared_ptr<ui::Window> window_;
     ui::testing::UIDriver driver_;

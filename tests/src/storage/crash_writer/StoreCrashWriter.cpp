@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../../EditionTestSupport.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     const std::string run = argv[2];
     base::Sandbox::setRoot(argv[1]);
     base::UserDefaults::resetForTesting();
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers", base::Value::array(
                          {base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../../../EditionTestSupport.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return 2;
     base::Sandbox::setRoot(argv[1]);
     base::UserDefaults::resetForTesting();
-    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    editiontest::useStudentEdition();
     const base::Value server = base::Value::dictionary({{"name", "local"}, {"host", argv[2]}});
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers", base::Value::dictionary({{"0", server}, {"1", server}})}}));
