@@ -27,8 +27,8 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
-#include "media/AudioOutput.h"
 #include "media/AudioFormat.h"
+#include "media/AudioOutput.h"
 #include "media/MediaEncoder.h"
 #include "media/MoviePlayerController.h"
 #include "media/PocketSphinxRecognizer.h"
@@ -203,7 +203,8 @@ void BM_FilmWithSound(benchmark::State& state) {
         std::size_t silent = 8000;
         for (std::size_t i = 0; i < s.size(); ++i) {
             if (std::fabs(s[i]) > 0.1f) {
-                if (silent >= 2400) bursts.push_back(output.captureStartTime() + double(i) / 8000 - start);
+                if (silent >= 2400)
+                    bursts.push_back(output.captureStartTime() + double(i) / 8000 - start);
                 silent = 0;
             } else {
                 ++silent;

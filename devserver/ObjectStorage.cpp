@@ -8,6 +8,7 @@
 
 #include "base/Crypto.h"
 #include "base/DateFormatter.h"
+#include "base/Markup.h"
 #include "base/Strings.h"
 #include "devserver/JsonDepth.h"
 
@@ -37,32 +38,10 @@ bool has(const Pairs& pairs, std::string_view name) {
     return std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == name; });
 }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 ObjectStorage::Answer refusal(int status, const std::string& code, const std::string& message) {
-    return {status, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + escaped(code) +
-                        "</Code><Message>" + escaped(message) + "</Message></Error>"};
+    return {status, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" +
+                        base::escapeMarkup(code) + "</Code><Message>" +
+                        base::escapeMarkup(message) + "</Message></Error>"};
 }
 
 std::string hmacBase64(const std::string& text) {
@@ -187,9 +166,9 @@ ObjectStorage::Answer ObjectStorage::post(const Upload& upload, double now,
     }
     const std::string etag = base::crypto::md5Hex(upload.fileBytes, base::crypto::HexCase::Upper);
     return {200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PostResponse><Bucket>" +
-                     escaped(upload.bucket) + "</Bucket><Location>" + escaped(location) +
-                     "</Location><Key>" + escaped(key) + "</Key><ETag>\"" + etag +
-                     "\"</ETag></PostResponse>"};
+                     base::escapeMarkup(upload.bucket) + "</Bucket><Location>" +
+                     base::escapeMarkup(location) + "</Location><Key>" + base::escapeMarkup(key) +
+                     "</Key><ETag>\"" + etag + "\"</ETag></PostResponse>"};
 }
 
 std::optional<ObjectStorage::Object> ObjectStorage::object(const std::string& bucket,

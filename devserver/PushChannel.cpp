@@ -11,28 +11,13 @@
 #include <sstream>
 
 #include "base/Crypto.h"
+#include "base/Markup.h"
 
 namespace devserver {
 
 namespace {
 using json = nlohmann::json;
 constexpr int kStepMillis = 5000;  // each step of the component's stream
-
-std::string xmlEscaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\'': out += "&apos;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 // An address the channel sends to: "<name>@<domain>" of the chat server's own users, in the
 // characters its accounts use.
@@ -76,7 +61,8 @@ class Socket {
     // text or the time limit.
     bool readUntil(std::string& received, const std::string& wanted,
                    std::initializer_list<const char*> failures) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMillis);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMillis);
         for (;;) {
             if (received.find(wanted) != std::string::npos) return true;
             for (const char* f : failures)
@@ -114,7 +100,8 @@ std::optional<PushComponentSettings> PushComponentSettings::read(const std::stri
     if (path.empty()) return std::nullopt;
     std::ifstream in(path);
     PushComponentSettings s;
-    if (!(in >> s.host >> s.port >> s.componentDomain >> s.userDomain >> s.secret)) return std::nullopt;
+    if (!(in >> s.host >> s.port >> s.componentDomain >> s.userDomain >> s.secret))
+        return std::nullopt;
     if (s.port <= 0 || s.secret.empty()) return std::nullopt;
     return s;
 }
@@ -125,9 +112,9 @@ std::string componentHandshake(const std::string& streamId, const std::string& s
 
 std::string pushStanza(const std::string& from, const std::string& address,
                        const std::string& payload, const std::string& id) {
-    return "<message from='" + xmlEscaped(from) + "' to='" + xmlEscaped(address) +
-           "' type='headline' id='" + xmlEscaped(id) + "'><push xmlns='urn:pelinor:push'>" +
-           xmlEscaped(payload) + "</push></message>";
+    return "<message from='" + base::escapeMarkup(from) + "' to='" + base::escapeMarkup(address) +
+           "' type='headline' id='" + base::escapeMarkup(id) + "'><push xmlns='urn:pelinor:push'>" +
+           base::escapeMarkup(payload) + "</push></message>";
 }
 
 PushChannel::PushChannel() : thread_([this] { run(); }) {}
@@ -249,13 +236,12 @@ bool PushChannel::deliver(const std::vector<std::pair<std::string, std::string>>
     std::string received;
     if (!socket.write("<?xml version='1.0'?><stream:stream xmlns='jabber:component:accept' "
                       "xmlns:stream='http://etherx.jabber.org/streams' to='" +
-                      xmlEscaped(settings->componentDomain) + "'>") ||
+                      base::escapeMarkup(settings->componentDomain) + "'>") ||
         !socket.readUntil(received, ">", {"</stream:stream>"}))
         return false;
     // The stream header may come in parts: wait for its end (its id attribute with it).
     const auto header = received.find("<stream:stream");
-    if (header == std::string::npos ||
-        !socket.readUntil(received, ">", {}) ||
+    if (header == std::string::npos || !socket.readUntil(received, ">", {}) ||
         received.find('>', header) == std::string::npos)
         return false;
     const std::string streamId =
@@ -269,8 +255,8 @@ bool PushChannel::deliver(const std::vector<std::pair<std::string, std::string>>
     std::string stanzas;
     for (const auto& [address, payload] : batch) {
         if (!isUserAddress(address, settings->userDomain)) continue;
-        stanzas += pushStanza(settings->componentDomain, address, payload,
-                              base::crypto::uuidString());
+        stanzas +=
+            pushStanza(settings->componentDomain, address, payload, base::crypto::uuidString());
     }
     if (!socket.write(stanzas + "</stream:stream>")) return false;
     socket.readUntil(received, "</stream:stream>", {});

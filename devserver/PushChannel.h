@@ -85,7 +85,7 @@ class PushChannel {
     std::string settingsFile_;
     std::set<std::string> devices_;
     std::map<std::string, std::map<std::string, std::string>> tokens_;  // mark -> type -> token
-    std::map<std::int64_t, std::set<std::string>> bindings_;             // user -> marks
+    std::map<std::int64_t, std::set<std::string>> bindings_;            // user -> marks
     std::map<std::int64_t, nlohmann::json> notices_;
     std::int64_t nextNoticeId_ = 1000;
     std::vector<std::pair<std::string, std::string>> queue_;

@@ -7,8 +7,8 @@
 #include "base/Crypto.h"
 #include "base/Strings.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -188,7 +188,10 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
     };
     auto consumed = std::make_shared<ConsumedNotices>();
     routes.push_back(RestRoute{
-        "GET", "/notification/list", true, {},
+        "GET",
+        "/notification/list",
+        true,
+        {},
         [consumed, push](const RecordedRequest&, const json& account, const json&) {
             json notices =
                 json::array({{{"id", 7}, {"type", "COURSE_RECOMMEND"}, {"source", "c-101"}},
@@ -329,15 +332,15 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
     add("GET", "/authentication", true,
         fixed({{"status", "VERIFY_PASS"}, {"msg", "您已通过教师身份认证。"}}));
     // A verification request is judged at once: the result is a notice for the teacher.
-    addForAccount("/authentication", [push](const RecordedRequest& rec, const json& account,
-                                            const json&) {
-        const std::string body = "您的教师身份认证已通过，现在可以使用全部教师功能了。";
-        if (push)
-            push->notify(account.value("id", std::int64_t{0}),
-                         {{"type", "VERIFY_PASS"}, {"source", ""}, {"body", body}}, "身份认证结果",
-                         body);
-        return reply({{"code", "success"}, {"received", formEcho(rec)}});
-    });
+    addForAccount(
+        "/authentication", [push](const RecordedRequest& rec, const json& account, const json&) {
+            const std::string body = "您的教师身份认证已通过，现在可以使用全部教师功能了。";
+            if (push)
+                push->notify(account.value("id", std::int64_t{0}),
+                             {{"type", "VERIFY_PASS"}, {"source", ""}, {"body", body}},
+                             "身份认证结果", body);
+            return reply({{"code", "success"}, {"received", formEcho(rec)}});
+        });
     add("GET", "/tag_status", true,
         [](const RecordedRequest& rec, const std::vector<std::string>&) {
             json states = json::array();
@@ -362,18 +365,21 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
     // under a random name, without a token, as the object storage serves its objects.
     struct FeedbackBook {
         std::mutex mutex;
-        std::map<std::int64_t, json> conversations;  // account id -> messages
+        std::map<std::int64_t, json> conversations;   // account id -> messages
         std::map<std::string, std::string> pictures;  // name -> bytes
         std::int64_t nextId = 1;
     };
     auto feedback = std::make_shared<FeedbackBook>();
     routes.push_back(RestRoute{
-        "GET", "/feedback", true, {},
+        "GET",
+        "/feedback",
+        true,
+        {},
         [feedback](const RecordedRequest&, const json& account, const json&) {
             std::lock_guard lock(feedback->mutex);
             const auto it = feedback->conversations.find(account.value("id", std::int64_t{0}));
-            return reply({{"messages", it == feedback->conversations.end() ? json::array()
-                                                                           : it->second}});
+            return reply(
+                {{"messages", it == feedback->conversations.end() ? json::array() : it->second}});
         }});
     addForAccount("/feedback", [feedback](const RecordedRequest& rec, const json& account,
                                           const json&) {
@@ -398,8 +404,8 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();
         std::lock_guard lock(feedback->mutex);
-        json mine = {{"id", feedback->nextId++}, {"role", "user"}, {"content", content},
-                     {"time", now}};
+        json mine = {
+            {"id", feedback->nextId++}, {"role", "user"}, {"content", content}, {"time", now}};
         if (!pictureBytes.empty()) {
             const std::string name = base::crypto::hex(base::crypto::randomBytes(16));
             feedback->pictures[name] = std::move(pictureBytes);
@@ -422,8 +428,8 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
             if (it == feedback->pictures.end()) return reply({{"code", "not_found"}}, 404);
             RestReply r;
             r.body = it->second;
-            r.contentType = static_cast<unsigned char>(r.body[0]) == 0xFF ? "image/jpeg"
-                                                                          : "image/png";
+            r.contentType =
+                static_cast<unsigned char>(r.body[0]) == 0xFF ? "image/jpeg" : "image/png";
             return r;
         });
 

@@ -12,12 +12,12 @@
 #include "devserver/SubmissionRoutes.h"
 #include "devserver/TeacherRoutes.h"
 
-#include <charconv>
 #include <httplib.h>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/rand.h>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -1081,10 +1081,11 @@ void Server::Impl::installRoutes() {
         });
 
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
-    std::vector<RestRoute> routes =
-        restRoutes([students = students](const json& account, std::int64_t increment) {
+    std::vector<RestRoute> routes = restRoutes(
+        [students = students](const json& account, std::int64_t increment) {
             return students->addCoins(account, increment);
-        }, push);
+        },
+        push);
     // A route of one family refuses the other kind of account (403); a path both families
     // serve is open to both.
     std::vector<RestRoute> teacherFamily =
@@ -1093,13 +1094,11 @@ void Server::Impl::installRoutes() {
     for (RestRoute& route : teacherFamily) route.role = "teacher";
     // A lesson a teacher releases is a notice for each student it goes to.
     for (RestRoute& route : teacherFamily) {
-        if (route.method != "POST" || route.pattern != "/course/recommend/manual" ||
-            !route.handler)
+        if (route.method != "POST" || route.pattern != "/course/recommend/manual" || !route.handler)
             continue;
         // It now needs the teacher's account: its name goes into the notice.
         route.accountHandler = [inner = std::move(route.handler), push = push](
-                                   const RecordedRequest& rec, const json& account,
-                                   const json&) {
+                                   const RecordedRequest& rec, const json& account, const json&) {
             RestReply answer = inner(rec, {});
             const json body = json::parse(answer.body, nullptr, false);
             if (answer.status != 200 || !body.is_object() || body.value("code", "") != "success")
@@ -1111,8 +1110,8 @@ void Server::Impl::installRoutes() {
                 if (ec != std::errc() || end != user.data() + user.size()) continue;
                 push->notify(id,
                              {{"type", "COURSE_RECOMMEND"},
-                              {"source", {{"id", account.value("id", std::int64_t{0})},
-                                          {"type", "TEACHER"}}},
+                              {"source",
+                               {{"id", account.value("id", std::int64_t{0})}, {"type", "TEACHER"}}},
                               {"lesson_ids", rec.formValues("lesson_ids")}},
                              "新课程", teacher + "给你布置了新课程，快去学习吧");
             }
@@ -1133,13 +1132,13 @@ void Server::Impl::installRoutes() {
             if (answer.status != 200 || !body.is_object() || body.value("code", "") != "success")
                 return answer;
             const std::string teacher = account.value("nickname", account.value("username", ""));
-            json notice = {{"type", accept ? "USER_RELATIONSHIP_PASS" : "USER_RELATIONSHIP_DENY"},
-                           {"source", {{"id", account.value("id", std::int64_t{0})},
-                                       {"type", "TEACHER"}}},
-                           {"username", account.value("username", "")},
-                           {"nickname", teacher},
-                           {"realName", account.value("realname", "")},
-                           {"figureUrl", account.value("figure_url", "")}};
+            json notice = {
+                {"type", accept ? "USER_RELATIONSHIP_PASS" : "USER_RELATIONSHIP_DENY"},
+                {"source", {{"id", account.value("id", std::int64_t{0})}, {"type", "TEACHER"}}},
+                {"username", account.value("username", "")},
+                {"nickname", teacher},
+                {"realName", account.value("realname", "")},
+                {"figureUrl", account.value("figure_url", "")}};
             push->notify(body.value("id", std::int64_t{0}), std::move(notice), "申请结果",
                          teacher + (accept ? "通过了你的申请" : "拒绝了你的申请"));
             return answer;

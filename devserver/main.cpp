@@ -31,9 +31,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--push-via" && i + 1 < argc) {
             pushVia = argv[++i];
         } else {
-            std::cerr
-                << "usage: pelinor-devserver [--port N] [--content DIR] [--away-while FILE] "
-                   "[--push-via FILE]\n";
+            std::cerr << "usage: pelinor-devserver [--port N] [--content DIR] [--away-while FILE] "
+                         "[--push-via FILE]\n";
             return 2;
         }
     }

@@ -688,7 +688,10 @@ def main():
     # A lesson written for the teacher carries a study part of the student's kinds (c2 is drawn
     # by both editions as it is).
     for course in courses:
-        if "courses" in course or course["id"] == "c2":
+        # (Left for now: the colour lesson c4, whose word cards still reach the student as the
+        # upgrade page: its word study pages would add a word-training module to the lesson that
+        # the scenarios of finishing, buying after and redoing it do not go through.)
+        if "courses" in course or course["id"] in ("c2", "c4"):
             continue
         study = student_parts.study_part(course["exercises"])
         if study != course["exercises"]:

@@ -67,7 +67,8 @@ struct MoviePlayerController::Decoder {
             ctx->height > kMaxDimension)
             return false;
         timeBase = av_q2d(format->streams[stream]->time_base);
-        origin = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
+        origin =
+            format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
         return true;
     }
     double duration() const {

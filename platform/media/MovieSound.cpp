@@ -60,7 +60,8 @@ struct MovieSound::Stream {
         if (ctx->sample_rate <= 0 || ctx->sample_rate > 384000 || ctx->ch_layout.nb_channels <= 0)
             return false;
         timeBase = av_q2d(format->streams[index]->time_base);
-        origin = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
+        origin =
+            format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
         return resetResampler();
     }
 

@@ -83,9 +83,9 @@ struct Input {
 };
 
 gfx::ImagePtr toImage(const AVFrame& frame) {
-    SwsContext* sws = sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format),
-                                     frame.width, frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                     nullptr, nullptr, nullptr);
+    SwsContext* sws =
+        sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
+                       frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws) return nullptr;
     gfx::Bitmap bitmap(frame.width, frame.height);
     std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(bitmap.data()), nullptr, nullptr,
@@ -111,7 +111,8 @@ class FilmWriter {
 
     bool open(const std::string& path, int width, int height, AVRational frameRate) {
         // Even sizes no wider than the limit.
-        double scale = width > VideoCamera::kMaxFilmWidth ? double(VideoCamera::kMaxFilmWidth) / width : 1;
+        double scale =
+            width > VideoCamera::kMaxFilmWidth ? double(VideoCamera::kMaxFilmWidth) / width : 1;
         width_ = std::max(2, int(width * scale) & ~1);
         height_ = std::max(2, int(height * scale) & ~1);
         if (avformat_alloc_output_context2(&out_, nullptr, "mp4", path.c_str()) < 0 || !out_)
@@ -280,7 +281,8 @@ void VideoCamera::install() {
     ui::ImagePickerController::CameraDevice device;
     device.available = [] { return isAvailable(); };
     device.takePicture = [] { return takePicture(); };
-    device.startRecording = [](const std::string& path, std::function<void(const std::string&)> done) {
+    device.startRecording = [](const std::string& path,
+                               std::function<void(const std::string&)> done) {
         return startRecording(path, std::move(done));
     };
     device.stopRecording = [] { stopRecording(); };

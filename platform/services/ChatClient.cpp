@@ -878,26 +878,25 @@ void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentD
     body.thumbnailStatus = ChatAttachmentStatus::Downloading;
     store_->updateMessage(*m);
     std::weak_ptr<int> alive = lifetime_;
-    transport_->downloadFile(body.thumbnailRemotePath, body.thumbnailLocalPath,
-                             [this, alive, messageId, done](const std::optional<ChatError>& error) {
-                                 if (alive.expired() || !store_) return;
-                                 auto stored = store_->message(messageId);
-                                 if (!stored || stored->messageBodies.empty()) return;
-                                 auto& got = stored->messageBodies.front();
-                                 got.thumbnailStatus = error ? ChatAttachmentStatus::Failed
-                                                             : ChatAttachmentStatus::Downloaded;
-                                 store_->updateMessage(*stored);
-                                 // With the file itself on the device, a thumbnail that failed
-                                 // leaves the bubble to it.
-                                 const std::optional<ChatError> told =
-                                     got.attachmentStatus == ChatAttachmentStatus::Downloaded
-                                         ? std::nullopt
-                                         : error;
-                                 eachDelegate([&](ChatClientDelegate& d) {
-                                     d.didMessageAttachmentsStatusChanged(*stored, told);
-                                 });
-                                 if (done) done(*stored, told);
-                             });
+    transport_->downloadFile(
+        body.thumbnailRemotePath, body.thumbnailLocalPath,
+        [this, alive, messageId, done](const std::optional<ChatError>& error) {
+            if (alive.expired() || !store_) return;
+            auto stored = store_->message(messageId);
+            if (!stored || stored->messageBodies.empty()) return;
+            auto& got = stored->messageBodies.front();
+            got.thumbnailStatus =
+                error ? ChatAttachmentStatus::Failed : ChatAttachmentStatus::Downloaded;
+            store_->updateMessage(*stored);
+            // With the file itself on the device, a thumbnail that failed
+            // leaves the bubble to it.
+            const std::optional<ChatError> told =
+                got.attachmentStatus == ChatAttachmentStatus::Downloaded ? std::nullopt : error;
+            eachDelegate([&](ChatClientDelegate& d) {
+                d.didMessageAttachmentsStatusChanged(*stored, told);
+            });
+            if (done) done(*stored, told);
+        });
 }
 
 std::vector<std::string> ChatClient::ignoredGroupIds() const {

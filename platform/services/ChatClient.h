@@ -16,9 +16,9 @@
 // written, once connected, without waiting for each other's answers (a message with files waits
 // for them, and the ones after it for it); the service's answer (it took the message) makes one
 // delivered. A message whose send broke with the connection stays in line, with those after it,
-// and goes again, with the same id, after the next login (the other side keeps a message id once). One that has not gone within
-// kSendLimit seconds of being written (or resent) fails and stays in the history; the end of the
-// session fails whatever still waits.
+// and goes again, with the same id, after the next login (the other side keeps a message id once).
+// One that has not gone within kSendLimit seconds of being written (or resent) fails and stays in
+// the history; the end of the session fails whatever still waits.
 //
 // Reconnecting: a login that cannot reach the service and a connection that breaks are retried,
 // for as long as the session lasts, after pauses on the run loop's clock that grow from

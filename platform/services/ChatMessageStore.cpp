@@ -66,8 +66,8 @@ ChatMessageStore::ChatMessageStore(const std::string& account) {
     // The write-ahead log: a commit is one append to the log file, which the system keeps when
     // the process is killed, so a stored message survives a kill without a sync of its own (a
     // power cut may lose the last commits, never the file).
-    queue_ = db::DatabaseQueue::databaseQueueWithPath(path_,
-                                                      db::OpenDefault | db::OpenWriteAheadLog);
+    queue_ =
+        db::DatabaseQueue::databaseQueueWithPath(path_, db::OpenDefault | db::OpenWriteAheadLog);
     queue_->inDatabase([](db::Database& db) {
         db.executeUpdate("PRAGMA synchronous=NORMAL");
         db.executeUpdate(

@@ -19,8 +19,7 @@ class ChatTransport {
     // Messages for the logged-in account; `offline` marks those kept while it was away (they may
     // come in several runs). True once the messages are kept (stored, or there already): only
     // then may the service hear that they arrived.
-    using MessageSink =
-        std::function<bool(const std::vector<ChatMessage>& messages, bool offline)>;
+    using MessageSink = std::function<bool(const std::vector<ChatMessage>& messages, bool offline)>;
     // The connection of the logged-in account broke.
     using ConnectionLost = std::function<void()>;
     // The service took a message of the logged-in account, or refused it.

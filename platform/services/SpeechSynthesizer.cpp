@@ -69,7 +69,11 @@ std::string SpeechSynthesizer::voiceFor(const std::string& text) {
     // A Han character anywhere makes the text Chinese.
     for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
-        int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        int length = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 1;
         if (i + std::size_t(length) > text.size()) break;
         char32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
         for (int k = 1; k < length; ++k)

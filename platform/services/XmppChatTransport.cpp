@@ -27,10 +27,10 @@
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
+#include "base/Json.h"
 #include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
-#include "base/Json.h"
 #include "services/ChatCoding.h"
 #include "services/PushClient.h"
 #include "services/XmppStanza.h"
@@ -250,7 +250,7 @@ struct XmppChatTransport::Incoming {
     ChatTransport::Ack ack = ChatTransport::Ack::Delivered;
     std::string url;
     std::string payload;  // a push notice's JSON text
-    std::string from;  // the account that acknowledged
+    std::string from;     // the account that acknowledged
     // A received message's place among the stanzas of its stream (0: the stream counts none),
     // and where its delivery receipt goes once it is stored (empty: none asked).
     std::uint64_t sequence = 0;
@@ -279,7 +279,9 @@ class XmppChatTransport::Connection {
         inbox_->account = account_;
     }
     // Starts the connection's thread (once the owner's pointer to it is set).
-    void start() { thread_ = std::thread([this] { run(); }); }
+    void start() {
+        thread_ = std::thread([this] { run(); });
+    }
     ~Connection() {
         stopping_ = true;
         if (thread_.joinable()) thread_.join();
@@ -575,9 +577,9 @@ class XmppChatTransport::Connection {
     std::weak_ptr<Connection> self_;
     // Stream management (the connection's thread).
     bool streamManaged_ = false;
-    std::uint64_t received_ = 0;         // stanzas counted since <enabled>
-    std::set<std::uint64_t> unstored_;   // places of messages not stored yet
-    std::uint64_t toldHandled_ = 0;      // the count the server last heard
+    std::uint64_t received_ = 0;        // stanzas counted since <enabled>
+    std::set<std::uint64_t> unstored_;  // places of messages not stored yet
+    std::uint64_t toldHandled_ = 0;     // the count the server last heard
     std::thread thread_;
 };
 
@@ -739,10 +741,9 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
     }
     flush();
     if (!connection || connection != connection_ || (stored.empty() && receipts.empty())) return;
-    connection->submit([connection = connection.get(), stored = std::move(stored),
-                        receipts = std::move(receipts)](xmpp_ctx_t*, xmpp_conn_t* conn) {
-        connection->stored(conn, stored, receipts);
-    });
+    connection->submit(
+        [connection = connection.get(), stored = std::move(stored), receipts = std::move(receipts)](
+            xmpp_ctx_t*, xmpp_conn_t* conn) { connection->stored(conn, stored, receipts); });
 }
 
 void XmppChatTransport::sendMessage(const ChatMessage& message, SendDone done) {

@@ -81,7 +81,6 @@ class XmppChatTransport : public ChatTransport,
                  const std::shared_ptr<Connection>& connection);
 
   private:
-
     XmppSettings settings_;
     std::shared_ptr<Connection> connection_;
     std::string account_;

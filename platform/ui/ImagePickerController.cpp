@@ -126,10 +126,9 @@ class CameraScreen : public SourceScreen {
             return addNotice("相机不可用");
         // The view finder shows the next injected shot, or a picture the device takes now.
         const auto& shots = store().camera;
-        gfx::ImagePtr finder = !shots.empty() ? shots[store().shots % shots.size()]
-                                              : (store().device.takePicture
-                                                     ? store().device.takePicture()
-                                                     : nullptr);
+        gfx::ImagePtr finder =
+            !shots.empty() ? shots[store().shots % shots.size()]
+                           : (store().device.takePicture ? store().device.takePicture() : nullptr);
         preview_ = ImageView::create(finder);
         preview_->setContentMode(ContentMode::ScaleAspectFit);
         view()->addSubview(preview_);
@@ -293,8 +292,8 @@ bool ImagePickerController::startVideoCapture() {
     auto& device = image_picker::store().device;
     if (capturing_ || !device.startRecording) return false;
     static int counter = 0;
-    const std::string path = base::Sandbox::tmpPath() + "/capture-" +
-                             std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".mp4";
+    const std::string path = base::Sandbox::tmpPath() + "/capture-" + std::to_string(::getpid()) +
+                             "-" + std::to_string(++counter) + ".mp4";
     std::weak_ptr<ImagePickerController> weak =
         std::static_pointer_cast<ImagePickerController>(shared_from_this());
     capturing_ = device.startRecording(path, [weak](const std::string& film) {

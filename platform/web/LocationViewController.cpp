@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Markup.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "web/WebView.h"
@@ -10,33 +11,6 @@
 namespace web {
 
 namespace {
-
-std::string escapeHTML(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -100,11 +74,11 @@ std::string LocationViewController::pageFor(double latitude, double longitude,
     page +=
         "</style></head><body><div class=\"map\"><div class=\"pin\"></div></div>"
         "<div class=\"card\">";
-    if (!name.empty()) page += "<p class=\"name\" id=\"name\">" + escapeHTML(name) + "</p>";
+    if (!name.empty()) page += "<p class=\"name\" id=\"name\">" + base::escapeMarkup(name) + "</p>";
     if (!address.empty())
-        page += "<p class=\"address\" id=\"address\">" + escapeHTML(address) + "</p>";
+        page += "<p class=\"address\" id=\"address\">" + base::escapeMarkup(address) + "</p>";
     page += "<p class=\"coordinate\" id=\"coordinate\">" +
-            escapeHTML(coordinateText(latitude, longitude)) + "</p></div></body></html>";
+            base::escapeMarkup(coordinateText(latitude, longitude)) + "</p></div></body></html>";
     return page;
 }
 

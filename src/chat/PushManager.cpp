@@ -212,16 +212,16 @@ void PushManager::bindUserAndDevice() {
     // Only a saved user can be bound; the request itself goes out only while a token exists.
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     if (userId.isNilOrNull()) return;
-    bindCommunicator()->buildUserId_deviceId_relationship(userId.stringValue(),
-                                                          state().deviceId, "bind");
+    bindCommunicator()->buildUserId_deviceId_relationship(userId.stringValue(), state().deviceId,
+                                                          "bind");
 }
 void PushManager::unBindUserAndDevice() {
     note("unBindUserAndDevice");
     // Only a saved user can be unbound; the request itself goes out only while a token exists.
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     if (userId.isNilOrNull()) return;
-    bindCommunicator()->buildUserId_deviceId_relationship(userId.stringValue(),
-                                                          state().deviceId, "unbind");
+    bindCommunicator()->buildUserId_deviceId_relationship(userId.stringValue(), state().deviceId,
+                                                          "unbind");
 }
 
 void PushManager::registerAccountHooks() {

@@ -275,8 +275,8 @@ void FeedbackViewController::send(const std::string& content,
 void FeedbackViewController::openPicturePicker() {
     if (sending_) return;
     auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::PhotoLibrary);
-    picker->setDelegate(
-        std::static_pointer_cast<ui::ImagePickerControllerDelegate>(sharedAs<FeedbackViewController>()));
+    picker->setDelegate(std::static_pointer_cast<ui::ImagePickerControllerDelegate>(
+        sharedAs<FeedbackViewController>()));
     presentViewController(picker, true);
 }
 

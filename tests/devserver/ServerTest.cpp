@@ -295,8 +295,9 @@ TEST_F(DevServerTest, DevicesAreBoundToTheirOwnUsersAndAnsweredApplicationsBecom
     EXPECT_FALSE(deliveries[0].sent);
     EXPECT_EQ(json::parse(deliveries[0].payload).value("title", ""), "申请结果");
     // A lesson the teacher releases to the student is a notice too.
-    EXPECT_EQ(post("/course/recommend/manual?access_token=" + teacher, "lesson_ids=c1&user_ids=2001"),
-              200);
+    EXPECT_EQ(
+        post("/course/recommend/manual?access_token=" + teacher, "lesson_ids=c1&user_ids=2001"),
+        200);
     ASSERT_TRUE(server.pushChannel().waitUntilIdle(10));
     const json released = server.pushChannel().noticesOf(2001).back();
     EXPECT_EQ(released.value("type", ""), "COURSE_RECOMMEND");
@@ -314,14 +315,18 @@ TEST_F(DevServerTest, DevicesAreBoundToTheirOwnUsersAndAnsweredApplicationsBecom
 
 TEST_F(DevServerTest, FeedbackIsKeptPerAccountAndAnsweredAndBadMessagesAreRefused) {
     const char* form = "application/x-www-form-urlencoded";
-    const std::string png = base::crypto::base64Encode(
-        std::string("\x89PNG\r\n\x1a\n", 8) + std::string(16, '\0'));
+    const std::string png =
+        base::crypto::base64Encode(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(16, '\0'));
     std::string pngField;  // as a form value
     for (const char ch : png) {
-        if (ch == '+') pngField += "%2B";
-        else if (ch == '/') pngField += "%2F";
-        else if (ch == '=') pngField += "%3D";
-        else pngField += ch;
+        if (ch == '+')
+            pngField += "%2B";
+        else if (ch == '/')
+            pngField += "%2F";
+        else if (ch == '=')
+            pngField += "%3D";
+        else
+            pngField += ch;
     }
     struct Case {
         const char* name;

@@ -26,7 +26,8 @@ bool makeSyncFilm(const std::string& path) {
         "ffmpeg -v error -nostdin -y "
         "-f lavfi -i \"color=c=black:s=160x120:r=25:d=60,"
         "drawbox=c=white:t=fill:enable='gte(n,25)*lt(mod(n-25,183),5)'\" "
-        "-f lavfi -i \"aevalsrc='gte(t,1)*lt(mod(t-1,7.32),0.2)*0.6*sin(2*PI*1000*t)':s=44100:d=60\" "
+        "-f lavfi -i "
+        "\"aevalsrc='gte(t,1)*lt(mod(t-1,7.32),0.2)*0.6*sin(2*PI*1000*t)':s=44100:d=60\" "
         "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -b:a 96k -shortest '" +
         path + "' > /dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
@@ -41,7 +42,8 @@ std::vector<double> soundOnsets(const AudioOutput& out, double origin) {
     std::size_t silent = quiet;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (std::fabs(s[i]) > 0.1f) {
-            if (silent >= quiet) onsets.push_back(out.captureStartTime() + double(i) / rate - origin);
+            if (silent >= quiet)
+                onsets.push_back(out.captureStartTime() + double(i) / rate - origin);
             silent = 0;
         } else {
             ++silent;
@@ -77,7 +79,8 @@ TEST_F(MovieSoundTest, PictureAndSoundStayTogetherThroughPauseAndSeekOverAMinute
     ASSERT_TRUE(player->hasSound());
     bool finished = false;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
-        Player::kPlaybackDidFinishNotification, [&](const base::Notification&) { finished = true; });
+        Player::kPlaybackDidFinishNotification,
+        [&](const base::Notification&) { finished = true; });
 
     player->play();
     std::vector<double> flashes;

@@ -35,8 +35,8 @@ TEST_F(VideoCameraTest, TakesPicturesAndFilmsFromTheInputTheSettingsName) {
 
     // A film of two seconds, ended by the length limit, plays back as an MP4 of that length.
     std::optional<std::string> film;
-    ASSERT_TRUE(VideoCamera::startRecording(path("film.mp4"),
-                                            [&](const std::string& p) { film = p; }, 2.0));
+    ASSERT_TRUE(VideoCamera::startRecording(
+        path("film.mp4"), [&](const std::string& p) { film = p; }, 2.0));
     EXPECT_FALSE(VideoCamera::startRecording(path("other.mp4"), {}, 1.0)) << "one at a time";
     base::RunLoop::main().runUntil([&] { return film.has_value(); },
                                    60 * base::realTimeLimitScale());
@@ -54,8 +54,8 @@ TEST_F(VideoCameraTest, TakesPicturesAndFilmsFromTheInputTheSettingsName) {
 
     // Stopped early: the film ends where it was stopped (the test source runs endlessly).
     film.reset();
-    ASSERT_TRUE(VideoCamera::startRecording(path("stopped.mp4"),
-                                            [&](const std::string& p) { film = p; }));
+    ASSERT_TRUE(
+        VideoCamera::startRecording(path("stopped.mp4"), [&](const std::string& p) { film = p; }));
     VideoCamera::stopRecording();
     base::RunLoop::main().runUntil([&] { return film.has_value(); },
                                    60 * base::realTimeLimitScale());
@@ -66,8 +66,8 @@ TEST_F(VideoCameraTest, TakesPicturesAndFilmsFromTheInputTheSettingsName) {
 TEST_F(VideoCameraTest, WithoutACameraThereIsNoPictureNoFilmAndThePickerSaysSo) {
     ui::ImagePickerController::setCameraImages({});
     VideoCamera::install();
-    for (const std::string input : {path("no-such-video0"), std::string("lavfi:nosuchsource"),
-                                    std::string("lavfi:")}) {
+    for (const std::string input :
+         {path("no-such-video0"), std::string("lavfi:nosuchsource"), std::string("lavfi:")}) {
         SCOPED_TRACE(input);
         useCamera(input);
         EXPECT_FALSE(VideoCamera::isAvailable());
@@ -75,8 +75,8 @@ TEST_F(VideoCameraTest, WithoutACameraThereIsNoPictureNoFilmAndThePickerSaysSo) 
         EXPECT_FALSE(
             ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
         std::optional<std::string> film;
-        ASSERT_TRUE(VideoCamera::startRecording(path("none.mp4"),
-                                                [&](const std::string& p) { film = p; }, 1.0));
+        ASSERT_TRUE(VideoCamera::startRecording(
+            path("none.mp4"), [&](const std::string& p) { film = p; }, 1.0));
         base::RunLoop::main().runUntil([&] { return film.has_value(); },
                                        30 * base::realTimeLimitScale());
         ASSERT_TRUE(film);
@@ -85,7 +85,8 @@ TEST_F(VideoCameraTest, WithoutACameraThereIsNoPictureNoFilmAndThePickerSaysSo) 
     }
     // With the generated source, the picker's camera takes its pictures.
     useCamera(kTestSource);
-    EXPECT_TRUE(ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
+    EXPECT_TRUE(
+        ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
     ui::ImagePickerController::setCameraDevice({});
 }
 

@@ -48,10 +48,10 @@ class Receiver {
   public:
     Receiver(const services::XmppSettings& server, const std::string& sandbox) {
         const char* binary = std::getenv("PELINOR_BINARY_DIR");
-        const std::string program = std::string(binary ? binary : ".") +
-                                    "/tests/platform/services/chat_receiver";
-        std::vector<std::string> args{program,        server.host, std::to_string(server.port),
-                                      server.domain,  "u2001",     "chat-2001",
+        const std::string program =
+            std::string(binary ? binary : ".") + "/tests/platform/services/chat_receiver";
+        std::vector<std::string> args{program,       server.host, std::to_string(server.port),
+                                      server.domain, "u2001",     "chat-2001",
                                       "u1001"};
         std::vector<std::string> env{"PELINOR_SANDBOX=" + sandbox};
         for (char** e = environ; *e; ++e)
@@ -95,8 +95,8 @@ class Receiver {
                 return l;
             }
             const double left =
-                limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                            .count();
+                limit -
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             pollfd p{fd_, POLLIN, 0};
             if (left <= 0 || poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0)
                 return std::nullopt;
@@ -169,9 +169,8 @@ TEST_F(ChatKillTest, AReceiverKilledDuringAnOfflineDeliveryKeepsEveryMessageOnce
         for (long long moment : moments) {
             SCOPED_TRACE("killed once " + std::to_string(moment) + " were stored");
             Receiver receiver(server.settings(), sandbox);
-            const long long at =
-                receiver.storedAtLeast(std::min<long long>(std::max(moment, stored + 1), kBatch),
-                                       &store);
+            const long long at = receiver.storedAtLeast(
+                std::min<long long>(std::max(moment, stored + 1), kBatch), &store);
             receiver.kill9();
             ASSERT_GE(at, stored) << "the receiver stored nothing more";
             stored = at;

@@ -245,7 +245,8 @@ TEST_F(ImagePickerTest, CameraIsNotAvailableUntilItHasPictures) {
 }
 
 // The desktop's camera, with FFmpeg's generated test picture standing in for the device: the
-// view finder shows it, "拍照" takes a picture, and in the film mode "录像" and "停止" record an MP4.
+// view finder shows it, "拍照" takes a picture, and in the film mode "录像" and "停止" record an
+// MP4.
 TEST_F(ImagePickerTest, TheDesktopCameraTakesPicturesAndFilms) {
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"media", base::Value::dictionary(

@@ -66,6 +66,9 @@ class ChatScreenTest : public TestWorld {
         window_->makeKeyAndVisible();
     }
     void TearDown() override {
+        // A hint a late answer put up fades out before its window goes: a fade cut off holds
+        // its view for good.
+        base::RunLoop::main().runFor(3);
         screen_.reset();
         window_.reset();
         TestWorld::TearDown();

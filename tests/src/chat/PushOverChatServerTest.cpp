@@ -129,13 +129,11 @@ TEST_F(PushOverChatServerTest, ANoticeReachesTheRunningAppAndWaitsInTheListOther
     const std::string awayId = std::to_string(notices[1].value("id", 0));
     std::vector<std::string> verified;
     auto heard = base::NotificationCenter::defaultCenter().addObserver(
-        notify::kMsgDidHasVerify, [&](const base::Notification& n) {
-            verified.push_back(n.object.get("id").stringValue());
-        });
+        notify::kMsgDidHasVerify,
+        [&](const base::Notification& n) { verified.push_back(n.object.get("id").stringValue()); });
     PushManager::getNotificationList();
-    ASSERT_TRUE(waitFor([&] {
-        return std::find(verified.begin(), verified.end(), awayId) != verified.end();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return std::find(verified.begin(), verified.end(), awayId) != verified.end(); }));
 }
 
 TEST_F(PushOverChatServerTest, AComponentWithAWrongSecretIsRefused) {

@@ -54,8 +54,10 @@ TEST_F(PushRegistrationTest, TokensKeptUntilTheDeviceIsRegisteredThenUploadedAnd
     const std::string apnsText = base::crypto::base64Encode(apns);
     ASSERT_EQ(apnsText.size(), 44u) << "a 32-byte token is one line";
     // Two uploads, then two binds (the second goes out on the first one's way).
-    ASSERT_TRUE(runUntil([&] { return count("bind") == 2 && count("APNS_TOKEN:" + apnsText) &&
-                                      count("JPUSH_TOKEN:u1001@localhost"); }));
+    ASSERT_TRUE(runUntil([&] {
+        return count("bind") == 2 && count("APNS_TOKEN:" + apnsText) &&
+               count("JPUSH_TOKEN:u1001@localhost");
+    }));
     EXPECT_TRUE(PushManager::hasUploadDeviceToken());
     const auto traffic = pushTraffic();
     ASSERT_FALSE(traffic.empty());

@@ -5,7 +5,6 @@
 
 #include <set>
 
-#include "media/AudioOutput.h"
 #include "../net/NetTestWorld.h"
 #include "base/Random.h"
 #include "gfx/Bitmap.h"

@@ -10,10 +10,10 @@
 #include "media/AudioSession.h"
 #include "media/MoviePlayerController.h"
 #include "src/Common/state/CommonGlobal.h"
-#include "src/Common/tools/PLECommonTools.h"
-#include "testing/ScreenshotPath.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/tracking/PLEDataCollector.h"
+#include "testing/ScreenshotPath.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/PinchGestureRecognizer.h"
@@ -77,7 +77,8 @@ TEST_F(MoviePlayerViewTest, TheDownloadedVideoPlaysItsClipIntoTheViewsLayer) {
             const auto shot = PLECommonTools::snapshotScreenWithView_moviePlayer(window_, view);
             ASSERT_TRUE(shot);
             EXPECT_TRUE(shot->writePng(ui::testing::screenshotPath("movie-player-snapshot.png")));
-            for (const gfx::Point p : {gfx::Point(40, 30), gfx::Point(160, 120), gfx::Point(300, 200)})
+            for (const gfx::Point p :
+                 {gfx::Point(40, 30), gfx::Point(160, 120), gfx::Point(300, 200)})
                 EXPECT_EQ(shot->colorAt(p), frame->colorAt(p)) << p.x << "," << p.y;
             view->player()->setFullscreen(false);
         }

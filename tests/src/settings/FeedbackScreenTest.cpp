@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "../EditionTestSupport.h"
 #include "../account/SampleStudentTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/Crypto.h"
@@ -89,8 +90,8 @@ TEST_F(FeedbackScreenTest, MessagesAndPicturesGoToTheServiceAndItsRepliesShow) {
     screen->textField()->setText("这一页的图片显示不全。");
     ASSERT_TRUE(driver_.tapText("图片"));
     driver_.settleScreen();
-    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(
-        screen->presentedViewController());
+    auto picker =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(screen->presentedViewController());
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(picker->pickImageAtIndex(0));
     ASSERT_TRUE(driver_.settle([&] { return screen->messages().items().size() == 5; }));
@@ -109,12 +110,14 @@ TEST_F(FeedbackScreenTest, MessagesAndPicturesGoToTheServiceAndItsRepliesShow) {
         return false;
     }));
     driver_.settleScreen();
-    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("feedback_conversation_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("feedback_conversation_tablet.png")));
 
     // A failed send keeps the text and says so.
     server_.setOverride("/feedback", devserver::RouteOverride::answering(500), "POST");
     sendText(*screen, "第三条意见");
-    ASSERT_TRUE(driver_.settle([&] { return driver_.hasText(FeedbackViewController::kSendFailedMessage); }));
+    ASSERT_TRUE(driver_.settle(
+        [&] { return driver_.hasText(FeedbackViewController::kSendFailedMessage); }));
     EXPECT_EQ(screen->textField()->text(), "第三条意见");
     EXPECT_EQ(screen->messages().items().size(), 5u);
 
@@ -143,7 +146,8 @@ TEST_F(FeedbackScreenTest, TheRowsPresentItWithTheirBarColours) {
     ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::LightContent);
     ASSERT_TRUE(lists_.tapRowWithText(*mine->tableView(), "反馈"));
     driver_.settleScreen();
-    auto shown = std::dynamic_pointer_cast<ui::NavigationController>(home->presentedViewController());
+    auto shown =
+        std::dynamic_pointer_cast<ui::NavigationController>(home->presentedViewController());
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(std::dynamic_pointer_cast<FeedbackViewController>(shown->topViewController()));
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::Default);
@@ -153,7 +157,7 @@ TEST_F(FeedbackScreenTest, TheRowsPresentItWithTheirBarColours) {
     driver_.runFor(0.5);
 
     // The teacher's general settings on a phone: presented, bars left as the screen has them.
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     SettingStoryboard::registerScenes();
     auto menu = ui::Storyboard::storyboardWithName("SettingStoryboard")
                     ->instantiateViewControllerWithIdentifier("SettingTable");
@@ -171,7 +175,8 @@ TEST_F(FeedbackScreenTest, TheRowsPresentItWithTheirBarColours) {
     auto teacherShown =
         std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
     ASSERT_NE(teacherShown, nullptr);
-    EXPECT_TRUE(std::dynamic_pointer_cast<FeedbackViewController>(teacherShown->topViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<FeedbackViewController>(teacherShown->topViewController()));
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(),
               ui::StatusBarStyle::LightContent);
 }

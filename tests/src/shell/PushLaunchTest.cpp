@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "../EditionTestSupport.h"
 #include "LocalServiceLaunchTest.h"
 #include "base/Crypto.h"
 #include "devserver/PushChannel.h"
@@ -17,7 +18,7 @@ namespace {
 using PushLaunchTest = shelltest::LocalServiceLaunchTest;
 
 TEST_F(PushLaunchTest, PushLoginUploadsTheRegistrationIdAndTokensGoToTheClients) {
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    editiontest::useTeacherEdition();
     CommonInfoPersistenceManager::setServerId(1);
     CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
@@ -56,8 +57,10 @@ TEST_F(PushLaunchTest, PushLoginUploadsTheRegistrationIdAndTokensGoToTheClients)
         },
         20));
     ASSERT_TRUE(loop.runUntil(
-        [&] { return server_.pushChannel().addressesOf(1001) ==
-                     std::vector<std::string>{"u1001@localhost"}; },
+        [&] {
+            return server_.pushChannel().addressesOf(1001) ==
+                   std::vector<std::string>{"u1001@localhost"};
+        },
         20))
         << "the teacher is bound to the device";
     // Every bind asked for reaches the service (a later one does not stop an earlier one on its
