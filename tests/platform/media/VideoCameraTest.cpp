@@ -66,7 +66,7 @@ TEST_F(VideoCameraTest, TakesPicturesAndFilmsFromTheInputTheSettingsName) {
 TEST_F(VideoCameraTest, WithoutACameraThereIsNoPictureNoFilmAndThePickerSaysSo) {
     ui::ImagePickerController::setCameraImages({});
     VideoCamera::install();
-    for (const std::string input :
+    for (const std::string& input :
          {path("no-such-video0"), std::string("lavfi:nosuchsource"), std::string("lavfi:")}) {
         SCOPED_TRACE(input);
         useCamera(input);
