@@ -59,20 +59,24 @@ std::int64_t MemoryDemuxer::seek(void* opaque, std::int64_t offset, int whence) 
     return to;
 }
 
-int MemoryDemuxer::openDecoder(AVMediaType type, AVCodecContext** out) const {
-    *out = nullptr;
-    if (!format_) return -1;
+int openBestDecoder(AVFormatContext* format, AVMediaType type, CodecContextPtr& decoder) {
+    decoder.reset();
+    if (!format) return -1;
     const AVCodec* codec = nullptr;
-    int index = av_find_best_stream(format_, type, -1, -1, &codec, 0);
+    const int index = av_find_best_stream(format, type, -1, -1, &codec, 0);
     if (index < 0 || !codec) return -1;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    if (!ctx) return -1;
-    if (avcodec_parameters_to_context(ctx, format_->streams[index]->codecpar) < 0 ||
-        avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
+    CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), format->streams[index]->codecpar) < 0 ||
+        avcodec_open2(ctx.get(), codec, nullptr) < 0)
         return -1;
-    }
-    *out = ctx;
+    decoder = std::move(ctx);
+    return index;
+}
+
+int MemoryDemuxer::openDecoder(AVMediaType type, AVCodecContext** out) const {
+    CodecContextPtr decoder;
+    const int index = openBestDecoder(format_, type, decoder);
+    *out = decoder.release();
     return index;
 }
 

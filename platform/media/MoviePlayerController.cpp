@@ -54,15 +54,9 @@ struct MoviePlayerController::Decoder {
             return false;
         }
         if (avformat_find_stream_info(format, nullptr) < 0) return false;
-        const AVCodec* c = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &c, 0);
-        if (stream < 0 || !c) return false;
-        AVCodecContext* ctx = avcodec_alloc_context3(c);
-        if (!ctx) return false;
-        codec.reset(ctx);
-        if (avcodec_parameters_to_context(ctx, format->streams[stream]->codecpar) < 0 ||
-            avcodec_open2(ctx, c, nullptr) < 0)
-            return false;
+        stream = detail::openBestDecoder(format, AVMEDIA_TYPE_VIDEO, codec);
+        if (stream < 0) return false;
+        const AVCodecContext* ctx = codec.get();
         if (ctx->width <= 0 || ctx->height <= 0 || ctx->width > kMaxDimension ||
             ctx->height > kMaxDimension)
             return false;

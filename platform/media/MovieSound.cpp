@@ -48,15 +48,9 @@ struct MovieSound::Stream {
             return false;
         }
         if (avformat_find_stream_info(format, nullptr) < 0) return false;
-        const AVCodec* c = nullptr;
-        index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &c, 0);
-        if (index < 0 || !c) return false;
-        AVCodecContext* ctx = avcodec_alloc_context3(c);
-        if (!ctx) return false;
-        codec.reset(ctx);
-        if (avcodec_parameters_to_context(ctx, format->streams[index]->codecpar) < 0 ||
-            avcodec_open2(ctx, c, nullptr) < 0)
-            return false;
+        index = openBestDecoder(format, AVMEDIA_TYPE_AUDIO, codec);
+        if (index < 0) return false;
+        const AVCodecContext* ctx = codec.get();
         if (ctx->sample_rate <= 0 || ctx->sample_rate > 384000 || ctx->ch_layout.nb_channels <= 0)
             return false;
         timeBase = av_q2d(format->streams[index]->time_base);

@@ -50,14 +50,8 @@ struct Input {
             return false;
         }
         if (avformat_find_stream_info(format, nullptr) < 0) return false;
-        const AVCodec* c = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &c, 0);
-        if (stream < 0 || !c) return false;
-        AVCodecContext* ctx = avcodec_alloc_context3(c);
-        if (!ctx) return false;
-        codec.reset(ctx);
-        return avcodec_parameters_to_context(ctx, format->streams[stream]->codecpar) >= 0 &&
-               avcodec_open2(ctx, c, nullptr) >= 0;
+        stream = detail::openBestDecoder(format, AVMEDIA_TYPE_VIDEO, codec);
+        return stream >= 0;
     }
 
     // The next picture into `frame`; false at the source's end or on an error.

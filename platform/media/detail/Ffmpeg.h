@@ -53,4 +53,8 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
+// Opens a decoder for the best stream of the type in an opened input; returns the stream index
+// (with `decoder` set) or -1.
+int openBestDecoder(AVFormatContext* format, AVMediaType type, CodecContextPtr& decoder);
+
 }  // namespace media::detail
