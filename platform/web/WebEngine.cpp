@@ -104,6 +104,9 @@ WebEngine::WebEngine() : state_(new State) {
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // The engine draws off screen into our own views: GTK's accessibility bus bridge has no
+    // window of ours to describe.
+    setenv("NO_AT_BRIDGE", "1", 0);
     if (!haveDisplay) {
         base::Log::write(base::LogLevel::Warning, "web engine: no display, pages cannot be shown");
         state_->done = true;
