@@ -64,6 +64,20 @@ void addChild(xmpp_stanza_t* parent, xmpp_stanza_t* child) {
     xmpp_stanza_release(child);
 }
 
+// A chat stanza that only acknowledges message `id` to `to` with one element (a delivery receipt
+// or a read marker), kept by the server for an offline peer.
+void sendAcknowledgement(xmpp_ctx_t* ctx, xmpp_conn_t* conn, const std::string& to,
+                         const char* name, const char* ns, const std::string& id) {
+    const std::string own = base::crypto::uuidString();
+    xmpp_stanza_t* m = xmpp_message_new(ctx, "chat", to.c_str(), own.c_str());
+    xmpp_stanza_t* marker = element(ctx, name, ns);
+    xmpp_stanza_set_attribute(marker, "id", id.c_str());
+    addChild(m, marker);
+    addChild(m, element(ctx, "store", kHintsNs));
+    xmpp_send(conn, m);
+    xmpp_stanza_release(m);
+}
+
 void addTextChild(xmpp_ctx_t* ctx, xmpp_stanza_t* parent, const char* name, const char* ns,
                   const std::string& text) {
     xmpp_stanza_t* e = element(ctx, name, ns);
@@ -335,16 +349,8 @@ class XmppChatTransport::Connection {
                 const std::vector<std::pair<std::string, std::string>>& receipts) {
         for (const auto& [sequence, id] : done) unstored_.erase(sequence);
         if (!xmpp_conn_is_connected(conn)) return;
-        for (const auto& [to, id] : receipts) {
-            const std::string receiptId = base::crypto::uuidString();
-            xmpp_stanza_t* receipt = xmpp_message_new(ctx_, "chat", to.c_str(), receiptId.c_str());
-            xmpp_stanza_t* receivedElement = element(ctx_, "received", kReceiptsNs);
-            xmpp_stanza_set_attribute(receivedElement, "id", id.c_str());
-            addChild(receipt, receivedElement);
-            addChild(receipt, element(ctx_, "store", kHintsNs));
-            xmpp_send(conn, receipt);
-            xmpp_stanza_release(receipt);
-        }
+        for (const auto& [to, id] : receipts)
+            sendAcknowledgement(ctx_, conn, to, "received", kReceiptsNs, id);
         sendHandled(conn, false);
     }
 
@@ -793,15 +799,8 @@ void XmppChatTransport::sendReadAck(const ChatMessage& message) {
     const std::string to = connection_->jidOf(message.from);
     const std::string id = message.messageId;
     connection_->submit([to, id](xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
-        if (!xmpp_conn_is_connected(conn)) return;
-        const std::string own = base::crypto::uuidString();
-        xmpp_stanza_t* m = xmpp_message_new(ctx, "chat", to.c_str(), own.c_str());
-        xmpp_stanza_t* displayed = element(ctx, "displayed", kMarkersNs);
-        xmpp_stanza_set_attribute(displayed, "id", id.c_str());
-        addChild(m, displayed);
-        addChild(m, element(ctx, "store", kHintsNs));
-        xmpp_send(conn, m);
-        xmpp_stanza_release(m);
+        if (xmpp_conn_is_connected(conn))
+            sendAcknowledgement(ctx, conn, to, "displayed", kMarkersNs, id);
     });
 }
 
