@@ -140,6 +140,13 @@ TEST_F(QuestionOverChatServerTest, AskedOnOneSideAnsweredOnTheOther) {
     EXPECT_EQ(text, "第三题为什么选B？");
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(chat.unreadMessagesCountInConversation("u2001"), 0);
+    // The marked page goes without a thumbnail, so its bubble waits for the file itself; a tap
+    // before that only asks for the picture again.
+    ASSERT_TRUE(waitFor([&] {
+        const auto m = chat.message(picture->messageId());
+        return m && !m->messageBodies.empty() &&
+               m->messageBodies[0].attachmentStatus == services::ChatAttachmentStatus::Downloaded;
+    }));
     MessageReadManager::resetForTesting();
     screen->chatImageCellBubblePressed(
         MessageModelManager::modelWithMessage(*chat.message(picture->messageId())));
