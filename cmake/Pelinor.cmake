@@ -86,13 +86,13 @@ function(pelinor_library target)
   _pelinor_speed_up(${target} pelinor_pch)
 endfunction()
 
-# Under ThreadSanitizer the suite runs several times slower than in the address-sanitized build,
-# so every test's time limit is this many times longer there. The limits only catch a test that
-# hangs; no test measures its own speed.
+# The limits only catch a test that hangs; no test measures its own speed. A machine busy with
+# other work may take ten times a quiet one's time, so they lie far above it; four times further
+# under ThreadSanitizer, which runs the suite several times slower.
 if(PELINOR_SANITIZE MATCHES "thread")
-  set(PELINOR_TIMEOUT_SCALE 4)
+  set(PELINOR_TIMEOUT_SCALE 8)
 else()
-  set(PELINOR_TIMEOUT_SCALE 1)
+  set(PELINOR_TIMEOUT_SCALE 2)
 endif()
 # pelinor_timeout(<out> <seconds>): a test's time limit in this build.
 function(pelinor_timeout out seconds)

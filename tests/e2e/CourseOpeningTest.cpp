@@ -224,7 +224,7 @@ TEST_F(CourseOpeningTest, ALessonIsDownloadedOnceAndThenOpensFromTheCache) {
         << "only the check of the exam part asks the service";
 }
 
-TEST_F(CourseOpeningTest, EveryPageOfEverySampleCourseTurnsToTheBorderAndBack) {
+TEST_F(CourseOpeningTest, EveryPageOfEveryPrimarySampleCourseTurnsToTheBorderAndBack) {
     logInAsTheSampleTeacher();
     openCatalog(101, "小学英语");
     showLessonList("7", "Fun English 1");
@@ -240,9 +240,10 @@ TEST_F(CourseOpeningTest, EveryPageOfEverySampleCourseTurnsToTheBorderAndBack) {
     chooseLesson("Listening 1");
     walkEveryTab("c3");
     leaveCourse();
+}
 
-    lessonPopover_->dismissPopoverAnimated(false);
-    catalogNavigation()->popToRootViewControllerAnimated(false);
+TEST_F(CourseOpeningTest, EveryPageOfEveryMiddleSchoolSampleCourseTurnsToTheBorderAndBack) {
+    logInAsTheSampleTeacher();
     openCatalog(201, "初中英语");
     showLessonList("8", "Colourful English");
     for (const auto& [title, id] : std::vector<std::pair<std::string, std::string>>{

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/RealTimeLimits.h"
 #include "devserver/Server.h"
 
 extern char** environ;
@@ -65,6 +66,7 @@ constexpr const char* kThreeCatalogs =
 
 constexpr int kRuns = 20;
 constexpr int kAtOnce = 10;
+// On a quiet machine; the limit stretches with the machine's load (base/RealTimeLimits.h).
 constexpr int kRunTimeoutMs = 180'000;
 
 struct AppRun {
@@ -131,13 +133,19 @@ class AppExitTest : public ::testing::Test {
 
     // The exit status, or a description of how the run did not exit normally.
     static std::string finish(AppRun& run) {
-        pollfd p{run.pidfd, POLLIN, 0};
-        const bool ended = run.pidfd >= 0 && ::poll(&p, 1, kRunTimeoutMs) == 1;
+        // Waited for a second at a time, so the limit follows the load while the run goes on.
+        bool ended = false;
+        for (int waited = 0; run.pidfd >= 0 && !ended &&
+                             waited < kRunTimeoutMs * base::realTimeLimitScale();
+             waited += 1000) {
+            pollfd p{run.pidfd, POLLIN, 0};
+            ended = ::poll(&p, 1, 1000) == 1;
+        }
         if (!ended) ::kill(run.pid, SIGKILL);
         int status = 0;
         ::waitpid(run.pid, &status, 0);
         if (run.pidfd >= 0) ::close(run.pidfd);
-        if (!ended) return "hung (killed after " + std::to_string(kRunTimeoutMs / 1000) + " s)";
+        if (!ended) return "hung (killed)";
         if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
         return "exit status " + std::to_string(WEXITSTATUS(status));
     }
