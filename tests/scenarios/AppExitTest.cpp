@@ -135,8 +135,8 @@ class AppExitTest : public ::testing::Test {
     static std::string finish(AppRun& run) {
         // Waited for a second at a time, so the limit follows the load while the run goes on.
         bool ended = false;
-        for (int waited = 0; run.pidfd >= 0 && !ended &&
-                             waited < kRunTimeoutMs * base::realTimeLimitScale();
+        for (int waited = 0;
+             run.pidfd >= 0 && !ended && waited < kRunTimeoutMs * base::realTimeLimitScale();
              waited += 1000) {
             pollfd p{run.pidfd, POLLIN, 0};
             ended = ::poll(&p, 1, 1000) == 1;
