@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
@@ -337,6 +338,8 @@ void ChatViewController::addMessage(const std::optional<services::ChatMessage>& 
 
 void ChatViewController::flushAddedMessages() {
     flushPosted_ = false;
+    if (!addedToAck_.empty()) sendHasReadResponseForMessages(std::exchange(addedToAck_, {}));
+    if (!addedToMark_.empty()) markMessagesAsRead(std::exchange(addedToMark_, {}));
     if (addedMessages_.empty()) return;
     const std::vector<services::ChatMessage> added = std::move(addedMessages_);
     addedMessages_.clear();
@@ -474,9 +477,10 @@ void ChatViewController::didReceiveMessage(const services::ChatMessage& message)
     if (!message.messageBodies.empty() &&
         message.messageBodies.front().messageBodyType == services::ChatBodyType::File)
         services::ChatClient::sharedInstance().fetchMessageAttachment(message.messageId, nullptr);
+    // Acknowledged and marked read with the rows of their turn (one task for a burst).
+    if (shouldAckMessage_read(message, false)) addedToAck_.push_back(message);
+    if (shouldMarkMessageAsRead()) addedToMark_.push_back(message);
     addMessage(message);
-    if (shouldAckMessage_read(message, false)) sendHasReadResponseForMessages({message});
-    if (shouldMarkMessageAsRead()) markMessagesAsRead({message});
 }
 
 void ChatViewController::collectShownMessageIds(std::set<std::string>& ids) const {

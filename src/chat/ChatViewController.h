@@ -215,6 +215,7 @@ class ChatViewController : public ui::ViewController,
     std::vector<services::ChatMessage> messages_;
     std::vector<Row> dataSource_;
     std::vector<services::ChatMessage> addedMessages_;  // added, rows not yet in dataSource_
+    std::vector<services::ChatMessage> addedToAck_, addedToMark_;  // received with them
     bool flushPosted_ = false;
     double chatTagDate_ = 0;  // seconds; 0: unset
     bool isInvisible_ = false;

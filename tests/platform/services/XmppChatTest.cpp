@@ -260,7 +260,10 @@ TEST_F(XmppChatTest, WhatBothSidesWriteWhileTheServerIsDownArrivesOnceItIsBack) 
     auto student = connect("u2003", "chat-2003", &code);
     ASSERT_EQ(code, 0);
     const auto before = teacher->client->sendMessage("u2003", {{ChatBodyType::Text, "before"}});
-    ASSERT_TRUE(waitFor([&] { return student->events->live.size() == 1; }));
+    // Live, or kept by the server when it came before the student's first presence (the login
+    // answers once the stream is up, before the server has taken that presence).
+    ASSERT_TRUE(waitFor(
+        [&] { return student->events->live.size() + student->events->offline.size() == 1; }));
     // Time passes on the clients' clock while the real one waits for the server's answers.
     auto passUntil = [&](const std::function<bool()>& condition, double seconds = 120) {
         for (double passed = 0; !condition() && passed < seconds; passed += 0.5) {
