@@ -224,9 +224,13 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     EXPECT_EQ(student->client->loadTotalUnreadMessagesCountFromDatabase(), 0);
     EXPECT_EQ(teacher->client->loadTotalUnreadMessagesCountFromDatabase(), 1);
     // A round trip after the login: anything still kept would have come by now.
+    // (It may itself be kept, when it beats the student's first presence to the server.)
     const auto ping = teacher->client->sendMessage("u2001", {{ChatBodyType::Text, "ping"}});
-    ASSERT_TRUE(waitFor([&] { return student->events->live.size() == 1; }));
-    EXPECT_TRUE(student->events->offline.empty());
+    ASSERT_TRUE(waitFor(
+        [&] { return student->events->live.size() + student->events->offline.size() == 1; }));
+    const auto& got =
+        student->events->live.empty() ? student->events->offline : student->events->live;
+    EXPECT_EQ(got.front().messageId, ping->messageId) << "nothing came a second time";
 }
 
 // The login over the network takes a while: a message written meanwhile waits for it and then
