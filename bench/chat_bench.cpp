@@ -5,22 +5,50 @@
 //    Prosody on loopback, each iteration sending 200 and waiting until the student has them all
 //    (stored). items_per_second is the rate (wall time); per_second_vs_goal is it against
 //    2,000 a second.
+//  - BurstIntoOpenChat: the teacher's chat screen open on a student's conversation (tablet,
+//    teacher edition, a real window drawn each frame) while that student's device sends 10,000
+//    texts in one burst (a bare client in a process of its own, as fast as the server takes
+//    them). The bench plays the window host: every 60 Hz tick it runs what the main loop has
+//    ready (the chat client storing what arrived, the screen adding rows, layout) and draws the
+//    window, and times that frame. Reported: the median and worst frame of the burst (ms, and
+//    "worst_ratio" against 16.7 ms), and the messages stored and shown a second of wall time
+//    from the first send to the last row ("per_second_vs_goal" against 2,000).
 // The counter "ratio" is the time of one open, or of one message, against one 60 Hz frame
 // (16.7 ms): below 1 fits a frame.
 
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "../tests/platform/services/ChatServerProcess.h"
 #include "base/Clock.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
+#include "base/UserDefaults.h"
+#include "gfx/Bitmap.h"
+#include "gfx/DamageTracker.h"
+#include "gfx/Layer.h"
+#include "gfx/Renderer.h"
 #include "services/ChatClient.h"
 #include "services/ChatMessageStore.h"
 #include "services/XmppChatTransport.h"
+#include "src/chat/ChatViewController.h"
+#include "ui/DeviceProfile.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -118,6 +146,211 @@ BENCHMARK(BM_TextMessagesOverLocalServer)
     ->Iterations(5)
     ->UseRealTime();
 
+// --- A burst into the open chat screen -----------------------------------------------------------
+
+constexpr int kBurst = 10000;
+constexpr const char* kSenderFlag = "--burst-sender";
+
+// The other device: logs u2001 in with a bare transport (no store of its own, so the sender is
+// not what is measured), says "ready", waits for a line on its input, sends `count` texts to
+// u1001 at once and says "sent N" once the server has taken them all.
+int runBurstSender(int argc, char** argv) {
+    if (argc != 6) return 2;
+    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
+    services::XmppSettings settings;
+    settings.host = argv[2];
+    settings.port = std::atoi(argv[3]);
+    settings.domain = argv[4];
+    const int count = std::atoi(argv[5]);
+    auto transport = services::XmppChatTransport::create(settings);
+    std::optional<bool> loggedIn;
+    transport->login("u2001", "chat-2001",
+                     [&](const std::optional<services::ChatError>& e) { loggedIn = !e; });
+    if (!base::RunLoop::main().runUntil([&] { return loggedIn.has_value(); }, 30) || !*loggedIn)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) return 1;
+    int answered = 0, failed = 0;
+    for (int i = 0; i < count; ++i) {
+        services::ChatMessage m;
+        m.messageId = "burst-" + std::to_string(i);
+        m.messageType = services::ChatMessageType::Chat;
+        m.from = "u2001";
+        m.to = m.conversationChatter = "u1001";
+        m.timestamp = base::RunLoop::main().now();
+        m.messageBodies = {{services::ChatBodyType::Text,
+                            "Question " + std::to_string(i) + ": which page is the homework on?"}};
+        transport->sendMessage(m, [&](const std::optional<services::ChatError>& e) {
+            ++answered;
+            if (e) ++failed;
+        });
+    }
+    base::RunLoop::main().runUntil([&] { return answered == count; }, 300);
+    std::printf("sent %d\n", answered - failed);
+    std::fflush(stdout);
+    transport->logoff("u2001", false);
+    return answered == count && failed == 0 ? 0 : 1;
+}
+
+// The sender's process, started from this program.
+class BurstSender {
+  public:
+    BurstSender(const services::XmppSettings& settings, int count) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+            const std::string port = std::to_string(settings.port), n = std::to_string(count);
+            execl("/proc/self/exe", "chat_bench", kSenderFlag, settings.host.c_str(), port.c_str(),
+                  settings.domain.c_str(), n.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]), close(out[1]);
+        toChild_ = in[1], fromChild_ = out[0];
+    }
+    ~BurstSender() {
+        if (toChild_ >= 0) close(toChild_);
+        if (fromChild_ >= 0) close(fromChild_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The next line the sender prints, within `seconds`; empty when none came.
+    std::string line(double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            const auto nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string l = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return l;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || fromChild_ < 0) return {};
+            pollfd p{fromChild_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char chunk[256];
+            const ssize_t n = read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0) return {};
+            buffer_.append(chunk, std::size_t(n));
+        }
+    }
+    bool go() { return toChild_ >= 0 && write(toChild_, "go\n", 3) == 3; }
+
+  private:
+    pid_t pid_ = -1;
+    int toChild_ = -1, fromChild_ = -1;
+    std::string buffer_;
+};
+
+// The window host's frame: layout (what the loop left), the damaged areas drawn into the kept
+// frame at the tablet's 2048 x 1536 pixels.
+struct Host {
+    std::shared_ptr<ui::Window> window;
+    gfx::DamageTracker damage;
+    gfx::Bitmap frame;
+    void present() {
+        window->layoutIfNeeded();
+        const std::vector<const gfx::Layer*> layers{window->layer().get()};
+        const gfx::Size screen = window->bounds().size;
+        const auto areas = damage.update(layers, screen, 2);
+        gfx::Renderer::Options o;
+        o.scale = 2;
+        o.opaque = true;
+        gfx::Renderer::renderStackInto(frame, layers, screen, areas, o);
+        benchmark::DoNotOptimize(frame.data());
+    }
+};
+
+void BM_BurstIntoOpenChat(benchmark::State& state) {
+    base::resetAllForTesting();
+    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
+    base::UserDefaults::standard().setInteger_forKey(1, "AppType");  // the teacher edition
+    char folder[] = "/tmp/pelinor-chat-burst-XXXXXX";
+    if (!mkdtemp(folder)) return state.SkipWithError("no temporary folder");
+    {
+        ChatServerProcess server(folder);
+        if (!server.ready()) return state.SkipWithError("scripts/chat-server did not start");
+        auto& chat = services::ChatClient::sharedInstance();
+        chat.setTransport(services::XmppChatTransport::create(server.settings()));
+        std::optional<bool> loggedIn;
+        chat.asyncLoginWithUsername_password_completion(
+            "u1001", "chat-1001",
+            [&](const base::Value&, const std::optional<services::ChatError>& e) {
+                loggedIn = !e;
+            });
+        if (!base::RunLoop::main().runUntil([&] { return loggedIn.has_value(); }, 30) || !*loggedIn)
+            return state.SkipWithError("login failed");
+
+        Host host;
+        host.window = ui::Window::create();
+        host.window->makeKeyAndVisible();
+        auto screen = ChatViewController::initWithChatter_isGroup("u2001", false);
+        host.window->setRootViewController(ui::NavigationController::create(screen));
+        base::RunLoop::main().runUntilIdle();
+        host.present();
+
+        BurstSender sender(server.settings(), kBurst);
+        if (sender.line(30) != "ready") return state.SkipWithError("the sender did not log in");
+        std::vector<double> frames;
+        double wall = 0;
+        for (auto _ : state) {
+            const std::size_t target = screen->messages().size() + kBurst;
+            const auto start = std::chrono::steady_clock::now();
+            if (!sender.go()) return state.SkipWithError("the sender is gone");
+            auto tick = start;
+            while (screen->messages().size() < target) {
+                const auto frameStart = std::chrono::steady_clock::now();
+                base::RunLoop::main().runUntilIdle();
+                host.present();
+                const auto frameEnd = std::chrono::steady_clock::now();
+                frames.push_back(std::chrono::duration<double>(frameEnd - frameStart).count());
+                if (frameEnd - start > std::chrono::seconds(300))
+                    return state.SkipWithError("the burst did not arrive");
+                // The next frame starts at the next tick (or at once when this one ran over).
+                tick += std::chrono::microseconds(16667);
+                if (tick > frameEnd)
+                    std::this_thread::sleep_until(tick);
+                else
+                    tick = frameEnd;
+            }
+            wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(wall);
+        }
+        if (sender.line(60).rfind("sent", 0) != 0)
+            return state.SkipWithError("the sender did not finish");
+        std::vector<double> sorted = frames;
+        std::sort(sorted.begin(), sorted.end());
+        const double worst = sorted.empty() ? 0 : sorted.back();
+        const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+        state.counters["frames"] = double(frames.size());
+        state.counters["median_frame_ms"] = median * 1000;
+        state.counters["worst_frame_ms"] = worst * 1000;
+        state.counters["worst_ratio"] = worst / kFrameSeconds;
+        state.counters["per_second"] = kBurst / wall;
+        state.counters["per_second_vs_goal"] = kBurst / wall / kMessagesPerSecondGoal;
+        screen.reset();
+        host.window.reset();
+        chat.logoffWithUnbindDeviceToken(false);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BurstIntoOpenChat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kSenderFlag) == 0) return runBurstSender(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,12 @@
 // services::xmppstanza::readMessage: a <message> stanza as the XMPP server hands it over. The
 // input is the stanza's XML; whatever it holds, the reading gives a message to this account from
 // a valid account of the domain, or nothing, without a crash or a leak.
+//
+// Inputs starting with byte 1 or 2 (mod 4) build a text message whose extension element holds
+// the rest of the input nested n elements deep (1) or after n empty sibling elements (2), n from
+// the next two bytes: as deep as a stanza the server passes on (256 KB) can nest, and a width the
+// XML library's parser gets through within the run's time limit. Other inputs are the XML itself
+// (so the seed files stay plain stanzas).
 #include <strophe.h>
 
 #include <string>
@@ -13,7 +19,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         xmpp_initialize();
         return xmpp_ctx_new(nullptr, nullptr);
     }();
-    const std::string xml(fuzz::text(data, size));  // NUL-terminated for libstrophe
+    std::string xml;  // NUL-terminated for libstrophe
+    const int mode = size >= 3 ? data[0] % 4 : 0;
+    if (mode == 1 || mode == 2) {
+        const int n = 1 + ((data[1] << 8 | data[2]) % (mode == 1 ? 36000 : 4096));
+        const std::string_view rest = fuzz::text(data + 3, size - 3);
+        xml =
+            "<message from='u2001@localhost' id='nested' type='chat'><body>hi</body>"
+            "<ext xmlns='urn:pelinor:chat'>";
+        if (mode == 1) {
+            for (int i = 0; i < n; ++i) xml += "<a>";
+            xml += rest;
+            for (int i = 0; i < n; ++i) xml += "</a>";
+        } else {
+            for (int i = 0; i < n; ++i) xml += "<a/>";
+            xml += rest;
+        }
+        xml += "</ext></message>";
+    } else {
+        xml = fuzz::text(data, size);
+    }
     xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(ctx, xml.c_str());
     if (!stanza) return 0;
     if (auto received = services::xmppstanza::readMessage(ctx, stanza, "localhost", "u1001")) {

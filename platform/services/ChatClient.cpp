@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -212,6 +213,7 @@ void ChatClient::openStore(const std::string& account) {
     if (account.empty()) return;
     store_ = std::make_unique<ChatMessageStore>(account);
     storeAccount_ = account;
+    trimAttachmentCache();
     // What an earlier run left on its way goes first, with what is left of its time; what has
     // no time left fails.
     const double now = base::RunLoop::main().now();
@@ -849,6 +851,7 @@ void ChatClient::fetchMessageAttachment(const std::string& messageId, Attachment
             if (!error && got.messageBodyType == ChatBodyType::Voice && got.duration <= 0)
                 got.duration = voiceDurationOfFile(got.localPath);
             store_->updateMessage(*stored);
+            if (!error) trimAttachmentCache();
             // A picture or video is shown from its thumbnail: it is fetched next, so the bubble
             // has it on the device (after a restart too) instead of asking the network again.
             if (!error && !got.thumbnailRemotePath.empty() && !got.thumbnailLocalPath.empty() &&
@@ -888,6 +891,7 @@ void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentD
             got.thumbnailStatus =
                 error ? ChatAttachmentStatus::Failed : ChatAttachmentStatus::Downloaded;
             store_->updateMessage(*stored);
+            if (!error) trimAttachmentCache();
             // With the file itself on the device, a thumbnail that failed
             // leaves the bubble to it.
             const std::optional<ChatError> told =
@@ -897,6 +901,68 @@ void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentD
             });
             if (done) done(*stored, told);
         });
+}
+
+void ChatClient::setAttachmentCacheLimit(std::uint64_t bytes) {
+    attachmentCacheLimit_ = bytes;
+    trimAttachmentCache();
+}
+
+void ChatClient::trimAttachmentCache() {
+    if (!store_) return;
+    namespace fs = std::filesystem;
+    struct File {
+        fs::path path;
+        std::uint64_t size;
+        fs::file_time_type written;
+    };
+    std::vector<File> files;
+    std::uint64_t total = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(store_->attachmentFolder(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError)) continue;
+        const auto size = it->file_size(fileError);
+        const auto written = it->last_write_time(fileError);
+        if (fileError) continue;
+        total += size;
+        files.push_back({it->path(), size, written});
+    }
+    if (total <= attachmentCacheLimit_) return;
+    // The files of what is on screen stay, by the stem of their names.
+    std::set<std::string> shown;
+    eachDelegate([&](ChatClientDelegate& d) { d.collectShownMessageIds(shown); });
+    std::set<std::string> kept;
+    for (const auto& id : shown) kept.insert(fileStem(id));
+    std::sort(files.begin(), files.end(),
+              [](const File& a, const File& b) { return a.written < b.written; });
+    for (const File& f : files) {
+        if (total <= attachmentCacheLimit_) break;
+        // "<stem>.<ext>", "<stem>-thumb.jpg", "<stem>.wav", "<stem>.wav.part".
+        std::string stem = f.path.filename().string();
+        stem = stem.substr(0, stem.find('.'));
+        auto m = store_->message(stem);
+        if (!m && stem.ends_with("-thumb")) {
+            stem.resize(stem.size() - 6);
+            m = store_->message(stem);
+        }
+        if (kept.count(stem)) continue;
+        if (m && m->isSender) continue;  // our own pictures and voices are not fetched again
+        std::error_code removeError;
+        if (!fs::remove(f.path, removeError) || removeError) continue;
+        total -= f.size;
+        if (!m || m->messageBodies.empty()) continue;
+        auto& body = m->messageBodies.front();
+        const std::string path = f.path.string();
+        if (path == body.thumbnailLocalPath)
+            body.thumbnailStatus = ChatAttachmentStatus::Pending;
+        else if (path == body.localPath)
+            body.attachmentStatus = ChatAttachmentStatus::Pending;
+        else
+            continue;
+        store_->updateMessage(*m);
+    }
 }
 
 std::vector<std::string> ChatClient::ignoredGroupIds() const {

@@ -159,6 +159,16 @@ class ChatClient {
     // Whole seconds of a voice file, told by its content (AMR-NB or WAV under any name); 0 when
     // it is neither or damaged.
     static int voiceDurationOfFile(const std::string& path);
+    // The files of received messages (attachments, thumbnails and the copies made beside them)
+    // are a cache of what the service keeps: at most attachmentCacheLimit() bytes in the
+    // account's attachment folder, trimmed after each download and at each login, the least
+    // recently written first. A file of a message a delegate shows (collectShownMessageIds) and
+    // the files of this account's own messages are never removed; a removed file's message is
+    // marked not fetched, so it is fetched again when it is shown.
+    static constexpr std::uint64_t kAttachmentCacheBytes = 256ull * 1024 * 1024;
+    std::uint64_t attachmentCacheLimit() const { return attachmentCacheLimit_; }
+    void setAttachmentCacheLimit(std::uint64_t bytes);
+    void trimAttachmentCache();
     // Fetches the first body's attachment of a received message into its local path, then a
     // picture's or video's thumbnail beside it.
     using AttachmentDone =
@@ -237,6 +247,7 @@ class ChatClient {
     std::uint64_t reconnectTask_ = 0;
     base::ObserverToken networkObserver_, customNetworkObserver_;
     bool autoLogin_ = false;
+    std::uint64_t attachmentCacheLimit_ = kAttachmentCacheBytes;
     ChatPushOptions pushOptions_;
     std::vector<std::weak_ptr<ChatClientDelegate>> delegates_;
     // Answers of the transport check it: a client replaced meanwhile hears nothing.

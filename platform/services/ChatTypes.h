@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,9 @@ class ChatClientDelegate {
         (void)message, (void)error;
     }
     virtual void willAutoReconnect() {}
+    // The messages this delegate shows now (a chat screen's list): their attachment files stay
+    // while the client trims its attachment cache.
+    virtual void collectShownMessageIds(std::set<std::string>& ids) const { (void)ids; }
     virtual void didAutoReconnectFinishedWithError(const std::optional<ChatError>& error) {
         (void)error;
     }

@@ -309,13 +309,22 @@ class XmppChatTransport::Connection {
     // On the connection's thread: `answer` hears whether the server has taken what was sent so
     // far. A ping follows it on the stream, and the server answers stanzas in order, so its answer
     // (a result or an error alike) comes after the server has handled everything before it. A
-    // connection that ends first answers ServerNotReachable.
-    void confirmSent(xmpp_conn_t* conn, std::function<void(std::optional<ChatError>)> answer) {
+    // connection that ends first answers ServerNotReachable. The sends of one turn share one
+    // ping, sent at the end of the turn (a burst costs the server one ping, not one a message).
+    void confirmSent(xmpp_conn_t*, std::function<void(std::optional<ChatError>)> answer) {
+        unconfirmed_.push_back(std::move(answer));
+    }
+    void pingForUnconfirmed(xmpp_conn_t* conn) {
+        if (unconfirmed_.empty()) return;
         const std::string id = "sent-" + base::crypto::uuidString();
         xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", id.c_str());
         xmpp_stanza_set_to(iq, settings_.domain.c_str());
         addChild(iq, element(ctx_, "ping", "urn:xmpp:ping"));
-        confirmations_.emplace(id, std::move(answer));
+        confirmations_.emplace(
+            id, [answers = std::move(unconfirmed_)](const std::optional<ChatError>& error) {
+                for (const auto& answer : answers) answer(error);
+            });
+        unconfirmed_.clear();
         xmpp_id_handler_add(conn, onConfirmed, id.c_str(), this);
         xmpp_send(conn, iq);
         xmpp_stanza_release(iq);
@@ -423,6 +432,8 @@ class XmppChatTransport::Connection {
 
     void failConfirmations() {
         for (auto& [id, answer] : std::exchange(confirmations_, {}))
+            answer(ChatError{ChatErrorCode::ServerNotReachable, "connection lost"});
+        for (auto& answer : std::exchange(unconfirmed_, {}))
             answer(ChatError{ChatErrorCode::ServerNotReachable, "connection lost"});
     }
 
@@ -544,6 +555,7 @@ class XmppChatTransport::Connection {
                 commands.swap(commands_);
             }
             for (auto& command : commands) command(ctx_, conn_);
+            if (xmpp_conn_is_connected(conn_)) pingForUnconfirmed(conn_);
             // Two logins of one process at the same moment (two accounts reconnecting together)
             // spoil each other's SCRAM proof inside the library: one handshake at a time.
             std::unique_lock<std::mutex> handshake(handshakeMutex(), std::defer_lock);
@@ -579,6 +591,8 @@ class XmppChatTransport::Connection {
     std::deque<std::function<void(xmpp_ctx_t*, xmpp_conn_t*)>> commands_;
     // Sends waiting for the server's answer, by the id of their ping (the connection's thread).
     std::map<std::string, std::function<void(std::optional<ChatError>)>> confirmations_;
+    // Sent in this turn, their ping still to go (the connection's thread).
+    std::vector<std::function<void(std::optional<ChatError>)>> unconfirmed_;
     std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
     std::weak_ptr<Connection> self_;
     // Stream management (the connection's thread).
@@ -737,7 +751,16 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
             continue;
         }
         ChatMessage m = in.message;
-        if (m.timestamp <= 0) m.timestamp = base::RunLoop::main().now();
+        // A message that comes live is stamped on arrival, and never before what came from its
+        // sender already: the server stamps what it kept by its own clock, which need not agree
+        // with this device's, and the later message must not sort first.
+        // (A stamp far ahead of this device's clock carries over only as far as the clocks of
+        // two honest machines may disagree.)
+        constexpr double kClockSkew = 600;
+        const double now = base::RunLoop::main().now();
+        double& newest = newestStamps_[m.conversationChatter];
+        if (m.timestamp <= 0) m.timestamp = std::max(now, newest);
+        newest = std::max(newest, std::min(m.timestamp, now + kClockSkew));
         const bool offline = in.delayed && !offlineDone_;
         if (offline != runOffline) flush();
         runOffline = offline;

@@ -22,6 +22,7 @@
 // sent in the clear: the server offers SCRAM); any other host must offer TLS, and its certificate
 // is checked.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,8 @@ class XmppChatTransport : public ChatTransport,
     LoginDone loginDone_;
     bool connected_ = false;
     bool offlineDone_ = false;
+    // Per sender, the newest stamp of what came (live messages are stamped no earlier).
+    std::map<std::string, double> newestStamps_;
 };
 
 }  // namespace services

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
@@ -240,6 +241,7 @@ ui::InterfaceOrientationMask ChatViewController::supportedInterfaceOrientations(
 }
 
 void ChatViewController::clear() {
+    addedMessages_.clear();
     dataSource_.clear();
     if (tableView_) tableView_->reloadData();
 }
@@ -278,6 +280,8 @@ void ChatViewController::loadMoreMessagesFrom_count_append(double fromMs, int co
         if (loaded.empty()) return;
         std::size_t oldCount = 0;
         if (!append) {
+            // What was added and not yet shown is stored, so it is in this page.
+            self.addedMessages_.clear();
             self.messages_ = loaded;
             self.dataSource_ = self.formatMessages(loaded);
         } else {
@@ -326,15 +330,31 @@ void ChatViewController::slimeRefreshStartRefresh() {
 void ChatViewController::addMessage(const std::optional<services::ChatMessage>& message) {
     if (!message) return;
     messages_.push_back(*message);
-    onQueue([message = *message](ChatViewController& self) {
-        auto rows = self.formatMessage(message);
-        self.dataSource_.insert(self.dataSource_.end(), rows.begin(), rows.end());
-        if (!self.tableView_) return;
-        self.tableView_->reloadData();
-        if (!self.dataSource_.empty())
-            self.tableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
-                {0, self.dataSource_.size() - 1}, ui::TableViewScrollPosition::Bottom, true);
-    });
+    addedMessages_.push_back(*message);
+    if (flushPosted_) return;
+    flushPosted_ = true;
+    onQueue([](ChatViewController& self) { self.flushAddedMessages(); });
+}
+
+void ChatViewController::flushAddedMessages() {
+    flushPosted_ = false;
+    if (!addedToAck_.empty()) sendHasReadResponseForMessages(std::exchange(addedToAck_, {}));
+    if (!addedToMark_.empty()) markMessagesAsRead(std::exchange(addedToMark_, {}));
+    if (addedMessages_.empty()) return;
+    const std::vector<services::ChatMessage> added = std::move(addedMessages_);
+    addedMessages_.clear();
+    const std::size_t first = dataSource_.size();
+    for (const auto& m : added) {
+        auto rows = formatMessage(m);
+        dataSource_.insert(dataSource_.end(), rows.begin(), rows.end());
+    }
+    if (!tableView_ || dataSource_.size() == first) return;
+    std::vector<ui::IndexPath> paths;
+    paths.reserve(dataSource_.size() - first);
+    for (std::size_t row = first; row < dataSource_.size(); ++row) paths.push_back({0, row});
+    tableView_->insertRowsAtIndexPaths_withRowAnimation(paths, ui::TableViewRowAnimation::None);
+    tableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
+        {0, dataSource_.size() - 1}, ui::TableViewScrollPosition::Bottom, true);
 }
 
 void ChatViewController::reloadTableViewDataWithMessage(const services::ChatMessage& message) {
@@ -441,8 +461,12 @@ std::optional<double> ChatViewController::tableView_heightForRowAtIndexPath(
     if (indexPath.row >= dataSource_.size()) return 0.0;
     const Row& row = dataSource_[indexPath.row];
     if (std::holds_alternative<std::string>(row)) return 20.0;
-    return ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(
-        *std::get<std::shared_ptr<MessageModel>>(row));
+    // Measured once per model: the table asks for every row's height whenever rows change, and
+    // a model never changes its size (a changed message gets a new model).
+    MessageModel& model = *std::get<std::shared_ptr<MessageModel>>(row);
+    if (model.rowHeight <= 0)
+        model.rowHeight = ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(model);
+    return model.rowHeight;
 }
 
 // --- Chat client
@@ -453,9 +477,14 @@ void ChatViewController::didReceiveMessage(const services::ChatMessage& message)
     if (!message.messageBodies.empty() &&
         message.messageBodies.front().messageBodyType == services::ChatBodyType::File)
         services::ChatClient::sharedInstance().fetchMessageAttachment(message.messageId, nullptr);
+    // Acknowledged and marked read with the rows of their turn (one task for a burst).
+    if (shouldAckMessage_read(message, false)) addedToAck_.push_back(message);
+    if (shouldMarkMessageAsRead()) addedToMark_.push_back(message);
     addMessage(message);
-    if (shouldAckMessage_read(message, false)) sendHasReadResponseForMessages({message});
-    if (shouldMarkMessageAsRead()) markMessagesAsRead({message});
+}
+
+void ChatViewController::collectShownMessageIds(std::set<std::string>& ids) const {
+    for (const auto& m : messages_) ids.insert(m.messageId);
 }
 
 void ChatViewController::didReceiveOfflineMessages(
@@ -1031,9 +1060,12 @@ void ChatViewController::downloadMessageAttachments(const services::ChatMessage&
     if (message.messageBodies.empty()) return;
     const auto& body = message.messageBodies.front();
     auto& chat = services::ChatClient::sharedInstance();
-    auto waiting = [](int status) {
+    // Not here: never fetched, failed, or its file gone since (the client trims its cache).
+    auto waiting = [](int status, const std::string& path) {
         return status == services::ChatAttachmentStatus::Failed ||
-               status == services::ChatAttachmentStatus::Pending;
+               status == services::ChatAttachmentStatus::Pending ||
+               (status == services::ChatAttachmentStatus::Downloaded &&
+                !base::FileManager::exists(path));
     };
     // Only what came from elsewhere is fetched: our own messages have their files.
     if (message.from == chat.currentAccount() || body.remotePath.empty()) return;
@@ -1051,11 +1083,12 @@ void ChatViewController::downloadMessageAttachments(const services::ChatMessage&
         case services::ChatBodyType::Image:
         case services::ChatBodyType::Video:
             // The bubble needs the thumbnail only; the file comes when the message is opened.
-            if (waiting(body.thumbnailStatus) && waiting(body.attachmentStatus))
+            if (waiting(body.thumbnailStatus, body.thumbnailLocalPath) &&
+                waiting(body.attachmentStatus, body.localPath))
                 chat.fetchMessageThumbnail(message.messageId, done);
             break;
         case services::ChatBodyType::Voice:
-            if (waiting(body.attachmentStatus))
+            if (waiting(body.attachmentStatus, body.localPath))
                 chat.fetchMessageAttachment(message.messageId, nullptr);
             break;
         case services::ChatBodyType::File:

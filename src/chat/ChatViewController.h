@@ -106,6 +106,8 @@ class ChatViewController : public ui::ViewController,
     // Chat client.
     void didReceiveMessage(const services::ChatMessage& message) override;
     void didReceiveOfflineMessages(const std::vector<services::ChatMessage>& messages) override;
+    // The attachment files of the listed messages stay in the chat client's cache.
+    void collectShownMessageIds(std::set<std::string>& ids) const override;
     void willSendMessage(const services::ChatMessage& message) override;
     void didSendMessage(const services::ChatMessage& message,
                         const std::optional<services::ChatError>& error) override;
@@ -191,6 +193,10 @@ class ChatViewController : public ui::ViewController,
     std::vector<Row> formatMessages(const std::vector<services::ChatMessage>& messages);
     std::vector<Row> formatMessage(const services::ChatMessage& message);
     void onQueue(std::function<void(ChatViewController&)> work);
+    // Rows of the messages added since the last flush join the table together: one insertion
+    // and one scroll however many arrived in the turn (a burst costs a row each, not a reload
+    // of the whole list each).
+    void flushAddedMessages();
     void keyBoardHidden();
     // The teacher phone's back arrow: pops the screen.
     void popSelf();
@@ -208,6 +214,9 @@ class ChatViewController : public ui::ViewController,
     std::weak_ptr<ui::ViewController> containerVC_;
     std::vector<services::ChatMessage> messages_;
     std::vector<Row> dataSource_;
+    std::vector<services::ChatMessage> addedMessages_;  // added, rows not yet in dataSource_
+    std::vector<services::ChatMessage> addedToAck_, addedToMark_;  // received with them
+    bool flushPosted_ = false;
     double chatTagDate_ = 0;  // seconds; 0: unset
     bool isInvisible_ = false;
     bool isScrollToBottom_ = false;

@@ -1,6 +1,7 @@
 #include "src/chat/MessageModel.h"
 
 #include "base/FileManager.h"
+#include "base/RunLoop.h"
 #include "gfx/Image.h"
 #include "services/ChatClient.h"
 #include "services/ChatKit.h"
@@ -18,11 +19,6 @@ std::string withExtension(const std::string& path, const std::string& ext) {
                                  ? path.substr(0, dot)
                                  : path;
     return stem + "." + ext;
-}
-
-gfx::ImagePtr imageAt(const std::string& path) {
-    if (path.empty() || !base::FileManager::exists(path)) return nullptr;
-    return gfx::Image::fromFile(path);
 }
 
 }  // namespace
@@ -65,22 +61,13 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
             model->thumbnailSize = {body.thumbnailWidth, body.thumbnailHeight};
             model->size = {body.width, body.height};
             model->localPath = body.localPath;
-            model->thumbnailImage = imageAt(body.thumbnailLocalPath);
-            if (model->isSender) {
-                model->image = model->thumbnailImage;
-                // A picture sent without a thumbnail (a question's marked page) shows itself.
-                if (!model->image && body.thumbnailLocalPath.empty())
-                    model->image = imageAt(body.localPath);
-            } else {
-                model->imageRemoteURL = body.remotePath;
-            }
+            // The pictures themselves are decoded off this thread (loadPicture).
+            if (!model->isSender) model->imageRemoteURL = body.remotePath;
             break;
         case body_type::Video:
             model->thumbnailSize = model->size = {body.width, body.height};
             model->localPath = body.thumbnailLocalPath;
-            model->thumbnailImage = imageAt(body.thumbnailLocalPath);
             model->imageRemoteURL = body.thumbnailRemotePath;
-            model->image = model->thumbnailImage;
             break;
         case body_type::Location:
             model->address = body.address;
@@ -125,6 +112,46 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
             break;
     }
     return model;
+}
+
+std::string MessageModelManager::pictureFile(const MessageModel& model) {
+    if (!model.messageBody) return {};
+    const services::ChatMessageBody& body = *model.messageBody;
+    if (body.messageBodyType != services::ChatBodyType::Image &&
+        body.messageBodyType != services::ChatBodyType::Video)
+        return {};
+    if (!body.thumbnailLocalPath.empty() && base::FileManager::exists(body.thumbnailLocalPath))
+        return body.thumbnailLocalPath;
+    // A picture without a thumbnail on the device (sent without one, like a question's marked
+    // page, or only its file fetched) shows itself.
+    if (body.messageBodyType == services::ChatBodyType::Image && !body.localPath.empty() &&
+        base::FileManager::exists(body.localPath))
+        return body.localPath;
+    return {};
+}
+
+void MessageModelManager::loadPicture(const std::shared_ptr<MessageModel>& model,
+                                      std::function<void(const gfx::ImagePtr&)> done) {
+    const std::string path = model ? pictureFile(*model) : std::string();
+    if (path.empty()) {
+        base::RunLoop::main().post([done = std::move(done)] {
+            if (done) done(nullptr);
+        });
+        return;
+    }
+    const bool fromThumbnail = path == model->messageBody->thumbnailLocalPath;
+    gfx::Image::fromFileAsync(
+        path, 0, [model, fromThumbnail, done = std::move(done)](gfx::ImagePtr decoded) {
+            if (decoded && !model->image && !model->thumbnailImage) {
+                // A received picture without its thumbnail shows its file in the thumbnail's place.
+                if (fromThumbnail || !model->isSender) model->thumbnailImage = decoded;
+                // A video's and the sender's own picture show as `image`; a received one keeps only
+                // its thumbnail there.
+                if (model->type == services::ChatBodyType::Video || model->isSender)
+                    model->image = decoded;
+            }
+            if (done) done(model->image ? model->image : model->thumbnailImage);
+        });
 }
 
 std::optional<std::string> MessageModelManager::getUrlImageByChatter(

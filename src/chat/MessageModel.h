@@ -5,8 +5,13 @@
 // the model and never the message. Only voice playback changes a model afterwards.
 //
 // The played state of a voice message lives in the message's extension dictionary ("isPlayed").
+//
+// Pictures are never decoded where the model is made (the main thread, a row per message):
+// `thumbnailImage` and `image` stay empty until MessageModelManager::loadPicture has decoded the
+// file on a worker, which the picture bubble asks for when it shows the model.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +57,8 @@ class MessageModel {
     double latitude = 0, longitude = 0;
     std::optional<services::ChatMessageBody> messageBody;  // the first body
     services::ChatMessage message;
+    // The chat screen's row height for this model once measured (0: not yet).
+    double rowHeight = 0;
 
     // Asked of the chat client each time: 1 under way, 2 delivered, 0 or 3 not delivered.
     std::int64_t status() const;
@@ -64,6 +71,15 @@ class MessageModelManager {
     // Always a model. A voice message without an extension gets {"isPlayed": false}, saved at
     // once; a file message gets a ".wav" byte copy beside its file for the player.
     static std::shared_ptr<MessageModel> modelWithMessage(const services::ChatMessage& message);
+    // The file a picture or video bubble shows: the thumbnail when it is on the device, else
+    // (pictures only) the picture itself; "" when neither is.
+    static std::string pictureFile(const MessageModel& model);
+    // Decodes pictureFile() on a worker; back on the main loop sets `thumbnailImage` (and
+    // `image`: a video's, and the sender's own picture) unless the model has one meanwhile, and
+    // calls `done` with the picture the bubble shows (null when there is none or it does not
+    // decode).
+    static void loadPicture(const std::shared_ptr<MessageModel>& model,
+                            std::function<void(const gfx::ImagePtr&)> done);
     // The avatar address of a chat account: a customer-service account's first, then a cached
     // friend's; nullopt for anyone else or no account.
     static std::optional<std::string> getUrlImageByChatter(

@@ -345,13 +345,12 @@ void ChatImageBubbleView::setModel(std::shared_ptr<MessageModel> model) {
     gfx::ImagePtr shown = model_->image ? model_->image : model_->thumbnailImage;
     imageView_->setImage(shown);
     // The bubble never fetches the address a peer named: the chat client downloads it (within
-    // its limits) when the chat is opened. Until a thumbnail is here, a picture already on the
-    // device is shown, decoded on a worker.
-    if (!shown && model_->type == 2 && !model_->localPath.empty() &&
-        base::FileManager::exists(model_->localPath)) {
+    // its limits) when the chat is opened. A picture on the device is decoded on a worker and
+    // shows once it is (the row keeps its size meanwhile).
+    if (!shown && (model_->type == 2 || model_->type == 3)) {
         std::weak_ptr<ChatBubbleView> weakSelf = sharedAs<ChatBubbleView>();
         const MessageModel* expected = model_.get();
-        gfx::Image::fromFileAsync(model_->localPath, 0, [weakSelf, expected](gfx::ImagePtr image) {
+        MessageModelManager::loadPicture(model_, [weakSelf, expected](const gfx::ImagePtr& image) {
             auto me = std::dynamic_pointer_cast<ChatImageBubbleView>(weakSelf.lock());
             if (me && image && me->model_.get() == expected) me->imageView_->setImage(image);
         });

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
 
+#include "base/FileManager.h"
 #include "base/RunLoop.h"
+#include "base/Sandbox.h"
 #include "services/ChatClient.h"
 #include "services/ChatMessageStore.h"
 #include "services/LoopbackChatTransport.h"
@@ -157,6 +161,80 @@ TEST_F(ChatClientTest, AutomaticLoginReconnectsABrokenConnection) {
     EXPECT_FALSE(delegate->finished->has_value());
     EXPECT_TRUE(chat.isLoggedIn());
     EXPECT_EQ(transport->loggedInAccount(), "u1001");
+}
+
+}  // namespace
+
+namespace {
+
+struct ShowingDelegate : services::ChatClientDelegate {
+    std::set<std::string> shown;
+    void collectShownMessageIds(std::set<std::string>& ids) const override {
+        ids.insert(shown.begin(), shown.end());
+    }
+};
+
+TEST_F(ChatClientTest, TheAttachmentCacheKeepsToItsLimitOldestFirstAndSparesWhatIsShown) {
+    namespace fs = std::filesystem;
+    auto& chat = ChatClient::sharedInstance();
+    ASSERT_EQ(login("u1001", "chat-1001"), 0);
+    const std::string source = base::Sandbox::tmpPath() + "/k.jpg";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(source, std::string(1000, 'k')));
+    // Four received pictures of 1,000 bytes, fetched oldest first, and one of our own.
+    auto at = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::vector<std::string> paths;
+    for (const char* id : {"p1", "p2", "p3", "p4"}) {
+        std::string url;
+        transport->uploadFile(source, "image/jpeg", [&](const std::string& u, auto) { url = u; });
+        base::RunLoop::main().runUntilIdle();
+        auto m = text("u2001", "");
+        m.messageId = id;
+        m.messageBodies = {{services::ChatBodyType::Image, ""}};
+        m.messageBodies[0].remotePath = url;
+        transport->deliver("u1001", m);
+        base::RunLoop::main().runUntilIdle();
+        bool fetched = false;
+        chat.fetchMessageAttachment(id, [&](auto&, auto& e) { fetched = !e; });
+        base::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(fetched) << id;
+        paths.push_back(chat.message(id)->messageBodies[0].localPath);
+        fs::last_write_time(paths.back(), at += std::chrono::minutes(1));
+    }
+    services::ChatMessageBody own(services::ChatBodyType::Image, "");
+    own.localPath = source;
+    const auto mine = chat.sendMessage("u2001", {own});
+    ASSERT_TRUE(mine);
+    const std::string ownPath = mine->messageBodies[0].localPath;
+    ASSERT_TRUE(fs::exists(ownPath));
+    fs::last_write_time(ownPath, at - std::chrono::hours(1));  // the oldest of all
+
+    auto screen = std::make_shared<ShowingDelegate>();
+    screen->shown = {"p2"};
+    chat.addDelegate(screen);
+    chat.setAttachmentCacheLimit(3000);
+    auto status = [&](const char* id) {
+        return chat.message(id)->messageBodies[0].attachmentStatus;
+    };
+    EXPECT_FALSE(fs::exists(paths[0])) << "the oldest went";
+    EXPECT_TRUE(fs::exists(paths[1])) << "shown: kept";
+    EXPECT_FALSE(fs::exists(paths[2]));
+    EXPECT_TRUE(fs::exists(paths[3])) << "within the limit once two went";
+    EXPECT_TRUE(fs::exists(ownPath)) << "our own picture is not fetched again";
+    EXPECT_EQ(status("p1"), services::ChatAttachmentStatus::Pending);
+    EXPECT_EQ(status("p3"), services::ChatAttachmentStatus::Pending);
+    EXPECT_EQ(status("p2"), services::ChatAttachmentStatus::Downloaded);
+
+    // A removed picture comes again when asked for; the cache stays within its limit.
+    bool again = false;
+    chat.fetchMessageAttachment("p1", [&](auto&, auto& e) { again = !e; });
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(fs::exists(paths[0]));
+    EXPECT_FALSE(fs::exists(paths[3])) << "the oldest not shown made room";
+    std::uintmax_t total = 0;
+    for (const auto& f : fs::directory_iterator(fs::path(paths[0]).parent_path()))
+        total += f.file_size();
+    EXPECT_LE(total, 3000u);
 }
 
 }  // namespace

@@ -224,9 +224,13 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     EXPECT_EQ(student->client->loadTotalUnreadMessagesCountFromDatabase(), 0);
     EXPECT_EQ(teacher->client->loadTotalUnreadMessagesCountFromDatabase(), 1);
     // A round trip after the login: anything still kept would have come by now.
+    // (It may itself be kept, when it beats the student's first presence to the server.)
     const auto ping = teacher->client->sendMessage("u2001", {{ChatBodyType::Text, "ping"}});
-    ASSERT_TRUE(waitFor([&] { return student->events->live.size() == 1; }));
-    EXPECT_TRUE(student->events->offline.empty());
+    ASSERT_TRUE(waitFor(
+        [&] { return student->events->live.size() + student->events->offline.size() == 1; }));
+    const auto& got =
+        student->events->live.empty() ? student->events->offline : student->events->live;
+    EXPECT_EQ(got.front().messageId, ping->messageId) << "nothing came a second time";
 }
 
 // The login over the network takes a while: a message written meanwhile waits for it and then
@@ -260,7 +264,10 @@ TEST_F(XmppChatTest, WhatBothSidesWriteWhileTheServerIsDownArrivesOnceItIsBack) 
     auto student = connect("u2003", "chat-2003", &code);
     ASSERT_EQ(code, 0);
     const auto before = teacher->client->sendMessage("u2003", {{ChatBodyType::Text, "before"}});
-    ASSERT_TRUE(waitFor([&] { return student->events->live.size() == 1; }));
+    // Live, or kept by the server when it came before the student's first presence (the login
+    // answers once the stream is up, before the server has taken that presence).
+    ASSERT_TRUE(waitFor(
+        [&] { return student->events->live.size() + student->events->offline.size() == 1; }));
     // Time passes on the clients' clock while the real one waits for the server's answers.
     auto passUntil = [&](const std::function<bool()>& condition, double seconds = 120) {
         for (double passed = 0; !condition() && passed < seconds; passed += 0.5) {

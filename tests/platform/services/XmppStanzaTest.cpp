@@ -65,9 +65,20 @@ TEST(XmppStanzaTest, AMessageKeepsWhatTheSenderMaySay) {
 
 TEST(XmppStanzaTest, DamagedPartsFallBack) {
     StanzaContext s;
+    // What a peer can put in one stanza the server passes on (it takes up to 256 KB): an
+    // extension element nested 30,000 deep, and extension JSON nested 100,000 deep.
+    std::string deepElements = R"(<message from="u1002@localhost" id="d"><body>deep</body>)"
+                               R"(<ext xmlns="urn:pelinor:chat">)";
+    for (int i = 0; i < 30000; ++i) deepElements += "<a>";
+    for (int i = 0; i < 30000; ++i) deepElements += "</a>";
+    deepElements += "</ext></message>";
+    const std::string deepJson = R"(<message from="u1002@localhost" id="j"><body>json</body>)"
+                                 R"(<ext xmlns="urn:pelinor:chat">)" +
+                                 std::string(100000, '[') + std::string(100000, ']') +
+                                 "</ext></message>";
     const struct {
         const char* what;
-        const char* xml;
+        std::string xml;
         const char* text;  // the single body's text
         bool delayed;
         bool receipt;
@@ -84,6 +95,8 @@ TEST(XmppStanzaTest, DamagedPartsFallBack) {
         {"an extension that is not a dictionary: none",
          R"(<message from="u1002@localhost" id="c"><body>e</body><ext xmlns="urn:pelinor:chat">[1]</ext></message>)",
          "e", false, false},
+        {"an extension element nested 30,000 deep: none", deepElements, "deep", false, false},
+        {"extension JSON nested 100,000 deep: none", deepJson, "json", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -162,6 +162,39 @@ TEST_F(ChatScreenTest, MessagesStampedAheadOfTheClockStayInTheNewestPage) {
     EXPECT_EQ(rows().back(), "offline ahead");
 }
 
+TEST_F(ChatScreenTest, ABurstIntoTheOpenScreenShowsEveryMessageOnceInOrder) {
+    open();
+    // 300 messages handed over in one turn, one of our own written in the middle of them.
+    const double t = 1'700'000'000;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        services::ChatMessage m;
+        m.messageId = "burst" + std::to_string(i);
+        m.from = m.conversationChatter = "u2001";
+        m.to = "u1001";
+        m.timestamp = t + i;
+        m.messageBodies = {{body::Text, "b" + std::to_string(i)}};
+        transport_->deliver("u1001", m);
+        expected.push_back("b" + std::to_string(i));
+        if (i == 150) {
+            base::RunLoop::main().post([this] { EXPECT_TRUE(screen_->sendTextMessage("mine")); });
+            expected.push_back("mine");
+        }
+    }
+    driver_.runFor(1);
+    std::vector<std::string> shown;
+    for (const auto& row : rows())
+        if (row.empty() || row[0] != '|') shown.push_back(row);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(screen_->messages().size(), expected.size());
+    auto& table = *screen_->tableView();
+    EXPECT_EQ(table.numberOfRowsInSection(0), screen_->dataSource().size());
+    // Scrolled to the newest: its cell is on screen.
+    ASSERT_FALSE(table.indexPathsForVisibleRows().empty());
+    EXPECT_EQ(table.indexPathsForVisibleRows().back().row, screen_->dataSource().size() - 1);
+    EXPECT_EQ(chat().unreadMessagesCountInConversation("u2001"), 0) << "marked read as shown";
+}
+
 TEST_F(ChatScreenTest, ReadAcknowledgementsByKindAndVisibility) {
     open();
     const double now = 1'700'000'000;

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "../EditionTestSupport.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
+#include "gfx/Image.h"
 #include "services/ChatClient.h"
 #include "services/LoopbackChatTransport.h"
 #include "src/Common/state/CommonGlobal.h"
@@ -146,17 +148,30 @@ TEST_F(MessageModelTest, PicturesAndVideo) {
         m.messageBodies = {std::move(b)};
         return m;
     };
+    // The pictures are decoded off the main thread: none while the model is made, then what
+    // loadPicture hands the bubble.
+    auto decoded = [](const std::shared_ptr<MessageModel>& model) {
+        std::optional<gfx::ImagePtr> shown;
+        MessageModelManager::loadPicture(model, [&](const gfx::ImagePtr& image) { shown = image; });
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return shown.has_value(); }));
+        return shown.value_or(nullptr);
+    };
     auto received = MessageModelManager::modelWithMessage(message(picture));
     EXPECT_EQ(received->imageRemoteURL, "http://files/p.jpg");
-    EXPECT_EQ(received->image, nullptr);
     EXPECT_EQ(received->size, (gfx::Size{640, 480}));
     EXPECT_EQ(received->thumbnailSize, (gfx::Size{160, 120}));
+    EXPECT_EQ(received->thumbnailImage, nullptr) << "not decoded where the model is made";
+    EXPECT_NE(decoded(received), nullptr);
     EXPECT_NE(received->thumbnailImage, nullptr);
+    EXPECT_EQ(received->image, nullptr);
 
     auto sent = MessageModelManager::modelWithMessage(message(picture, "u1001"));
     EXPECT_TRUE(sent->isSender);
     EXPECT_EQ(sent->imageRemoteURL, "");
-    EXPECT_EQ(sent->image, sent->thumbnailImage);
+    const gfx::ImagePtr own = decoded(sent);
+    EXPECT_NE(own, nullptr);
+    EXPECT_EQ(sent->image, own);
+    EXPECT_EQ(sent->thumbnailImage, own);
 
     services::ChatMessageBody video(ChatBodyType::Video, "");
     video.thumbnailLocalPath = thumb;
@@ -164,13 +179,16 @@ TEST_F(MessageModelTest, PicturesAndVideo) {
     video.width = 320, video.height = 240;
     auto v = MessageModelManager::modelWithMessage(message(video));
     EXPECT_EQ(v->localPath, thumb);
+    EXPECT_NE(decoded(v), nullptr);
     EXPECT_EQ(v->image, v->thumbnailImage);
     EXPECT_EQ(v->thumbnailSize, (gfx::Size{320, 240}));
     EXPECT_EQ(v->imageRemoteURL, "http://files/v.jpg");
 
-    // A missing thumbnail file leaves the pictures empty.
+    // A missing thumbnail file (and no picture on the device) leaves the pictures empty.
     picture.thumbnailLocalPath = folder_ + "/none.png";
-    EXPECT_EQ(MessageModelManager::modelWithMessage(message(picture))->thumbnailImage, nullptr);
+    auto missing = MessageModelManager::modelWithMessage(message(picture));
+    EXPECT_EQ(decoded(missing), nullptr);
+    EXPECT_EQ(missing->thumbnailImage, nullptr);
 
     // A picture sent without a thumbnail (the question screen's marked page) shows the picture
     // itself to its sender; the receiver still loads it from its address.
@@ -179,6 +197,7 @@ TEST_F(MessageModelTest, PicturesAndVideo) {
     question.remotePath = "http://files/q.jpg";
     question.width = 120, question.height = 120;
     auto asked = MessageModelManager::modelWithMessage(message(question, "u1001"));
+    ASSERT_NE(decoded(asked), nullptr);
     ASSERT_NE(asked->image, nullptr);
     EXPECT_EQ(asked->image->pixelWidth(), 120);
     auto heard = MessageModelManager::modelWithMessage(message(question));
