@@ -39,6 +39,9 @@ constexpr double kManualWaitSliceSeconds = 0.01;
 
 using SteadyClock = std::chrono::steady_clock;
 
+// How long the app's loop runs ready tasks before it ends the turn (layout and drawing) anyway.
+constexpr auto kTurnBudget = std::chrono::milliseconds(8);
+
 }  // namespace
 
 struct RunLoop::State {
@@ -429,12 +432,15 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double realTimeou
 void RunLoop::run() {
     for (;;) {
         std::function<void()> task;
+        // Work that keeps arriving from other threads (a burst of chat messages) cannot hold the
+        // turn's end, and with it the next frame, for longer than a part of a frame.
+        const auto turnEnds = SteadyClock::now() + kTurnBudget;
         while (state_->take(now(), task)) {
             auto running = std::move(task);
             task = nullptr;
             running();
             std::lock_guard lock(state_->mutex);
-            if (state_->quitRequested) break;
+            if (state_->quitRequested || SteadyClock::now() >= turnEnds) break;
         }
         {
             std::lock_guard lock(state_->mutex);

@@ -221,6 +221,26 @@ TEST_F(RunLoopTest, RunReturnsOnQuitFromATaskOrAnotherThread) {
     quitter.join();
 }
 
+// Work that never stops coming (here a task that posts itself again) still lets the turn end,
+// so the app draws its frames during a burst.
+TEST_F(RunLoopTest, RunEndsTheTurnWhileReadyWorkKeepsComing) {
+    int chained = 0;
+    int chainedAtEnd = -1;
+    std::function<void()> again = [&] {
+        if (++chained < 5'000'000 && chainedAtEnd < 0) loop().post(again);
+    };
+    auto id = loop().addEndOfTurnObserver([&] {
+        if (chainedAtEnd < 0) chainedAtEnd = chained;
+        loop().quit();
+    });
+    loop().post(again);
+    loop().run();
+    loop().removeEndOfTurnObserver(id);
+    EXPECT_GT(chainedAtEnd, 0);
+    EXPECT_LT(chainedAtEnd, 5'000'000) << "the turn ended only once the chain had run out";
+    loop().runUntilIdle();
+}
+
 TEST_F(RunLoopTest, SystemClockRunForWaitsForReal) {
     loop().setClock(std::make_shared<SystemClock>());
     EXPECT_FALSE(loop().clock().isManual());
