@@ -52,7 +52,9 @@ class RollCallAndReleaseE2ETest : public e2etest::CourseRoadTest {
             ui::testing::ListDriver(driver_).tapRowWithText(*chooser->tableView(), "三年级一班"));
         ASSERT_TRUE(
             settle([&] { return TeacherGlobal::sharedInstance().currentClassId() == 301; }));
-        if (phone) ASSERT_TRUE(settle([&] { return !screen_->presentedViewController(); }));
+        if (phone) {
+            ASSERT_TRUE(settle([&] { return !screen_->presentedViewController(); }));
+        }
         // The class list loaded in the background has cached the members by now.
         ASSERT_TRUE(settle([&] {
             return TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(301)
