@@ -74,8 +74,6 @@ void TestController::observe() {
             if (auto self = weak.lock()) f(*self, n.userInfo);
         }));
     };
-    on(notify::kGetAllRightAnswer,
-       [](TestController& c, const Value&) { c.showNextTestItem(Value()); });
     on(notify::kShowUpgradeExam,
        [](TestController& c, const Value& info) { c.showTestContent(info); });
     on(notify::kMsgShowTestContent,

@@ -159,6 +159,27 @@ void StudentPageManager::showNextView() {
     addPageSlideAnimation(Forward);
 }
 
+void StudentPageManager::pageIsAnsweredRight() {
+    runState().confirmDoRightItemNotAppearAgain();
+    showNextView();
+}
+
+std::weak_ptr<StudentPageManager> StudentPageManager::engineShowing(const ui::View& page) {
+    if (const auto* hooks = dynamic_cast<const StudentPageHooks*>(&page);
+        hooks && !hooks->pageEngine().expired())
+        return hooks->pageEngine();
+    for (auto view = page.superview(); view; view = view->superview()) {
+        const auto* hooks = dynamic_cast<const StudentPageHooks*>(view.get());
+        if (hooks && !hooks->pageEngine().expired()) return hooks->pageEngine();
+    }
+    return {};
+}
+
+void StudentPageManager::announceAllRightAnswer(const std::weak_ptr<StudentPageManager>& engine) {
+    if (auto shown = engine.lock()) shown->pageIsAnsweredRight();
+    base::NotificationCenter::defaultCenter().post(notify::kGetAllRightAnswer);
+}
+
 void StudentPageManager::showNextViewBySwipeDirection(std::int64_t direction) {
     if (transitioning_) return;
     if (!adjustCurrentTestIndex(direction)) return;
@@ -363,7 +384,10 @@ void StudentPageManager::addPageSlideAnimation(std::int64_t direction) {
         parent->bringSubviewToFront(pageProgressView_);
     }
     if (auto host = host_.lock()) host->createFuncButtons();
-    if (auto* hooks = hooksOf(incoming)) hooks->whenPageTransitionBegin();
+    if (auto* hooks = hooksOf(incoming)) {
+        hooks->setPageEngine(weak_from_this());
+        hooks->whenPageTransitionBegin();
+    }
     const gfx::Point away = direction == Backward ? rightHideCenter_ : leftHideCenter_;
     const gfx::Point center = showCenter_;
     std::weak_ptr<StudentPageManager> weak = weak_from_this();

@@ -10,7 +10,9 @@
 // One turn at a time: from the start of a slide until it ends, every further turn (a swipe, an
 // answer, a page's own Next) is refused, so that a turn during a slide can neither orphan a view
 // nor move the index twice. Main thread only. The course screen owns the engine through its
-// course opening and hears from it through StudentPageHost.
+// course opening and hears from it through StudentPageHost. The engine hands itself to every page
+// it brings in (StudentPageHooks::setPageEngine); a page answered right calls it for the turn
+// (announceAllRightAnswer), and "GetAllRightAnswer" is only news for the rest of the app.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +29,7 @@ class View;
 }  // namespace ui
 class PageProgressView;
 class StudentPageCreator;
+class StudentPageManager;
 class StudyModeSelectView;
 
 // What the engine asks of the screen that hosts it. Defaults do nothing.
@@ -60,6 +63,15 @@ class StudentPageHooks {
     virtual void clear() {}
     virtual void pauseTimer() {}
     virtual void resumeTimer() {}
+
+    // The engine showing the page; the engine sets it when it brings the page in.
+    void setPageEngine(std::weak_ptr<StudentPageManager> engine) {
+        pageEngine_ = std::move(engine);
+    }
+    const std::weak_ptr<StudentPageManager>& pageEngine() const { return pageEngine_; }
+
+  private:
+    std::weak_ptr<StudentPageManager> pageEngine_;
 };
 
 class StudentPageManager : public std::enable_shared_from_this<StudentPageManager> {
@@ -82,6 +94,15 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     void showCover(std::int64_t direction);
     // The answer-driven turn: the next page, or past the last one the redo or the result view.
     void showNextView();
+    // A page of the run is answered right: its item is redone (when it was a wrong one), then
+    // the answer-driven turn.
+    void pageIsAnsweredRight();
+    // The engine showing `page`, or the page it lies in (a sub-question page); none when the page
+    // is not in an engine.
+    static std::weak_ptr<StudentPageManager> engineShowing(const ui::View& page);
+    // What a page does once it is answered right: the engine (when it still exists) turns, then
+    // "GetAllRightAnswer" goes out for whoever else follows the run.
+    static void announceAllRightAnswer(const std::weak_ptr<StudentPageManager>& engine);
     // The swipe-driven turn in either direction.
     void showNextViewBySwipeDirection(std::int64_t direction);
 

@@ -58,7 +58,6 @@
 #include "src/rewards/CourseBuyer.h"
 #include "src/rewards/RankingViewController.h"
 #include "src/rewards/ScoreConverter.h"
-#include "src/rewards/UserLevelUpManager.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/MineViewController.h"
 #include "src/settings/MySettingViewController.h"
@@ -274,7 +273,6 @@ void AppDelegate::registerSubsystems() {
             NotificationReadManager::consumeNotificationsWithArray(base::Value::array(values));
         });
     TestInfoManager::registerCollectorSources();
-    TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     AchievementCoinReporter::registerWithAchievement();
     TestStatisticView::setPanelMakers(resultPanelMakers());
     TestStatisticView::setShareHandler(&shareResult);

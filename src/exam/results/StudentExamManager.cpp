@@ -34,6 +34,10 @@ std::shared_ptr<StudentExamManager> examManagerInstance;
 TestInfoManager& run() {
     return TestInfoManager::sharedInstance();
 }
+// The run whose answers and archive the manager handles: the current one.
+CourseRun& currentRun() {
+    return *run().currentRun();
+}
 }  // namespace
 
 std::shared_ptr<StudentExamManager> StudentExamManager::sharedInstance() {
@@ -127,23 +131,31 @@ void StudentExamManager::prepareForExam_ContentSource(const Value& pages,
 // --- Answers --------------------------------------------------------------------------------
 
 void StudentExamManager::initExamResultArray() {
-    examResult_ = Value::array();
-    archivedAnswersPath_.reset();
-    answersSent_ = false;
+    CourseRun& current = currentRun();
+    current.answers.clear();
+    current.archive.archivedAnswersPath.reset();
+    current.archive.answersSent = false;
 }
 
 void StudentExamManager::saveExamResultByItemId_answer_score(
     const std::optional<std::string>& itemId, const Value& answer, float score) {
-    if (!itemId || answer.isNilOrNull() || isExamItemAnswered(*itemId)) return;
-    examResult_.append(Value::dictionary(
-        {{"question", *itemId}, {"options", answer}, {"score", static_cast<double>(score)}}));
+    currentRun().answers.add(itemId, answer, score);
 }
 
 bool StudentExamManager::isExamItemAnswered(const std::string& itemId) const {
-    for (const Value& entry : examResult_.items())
-        if (entry.get("question").isString() && entry.get("question").string() == itemId)
-            return true;
-    return false;
+    return currentRun().answers.isAnswered(itemId);
+}
+
+const Value& StudentExamManager::examResult() const {
+    return currentRun().answers.list();
+}
+
+const std::optional<std::string>& StudentExamManager::statisticInfoId() const {
+    return currentRun().archive.statisticInfoId;
+}
+
+const std::optional<std::string>& StudentExamManager::archivedAnswersPath() const {
+    return currentRun().archive.archivedAnswersPath;
 }
 
 // --- Storing --------------------------------------------------------------------------------
@@ -162,27 +174,30 @@ void StudentExamManager::cacheExamStatisticInfo() {
     info.set("words", store ? store->getWordLearnedInfo() : Value::dictionary());
     info.set("wordCount", store ? store->getTotalLearnedWordCount() : std::int64_t{0});
     base::NotificationCenter::defaultCenter().post(kMsgDidGetAchievementDatas);
-    statisticInfoId_ = store ? store->cacheLearningStatisticInfo_type(info, 1) : std::nullopt;
+    currentRun().archive.statisticInfoId =
+        store ? store->cacheLearningStatisticInfo_type(info, 1) : std::nullopt;
 }
 
 void StudentExamManager::cacheExamResultInfo() {
-    if (examResult_.empty()) return;
+    if (currentRun().answers.list().empty()) return;
     // This run's answers are archived once, whatever asks again: a second archive would be sent
     // a second time.
-    if (archivedAnswersPath_ || answersSent_) return;
+    if (currentRun().archive.archivedAnswersPath || currentRun().archive.answersSent) return;
     ExamResultInfo info;
     info.categoryId = run().currentCategoryId();
-    info.answerResult = examResult_.copy();
+    info.answerResult = currentRun().answers.list().copy();
     info.isExam = !run().didListen();
-    archivedAnswersPath_ = TestResultManager::sharedInstance().saveExamResult(info);
+    currentRun().archive.archivedAnswersPath =
+        TestResultManager::sharedInstance().saveExamResult(info);
 }
 
 // --- Sending --------------------------------------------------------------------------------
 
 bool StudentExamManager::answersTaken() const {
-    if (answersSent_) return true;
+    if (currentRun().archive.answersSent) return true;
     // Archived, and the archive is gone: a pass has handed them in.
-    return archivedAnswersPath_ && !base::FileManager::exists(*archivedAnswersPath_);
+    return currentRun().archive.archivedAnswersPath &&
+           !base::FileManager::exists(*currentRun().archive.archivedAnswersPath);
 }
 
 void StudentExamManager::prepareSlot(const std::shared_ptr<ui::View>& view) {
@@ -219,7 +234,9 @@ void StudentExamManager::submitExamStatisticInfoLoadingInView(
     }
     prepareSlot(view);
     serverCommunicator_->setTag(ExamStatistic);
-    const Value infoId = statisticInfoId_ ? Value(*statisticInfoId_) : Value();
+    const Value infoId = currentRun().archive.statisticInfoId
+                             ? Value(*currentRun().archive.statisticInfoId)
+                             : Value();
     serverCommunicator_->setAdditionalInfo(infoId);
     Value info = run().examStatisticInfo();
     if (!info.isDictionary()) info = Value::dictionary();
@@ -228,13 +245,13 @@ void StudentExamManager::submitExamStatisticInfoLoadingInView(
     info.set("newWord", figures ? figures->wordCountString.value_or("0") : std::string("0"));
     // The chain sends this run's row and then its answers: passes leave both alone meanwhile.
     auto& results = TestResultManager::sharedInstance();
-    if (statisticInfoId_) {
-        claimedRow_ = statisticInfoId_;
-        results.claimStatisticRow(*statisticInfoId_);
+    if (currentRun().archive.statisticInfoId) {
+        claimedRow_ = currentRun().archive.statisticInfoId;
+        results.claimStatisticRow(*currentRun().archive.statisticInfoId);
     }
-    if (archivedAnswersPath_) {
-        claimedFile_ = archivedAnswersPath_;
-        results.claimResultFile(*archivedAnswersPath_);
+    if (currentRun().archive.archivedAnswersPath) {
+        claimedFile_ = currentRun().archive.archivedAnswersPath;
+        results.claimResultFile(*currentRun().archive.archivedAnswersPath);
     }
     serverCommunicator_->submitExamStatistic_infoId(info, infoId);
     achievements.updateKey_value(0, std::string());
@@ -257,20 +274,21 @@ void StudentExamManager::submitExamResultLoadingInView(const std::shared_ptr<ui:
     prepareSlot(view);
     // Nothing to send, or the service has them already, or a pass is sending the archive now (if
     // that fails, the archive waits for the next pass).
-    const bool passSendsThem =
-        archivedAnswersPath_ &&
-        TestResultManager::sharedInstance().resultInFlight() == archivedAnswersPath_;
-    if (examResult_.empty() || answersTaken() || passSendsThem) {
+    const bool passSendsThem = currentRun().archive.archivedAnswersPath &&
+                               TestResultManager::sharedInstance().resultInFlight() ==
+                                   currentRun().archive.archivedAnswersPath;
+    if (currentRun().answers.list().empty() || answersTaken() || passSendsThem) {
         releaseClaims();
         return;
     }
     const std::string course = run().currentCategoryId().value_or(std::string());
     serverCommunicator_->setAdditionalInfo(Value(course));
-    if (archivedAnswersPath_) {
-        claimedFile_ = archivedAnswersPath_;
-        TestResultManager::sharedInstance().claimResultFile(*archivedAnswersPath_);
+    if (currentRun().archive.archivedAnswersPath) {
+        claimedFile_ = currentRun().archive.archivedAnswersPath;
+        TestResultManager::sharedInstance().claimResultFile(
+            *currentRun().archive.archivedAnswersPath);
     }
-    const auto body = PLECommonTools::toJSONData(examResult_);
+    const auto body = PLECommonTools::toJSONData(currentRun().answers.list());
     if (run().didListen() || run().courseSection() == TestInfoManager::Listening) {
         serverCommunicator_->setTag(ListeningAnswers);
         serverCommunicator_->submitListeningResult_categoryId(body, course);
@@ -341,7 +359,7 @@ void StudentExamManager::handleRequestCompletion_additionalInfo(net::HttpRequest
     } else if (tag == ExamAnswers || tag == ListeningAnswers) {
         // The archive this run wrote, never another one of the course.
         if (claimedFile_) base::FileManager::remove(*claimedFile_);
-        answersSent_ = true;
+        currentRun().archive.answersSent = true;
         releaseClaims();
     }
 }

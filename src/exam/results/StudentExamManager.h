@@ -3,9 +3,9 @@
 // items of the current course (or takes the copy cached on the device), turns them into the page
 // list of an exam run with a group cover before each run of one question type, and hands it to
 // the course-run state. While the student answers, the answering pages report each item's first
-// answer here. When the run ends, the result page has the manager store the exam statistics as a
-// learning-statistic row and the answers as an answer archive, then send both: the statistics
-// first, then the answers.
+// answer here; the answers and what is archived of them are kept in the current CourseRun. When the
+// run ends, the result page has the manager store the exam statistics as a learning-statistic row
+// and the answers as an answer archive, then send both: the statistics first, then the answers.
 //
 // What it sends it claims from TestResultManager, so that a submission pass running meanwhile
 // does not send the same row or archive a second time; on success exactly the row and the
@@ -71,7 +71,8 @@ class StudentExamManager : public ServerCommunicatorDelegate,
     void saveExamResultByItemId_answer_score(const std::optional<std::string>& itemId,
                                              const base::Value& answer, float score);
     bool isExamItemAnswered(const std::string& itemId) const;
-    const base::Value& examResult() const { return examResult_; }
+    // The answers of the current run.
+    const base::Value& examResult() const;
 
     // --- Storing and sending --------------------------------------------------------------------
     void cacheAllExamInfo();
@@ -84,9 +85,10 @@ class StudentExamManager : public ServerCommunicatorDelegate,
     void notifyNetIsNotConnect();
     void notifiSubmitFailedByMessage_duration(const std::string& message, double seconds);
 
-    const std::optional<std::string>& statisticInfoId() const { return statisticInfoId_; }
-    // The archive file this run's answers were written to (deleted once the service has them).
-    const std::optional<std::string>& archivedAnswersPath() const { return archivedAnswersPath_; }
+    // The learning-statistic row the current run stored, and the archive file its answers were
+    // written to (deleted once the service has them): the run's archive.
+    const std::optional<std::string>& statisticInfoId() const;
+    const std::optional<std::string>& archivedAnswersPath() const;
     // Whether the service has this run's answers (from this chain or from a pass).
     bool answersTaken() const;
     // Run with the reply (a JSON object, or nil when the reply could not be read) and the row id
@@ -126,10 +128,6 @@ class StudentExamManager : public ServerCommunicatorDelegate,
     void statisticFailed();
     void startFromCachedExamInfo();
 
-    base::Value examResult_ = base::Value::array();
-    std::optional<std::string> statisticInfoId_;
-    std::optional<std::string> archivedAnswersPath_;
-    bool answersSent_ = false;  // this chain's answers were taken
     std::optional<std::string> claimedRow_;
     std::optional<std::string> claimedFile_;
     std::shared_ptr<StudentServerCommunicator> serverCommunicator_;

@@ -48,6 +48,10 @@ TestInfoManager::TestInfoManager() : eventReporter_(std::make_shared<EventReport
 
 TestInfoManager::~TestInfoManager() = default;
 
+void TestInfoManager::setCurrentRun(std::shared_ptr<CourseRun> run) {
+    currentRun_ = run ? std::move(run) : std::make_shared<CourseRun>();
+}
+
 void TestInfoManager::observe() {
     auto& center = base::NotificationCenter::defaultCenter();
     observers_.push_back(center.addObserver(
@@ -71,7 +75,7 @@ Value TestInfoManager::currentTestInfo() {
 }
 
 void TestInfoManager::clearStatus() {
-    contentSource_ = Course;
+    status().contentSource = Course;
     currentCategoryInfoList_ = Value::array();
     categoryInfoWorkingList_ = Value::array();
 }
@@ -119,22 +123,22 @@ void TestInfoManager::getStudyItems() {
     const Value data = getCourseInfo();
     const Value courses = data.get("courses");
     if (courses.isArray()) {
-        testItemArray_ = courses.copy();
-        courseItemCount_ = countOf(courses);
+        pageList().testItemArray = courses.copy();
+        pageList().courseItemCount = countOf(courses);
     } else {
-        testItemArray_ = Value::array();
-        courseItemCount_ = 0;
+        pageList().testItemArray = Value::array();
+        pageList().courseItemCount = 0;
     }
     initTestStatus();
     // A course made only of look-and-say pages goes on to the next course without a result page.
     const Value types = data.get("type");
     if (types.isArray() && types.count() == 1 && types.at(0).intValue() == PageType::LookAndSay) {
-        skipTestScoreView_ = true;
+        status().skipTestScoreView = true;
     }
 }
 
 void TestInfoManager::getExerciseItems(const Value& items) {
-    testItemArray_ = items.isArray() ? items : Value::array();
+    pageList().testItemArray = items.isArray() ? items : Value::array();
     initTestStatus();
 }
 
@@ -142,72 +146,75 @@ void TestInfoManager::getListeningItems() {
     const Value data = getCourseInfo();
     const Value listening = data.get("listening");
     if (listening.isArray()) {
-        courseItemCount_ = 0;
-        totalExerciseCount_ = countOf(listening);
+        pageList().courseItemCount = 0;
+        status().totalExerciseCount = countOf(listening);
         Value items = Value::array();
         for (std::size_t i = 0; i < listening.count(); ++i) {
             Value item = listening.at(i).copy();
             if (item.isDictionary()) item.set("itemIndex", Value(std::int64_t(i)));
             items.append(std::move(item));
         }
-        testItemArray_ = std::move(items);
+        pageList().testItemArray = std::move(items);
     }
     initTestStatus();
 }
 
 void TestInfoManager::getTestItems() {
-    if (contentSource_ == Course) {
+    if (status().contentSource == Course) {
         const Value data = currentTestInfo();
-        hasListening_ = data.has("listening");
+        status().hasListening = data.has("listening");
         const Value courses = listOf(data, "courses");
-        courseItemCount_ = countOf(courses);
+        pageList().courseItemCount = countOf(courses);
         Value items = courses.copy();
         if (data.get("exercises").isArray()) {
             const Value exercises = data.get("exercises");
-            totalExerciseCount_ = countOf(exercises);
+            status().totalExerciseCount = countOf(exercises);
             for (std::size_t i = 0; i < exercises.count(); ++i)
                 items.append(exercises.at(i).copy());
         } else {
-            totalExerciseCount_ = 0;
+            status().totalExerciseCount = 0;
         }
-        testItemArray_ = std::move(items);
-        hasExercise_ = totalExerciseCount_ > 0;
-        hasCourse_ = courseItemCount_ > 0;
+        pageList().testItemArray = std::move(items);
+        status().hasExercise = status().totalExerciseCount > 0;
+        status().hasCourse = pageList().courseItemCount > 0;
         if (data.get("name").isString()) currentCategoryName_ = data.get("name").stringValue();
         // A lesson chosen by its id alone (the study line's) takes its name from its course.
         if (!currentCourseName_ || currentCourseName_->empty())
             currentCourseName_ = currentCategoryName_;
-    } else if (contentSource_ == WrongNote) {
-        testItemArray_ = wrongTestItemArray_.isArray() ? wrongTestItemArray_ : Value::array();
+    } else if (status().contentSource == WrongNote) {
+        pageList().testItemArray =
+            status().wrongTestItemArray.isArray() ? status().wrongTestItemArray : Value::array();
     }
     initTestStatus();
 }
 
 void TestInfoManager::initTestStatus() {
-    currentTotalTestCount_ = countOf(testItemArray_);
-    totalTestCountForStatistic_ = currentTotalTestCount_;
-    firstAppearWordArray_ = Value::array();
-    inTestDoWrongedItemsStatus_ = false;
-    testStatusInfo_.initProperties();
+    pageList().currentTotalTestCount = countOf(pageList().testItemArray);
+    pageList().totalTestCountForStatistic = pageList().currentTotalTestCount;
+    status().firstAppearWordArray = Value::array();
+    status().inTestDoWrongedItemsStatus = false;
+    status().testStatusInfo.initProperties();
     ScoreCoinManager::sharedInstance().initStatus();
-    doRightInRowCount_ = 0;
-    showSubTestIndex_ = false;
-    subTestIndex_ = 0;
-    didListen_ = false;
-    skipTestScoreView_ = false;
-    isShowingDoWrongTips_ = false;
-    isLastPage_ = false;
+    status().doRightInRowCount = 0;
+    pageList().showSubTestIndex = false;
+    pageList().subTestIndex = 0;
+    status().didListen = false;
+    status().skipTestScoreView = false;
+    status().isShowingDoWrongTips = false;
+    pageList().isLastPage = false;
 }
 
 // ---- Current page -----------------------------------------------------------------------------
 
 void TestInfoManager::setCurrentTestItemInfo() {
-    currentTestItemDoWronged_ = false;
-    if (currentTestIndex_ < 0 || currentTestIndex_ >= countOf(testItemArray_)) return;
-    testItemInfo_ = testItemArray_.at(std::size_t(currentTestIndex_));
-    const Value type = testItemInfo_.get("type");
+    status().currentTestItemDoWronged = false;
+    if (pageList().currentTestIndex < 0 ||
+        pageList().currentTestIndex >= countOf(pageList().testItemArray))
+        return;
+    pageList().testItemInfo = pageList().testItemArray.at(std::size_t(pageList().currentTestIndex));
+    const Value type = pageList().testItemInfo.get("type");
     if (!type.isString()) {
-        currentPageType_ = type.integerValue();
+        pageList().currentPageType = type.integerValue();
         return;
     }
     struct Named {
@@ -222,16 +229,16 @@ void TestInfoManager::setCurrentTestItemInfo() {
     };
     const std::string text = type.stringValue();
     for (const auto& named : kNamedTypes) {
-        if (text == named.text) currentPageType_ = pageTypeNumber(named.pageType);
+        if (text == named.text) pageList().currentPageType = pageTypeNumber(named.pageType);
     }
 }
 
 std::string TestInfoManager::getProgressInfo() const {
-    const long page = long(currentTestIndex_) + 1;
-    const long total = currentTotalTestCount_;
-    std::string text = showSubTestIndex_
+    const long page = long(pageList().currentTestIndex) + 1;
+    const long total = pageList().currentTotalTestCount;
+    std::string text = pageList().showSubTestIndex
                            ? "第" + std::to_string(page) + "页-第" +
-                                 std::to_string(long(subTestIndex_) + 1) + "小题/共" +
+                                 std::to_string(long(pageList().subTestIndex) + 1) + "小题/共" +
                                  std::to_string(total) + "页"
                            : "第" + std::to_string(page) + "页/共" + std::to_string(total) + "页";
     if (DeviceTools::isPad()) return currentCourseName_.value_or("") + " (" + text + ")";
@@ -239,20 +246,23 @@ std::string TestInfoManager::getProgressInfo() const {
 }
 
 void TestInfoManager::checkIsLastPage() {
-    if (currentTestIndex_ + 1 == currentTotalTestCount_) isLastPage_ = true;
+    if (pageList().currentTestIndex + 1 == pageList().currentTotalTestCount)
+        pageList().isLastPage = true;
 }
 
 bool TestInfoManager::isInStudyCoursePart() const {
-    if (contentSource_ == Exam || courseItemCount_ <= 0) return false;
-    return currentTestIndex_ < courseItemCount_;
+    if (status().contentSource == Exam || pageList().courseItemCount <= 0) return false;
+    return pageList().currentTestIndex < pageList().courseItemCount;
 }
 
 bool TestInfoManager::notShowScore() const {
-    return courseSection_ == Study && !didListen_ && contentSource_ == Course;
+    return status().courseSection == Study && !status().didListen &&
+           status().contentSource == Course;
 }
 
 void TestInfoManager::updateFurthestPageIndex() {
-    if (currentTestIndex_ > studyFurthestIndex_) studyFurthestIndex_ = currentTestIndex_;
+    if (pageList().currentTestIndex > pageList().studyFurthestIndex)
+        pageList().studyFurthestIndex = pageList().currentTestIndex;
 }
 
 bool TestInfoManager::isStudyWordTemplate(std::int64_t pageType) {
@@ -265,7 +275,7 @@ bool TestInfoManager::isMultiMediaStudyTemplate(std::int64_t pageType) {
 }
 
 Value TestInfoManager::addTitleViewInfo(const Value& items) {
-    titleViewIndexArray_.clear();
+    pageList().titleViewIndexArray.clear();
     if (!items.isArray() || items.empty()) return items;
     if (isStudyWordTemplate(items.at(0).get("type").integerValue())) return items;
     Value list = items.copy();
@@ -278,8 +288,8 @@ Value TestInfoManager::addTitleViewInfo(const Value& items) {
         if (!titleKind) continue;
         list.insert(i, Value::dictionary({{"type", Value(pageTypeNumber(PageType::Title))},
                                           {"StudentTitleViewType", Value(*titleKind)}}));
-        titleViewIndexArray_.push_back(static_cast<std::int32_t>(i));
-        ++courseItemCount_;
+        pageList().titleViewIndexArray.push_back(static_cast<std::int32_t>(i));
+        ++pageList().courseItemCount;
         ++i;  // past the inserted title
     }
     return list;

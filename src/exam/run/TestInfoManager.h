@@ -5,6 +5,10 @@
 // of wrongly answered items, the run's flags, its study periods and the figures the result pages
 // send later. The page engine and the templates read and move it; it holds no screen.
 //
+// What belongs to one run (its page list, state, answers and archive) is a CourseRun; the manager
+// holds the current one and its run operations act on it. The book and course, the course lists,
+// the exercise modules of the open course and the study periods are app-wide and stay here.
+//
 // The run's book and course ids live in StudentGlobal, where the stores, downloads and recorders
 // below read them. One instance for the process, made on first use; main thread only, except the
 // wrong-answer note, which is written on a background queue from values captured here.
@@ -27,8 +31,8 @@
 #include "base/TestReset.h"
 #include "base/Value.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/exam/run/CourseRun.h"
 #include "src/exam/run/ExerciseUnit.h"
-#include "src/exam/run/TestStatusInfo.h"
 
 class EventReporter;
 class StudentServerCommunicator;
@@ -51,6 +55,13 @@ class TestInfoManager {
 
     static TestInfoManager& sharedInstance();
     static void resetForTesting();
+
+    // ---- The current run ----
+    // The run the operations below read and move (never null: an empty run before the first).
+    const std::shared_ptr<CourseRun>& currentRun() const { return currentRun_; }
+    // Makes `run` the current one (nullptr: a new empty run). The book, the course, the course
+    // lists and the study periods are the app's and stay.
+    void setCurrentRun(std::shared_ptr<CourseRun> run);
 
     // ---- Book and course ----
     const std::optional<std::string>& currentBookId() const {
@@ -93,59 +104,61 @@ class TestInfoManager {
     void setCurrentTestInfo(const base::Value& v) { currentTestInfo_ = v.copy(); }
 
     // ---- Run contents ----
-    std::int64_t contentSource() const { return contentSource_; }
-    void setContentSource(std::int64_t v) { contentSource_ = v; }
-    std::int64_t courseSection() const { return courseSection_; }
-    void setCourseSection(std::int64_t v) { courseSection_ = v; }
+    std::int64_t contentSource() const { return status().contentSource; }
+    void setContentSource(std::int64_t v) { status().contentSource = v; }
+    std::int64_t courseSection() const { return status().courseSection; }
+    void setCourseSection(std::int64_t v) { status().courseSection = v; }
     // The run's items in page order (an array; nil when the run was emptied).
-    const base::Value& testItemArray() const { return testItemArray_; }
-    void setTestItemArray(base::Value v) { testItemArray_ = std::move(v); }
-    const base::Value& wrongTestItemArray() const { return wrongTestItemArray_; }
-    void setWrongTestItemArray(base::Value v) { wrongTestItemArray_ = std::move(v); }
+    const base::Value& testItemArray() const { return pageList().testItemArray; }
+    void setTestItemArray(base::Value v) { pageList().testItemArray = std::move(v); }
+    const base::Value& wrongTestItemArray() const { return status().wrongTestItemArray; }
+    void setWrongTestItemArray(base::Value v) { status().wrongTestItemArray = std::move(v); }
     const std::vector<ExerciseUnit>& exerciseUnitArray() const { return exerciseUnitArray_; }
     void setExerciseUnitArray(std::vector<ExerciseUnit> v) { exerciseUnitArray_ = std::move(v); }
     std::int64_t excerciseSectionIndex() const { return excerciseSectionIndex_; }
     void setExcerciseSectionIndex(std::int64_t v) { excerciseSectionIndex_ = v; }
-    bool hasCourse() const { return hasCourse_; }
-    bool hasExercise() const { return hasExercise_; }
-    bool hasListening() const { return hasListening_; }
-    bool hasExam() const { return hasExam_; }
-    void setHasExam(bool v) { hasExam_ = v; }
-    void setHasListening(bool v) { hasListening_ = v; }
-    std::int32_t courseItemCount() const { return courseItemCount_; }
-    void setCourseItemCount(std::int32_t v) { courseItemCount_ = v; }
-    std::int32_t totalExerciseCount() const { return totalExerciseCount_; }
+    bool hasCourse() const { return status().hasCourse; }
+    bool hasExercise() const { return status().hasExercise; }
+    bool hasListening() const { return status().hasListening; }
+    bool hasExam() const { return status().hasExam; }
+    void setHasExam(bool v) { status().hasExam = v; }
+    void setHasListening(bool v) { status().hasListening = v; }
+    std::int32_t courseItemCount() const { return pageList().courseItemCount; }
+    void setCourseItemCount(std::int32_t v) { pageList().courseItemCount = v; }
+    std::int32_t totalExerciseCount() const { return status().totalExerciseCount; }
 
     // ---- Page position ----
     // -1 and below: the cover; the item count: past the last page.
-    std::int32_t currentTestIndex() const { return currentTestIndex_; }
-    void setCurrentTestIndex(std::int32_t v) { currentTestIndex_ = v; }
-    std::int32_t currentTotalTestCount() const { return currentTotalTestCount_; }
-    std::int32_t totalTestCountForStatistic() const { return totalTestCountForStatistic_; }
-    const base::Value& testItemInfo() const { return testItemInfo_; }
-    std::int64_t currentPageType() const { return currentPageType_; }
-    bool isLastPage() const { return isLastPage_; }
-    bool showSubTestIndex() const { return showSubTestIndex_; }
-    void setShowSubTestIndex(bool v) { showSubTestIndex_ = v; }
-    std::int64_t subTestIndex() const { return subTestIndex_; }
-    void setSubTestIndex(std::int64_t v) { subTestIndex_ = v; }
-    std::int32_t studyFurthestIndex() const { return studyFurthestIndex_; }
-    void setStudyFurthestIndex(std::int32_t v) { studyFurthestIndex_ = v; }
+    std::int32_t currentTestIndex() const { return pageList().currentTestIndex; }
+    void setCurrentTestIndex(std::int32_t v) { pageList().currentTestIndex = v; }
+    std::int32_t currentTotalTestCount() const { return pageList().currentTotalTestCount; }
+    std::int32_t totalTestCountForStatistic() const {
+        return pageList().totalTestCountForStatistic;
+    }
+    const base::Value& testItemInfo() const { return pageList().testItemInfo; }
+    std::int64_t currentPageType() const { return pageList().currentPageType; }
+    bool isLastPage() const { return pageList().isLastPage; }
+    bool showSubTestIndex() const { return pageList().showSubTestIndex; }
+    void setShowSubTestIndex(bool v) { pageList().showSubTestIndex = v; }
+    std::int64_t subTestIndex() const { return pageList().subTestIndex; }
+    void setSubTestIndex(std::int64_t v) { pageList().subTestIndex = v; }
+    std::int32_t studyFurthestIndex() const { return pageList().studyFurthestIndex; }
+    void setStudyFurthestIndex(std::int32_t v) { pageList().studyFurthestIndex = v; }
 
     // ---- Answers and scoring ----
-    TestStatusInfo& testStatusInfo() { return testStatusInfo_; }
-    bool currentTestItemDoWronged() const { return currentTestItemDoWronged_; }
-    bool inTestDoWrongedItemsStatus() const { return inTestDoWrongedItemsStatus_; }
-    void setInTestDoWrongedItemsStatus(bool v) { inTestDoWrongedItemsStatus_ = v; }
-    std::int32_t doRightInRowCount() const { return doRightInRowCount_; }
-    void setDoRightInRowCount(std::int32_t v) { doRightInRowCount_ = v; }
-    bool skipTestScoreView() const { return skipTestScoreView_; }
-    void setSkipTestScoreView(bool v) { skipTestScoreView_ = v; }
-    bool didListen() const { return didListen_; }
-    void setDidListen(bool v) { didListen_ = v; }
-    bool isShowingDoWrongTips() const { return isShowingDoWrongTips_; }
-    void setIsShowingDoWrongTips(bool v) { isShowingDoWrongTips_ = v; }
-    base::Value& firstAppearWordArray() { return firstAppearWordArray_; }
+    TestStatusInfo& testStatusInfo() { return status().testStatusInfo; }
+    bool currentTestItemDoWronged() const { return status().currentTestItemDoWronged; }
+    bool inTestDoWrongedItemsStatus() const { return status().inTestDoWrongedItemsStatus; }
+    void setInTestDoWrongedItemsStatus(bool v) { status().inTestDoWrongedItemsStatus = v; }
+    std::int32_t doRightInRowCount() const { return status().doRightInRowCount; }
+    void setDoRightInRowCount(std::int32_t v) { status().doRightInRowCount = v; }
+    bool skipTestScoreView() const { return status().skipTestScoreView; }
+    void setSkipTestScoreView(bool v) { status().skipTestScoreView = v; }
+    bool didListen() const { return status().didListen; }
+    void setDidListen(bool v) { status().didListen = v; }
+    bool isShowingDoWrongTips() const { return status().isShowingDoWrongTips; }
+    void setIsShowingDoWrongTips(bool v) { status().isShowingDoWrongTips = v; }
+    base::Value& firstAppearWordArray() { return status().firstAppearWordArray; }
 
     // ---- Course lists ----
     const base::Value& currentCategoryInfoList() const { return currentCategoryInfoList_; }
@@ -153,7 +166,9 @@ class TestInfoManager {
     base::Value& nestSelectedCategoryInfo() { return nestSelectedCategoryInfo_; }
     bool isGetAllCategoryInfo() const { return isGetAllCategoryInfo_; }
     void setIsGetAllCategoryInfo(bool v) { isGetAllCategoryInfo_ = v; }
-    const std::vector<std::int32_t>& titleViewIndexArray() const { return titleViewIndexArray_; }
+    const std::vector<std::int32_t>& titleViewIndexArray() const {
+        return pageList().titleViewIndexArray;
+    }
 
     // ---- Life cycle, data sources and item lists (TestInfoManager.cpp) ----
     // Back to the course as content source; the course lists emptied.
@@ -172,14 +187,18 @@ class TestInfoManager {
     // ---- Current page ----
     void setCurrentTestItemInfo();
     std::string getProgressInfo() const;
-    bool pageIndexIsNotOverLastPage() const { return currentTestIndex_ < currentTotalTestCount_; }
+    bool pageIndexIsNotOverLastPage() const {
+        return pageList().currentTestIndex < pageList().currentTotalTestCount;
+    }
     // Marks the last page; never clears the mark.
     void checkIsLastPage();
     bool isInStudyCoursePart() const;
-    bool isExam() const { return contentSource_ == Exam; }
+    bool isExam() const { return status().contentSource == Exam; }
     // Answers of study pages outside a listened run are left out of the score.
     bool notShowScore() const;
-    bool isCurrentPageLearned() const { return studyFurthestIndex_ >= currentTestIndex_; }
+    bool isCurrentPageLearned() const {
+        return pageList().studyFurthestIndex >= pageList().currentTestIndex;
+    }
     void updateFurthestPageIndex();
     base::Value addTitleViewInfo(const base::Value& items);
     static bool isStudyWordTemplate(std::int64_t pageType);
@@ -188,11 +207,13 @@ class TestInfoManager {
     // ---- Wrong answers and the redo pass (TestInfoManager_WrongAnswers.cpp) ----
     void handleGetWrongAnswer(const base::Notification& notification);
     void testDoWrongedItems();
-    bool needRedoDoWrongedItems() const { return !testStatusInfo_.doWrongedItemArray.empty(); }
+    bool needRedoDoWrongedItems() const {
+        return !status().testStatusInfo.doWrongedItemArray.empty();
+    }
     void confirmDoRightItemNotAppearAgain();
-    void increaseDoWrongedItemCount() { ++testStatusInfo_.doWrongedItemCount; }
+    void increaseDoWrongedItemCount() { ++status().testStatusInfo.doWrongedItemCount; }
     std::int32_t getDoRightItemsCount() const {
-        return totalTestCountForStatistic_ - testStatusInfo_.doWrongedItemCount;
+        return pageList().totalTestCountForStatistic - status().testStatusInfo.doWrongedItemCount;
     }
     // True once the run reached the target, which restarts the count.
     bool isDoRightInRowMeetTheTarget();
@@ -243,23 +264,21 @@ class TestInfoManager {
         return coursePartEvent_;
     }
     void initCourseStatus();
-    bool needExamStatistic() const { return contentSource_ != WrongNote; }
+    bool needExamStatistic() const { return status().contentSource != WrongNote; }
     void initExamStatisticInfo();
     void addExamStatisticInfo(const base::Value& question);
-    const base::Value& examStatisticInfo() const { return examStatisticInfo_; }
-    double phraseListeningDuration() const { return phraseListeningDuration_; }
-    void setPhraseListeningDuration(double v) { phraseListeningDuration_ = v; }
-    base::Value& phraseListeningArray() { return phraseListeningArray_; }
+    const base::Value& examStatisticInfo() const { return status().examStatisticInfo; }
+    double phraseListeningDuration() const { return status().phraseListeningDuration; }
+    void setPhraseListeningDuration(double v) { status().phraseListeningDuration = v; }
+    base::Value& phraseListeningArray() { return status().phraseListeningArray; }
     void handleDialogueTextLearned(const base::Notification& notification);
     void handleDialogueAudioListened(const base::Notification& notification);
     // Counts a learned dialogue text in the word statistics (set at launch by the statistics,
     // which stand above the run).
     using DialogueTextCounter = std::function<void(const std::string& text)>;
     static void setDialogueTextCounter(DialogueTextCounter counter);
-    // A reply announcing a level-up shows it (through the presenter the rewards set at launch);
-    // any other reply posts "MsgHasCheckedLevelUp".
-    using LevelUpPresenter = std::function<void(const base::Value& reply, ui::View* container)>;
-    static void setLevelUpPresenter(LevelUpPresenter presenter);
+    // A reply announcing a level-up shows the rewards' celebration in the container; any other
+    // reply posts "MsgHasCheckedLevelUp".
     void checkLevelUp_container(const base::Value& reply, ui::View* container);
     // Hands the run to the behaviour collector (set at launch).
     static void registerCollectorSources();
@@ -269,6 +288,10 @@ class TestInfoManager {
   private:
     TestInfoManager();
     void observe();
+    StudentPageList& pageList() { return currentRun_->pages; }
+    const StudentPageList& pageList() const { return currentRun_->pages; }
+    RunState& status() { return currentRun_->state; }
+    const RunState& status() const { return currentRun_->state; }
     // The run's own reporter, made at start.
     EventReporter& eventReporter();
     // The notebook file, list name and index of the current item, when one is to be written.
@@ -291,48 +314,15 @@ class TestInfoManager {
     std::int64_t currentCoursePrice_ = 0;
     base::Value currentTestInfo_;
 
-    std::int64_t contentSource_ = Course;
-    std::int64_t courseSection_ = Study;
-    base::Value testItemArray_;
-    base::Value wrongTestItemArray_;
     std::vector<ExerciseUnit> exerciseUnitArray_;
     std::int64_t excerciseSectionIndex_ = 0;
-    bool hasCourse_ = false;
-    bool hasExercise_ = false;
-    bool hasListening_ = false;
-    bool hasExam_ = false;
-    std::int32_t courseItemCount_ = 0;
-    std::int32_t totalExerciseCount_ = 0;
-
-    std::int32_t currentTestIndex_ = 0;
-    std::int32_t currentTotalTestCount_ = 0;
-    std::int32_t totalTestCountForStatistic_ = 0;
-    base::Value testItemInfo_;
-    std::int64_t currentPageType_ = 0;
-    bool isLastPage_ = false;
-    bool showSubTestIndex_ = false;
-    std::int64_t subTestIndex_ = 0;
-    std::int32_t studyFurthestIndex_ = 0;
-
-    TestStatusInfo testStatusInfo_;
-    bool currentTestItemDoWronged_ = false;
-    bool inTestDoWrongedItemsStatus_ = false;
-    std::int32_t doRightInRowCount_ = 0;
-    bool skipTestScoreView_ = false;
-    bool didListen_ = false;
-    bool isShowingDoWrongTips_ = false;
-    base::Value firstAppearWordArray_ = base::Value::array();
 
     base::Value currentCategoryInfoList_ = base::Value::array();
     base::Value categoryInfoWorkingList_ = base::Value::array();
     base::Value nestSelectedCategoryInfo_ = base::Value::array();
     bool isGetAllCategoryInfo_ = false;
-    std::vector<std::int32_t> titleViewIndexArray_;
 
-    double phraseListeningDuration_ = 0;
-    base::Value phraseListeningArray_ = base::Value::array();
-    base::Value examStatisticInfo_;
-
+    std::shared_ptr<CourseRun> currentRun_ = std::make_shared<CourseRun>();
     std::shared_ptr<EventReporter> eventReporter_;
     std::shared_ptr<StudyEvent> studyEvent_;
     std::shared_ptr<StudyCoursePartEvent> coursePartEvent_;

@@ -19,8 +19,8 @@ std::optional<std::string> textOf(const Value& value) {
 }  // namespace
 
 void TestInfoManager::prepareForSelectCategory(const Value& category) {
-    inTestDoWrongedItemsStatus_ = false;
-    currentTestIndex_ = 0;
+    status().inTestDoWrongedItemsStatus = false;
+    pageList().currentTestIndex = 0;
     currentCourseDifficulty_ =
         category.get("difficulty").isNilOrNull() ? Value() : category.get("difficulty");
     if (category.has("courseType")) {

@@ -4,6 +4,7 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/rewards/UserLevelUpManager.h"
 #include "src/tracking/EventReporter.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/UseEvent.h"
@@ -14,10 +15,6 @@ namespace {
 TestInfoManager::DialogueTextCounter& dialogueTextCounter() {
     static TestInfoManager::DialogueTextCounter counter;
     return counter;
-}
-TestInfoManager::LevelUpPresenter& levelUpPresenter() {
-    static TestInfoManager::LevelUpPresenter presenter;
-    return presenter;
 }
 }  // namespace
 
@@ -88,20 +85,20 @@ void TestInfoManager::registerCollectorSources() {
 // ---- Listening figures and exam statistics --------------------------------------------------
 
 void TestInfoManager::initCourseStatus() {
-    phraseListeningDuration_ = 0;
-    phraseListeningArray_.removeAll();
-    phraseListeningArray_ = Value::array();
+    status().phraseListeningDuration = 0;
+    status().phraseListeningArray.removeAll();
+    status().phraseListeningArray = Value::array();
     if (needExamStatistic()) initExamStatisticInfo();
 }
 
 void TestInfoManager::initExamStatisticInfo() {
-    examStatisticInfo_ = Value::dictionary(
+    status().examStatisticInfo = Value::dictionary(
         {{"lessonId", currentCategoryId() ? Value(*currentCategoryId()) : Value()},
          {"questions", Value::array()}});
 }
 
 void TestInfoManager::addExamStatisticInfo(const Value& question) {
-    Value questions = examStatisticInfo_.get("questions");
+    Value questions = status().examStatisticInfo.get("questions");
     if (questions.isArray()) questions.append(question);
 }
 
@@ -117,18 +114,15 @@ void TestInfoManager::handleDialogueTextLearned(const base::Notification& notifi
 
 void TestInfoManager::handleDialogueAudioListened(const base::Notification& notification) {
     if (notification.userInfo.isNil()) return;
-    phraseListeningDuration_ += notification.userInfo.get("kDialogueAudioDuration").doubleValue();
+    status().phraseListeningDuration +=
+        notification.userInfo.get("kDialogueAudioDuration").doubleValue();
 }
 
 // ---- Level-up ---------------------------------------------------------------------------------
 
-void TestInfoManager::setLevelUpPresenter(LevelUpPresenter presenter) {
-    levelUpPresenter() = std::move(presenter);
-}
-
 void TestInfoManager::checkLevelUp_container(const Value& reply, ui::View* container) {
-    if (reply.get("levelUp").integerValue() != 0 && levelUpPresenter()) {
-        levelUpPresenter()(reply, container);
+    if (reply.get("levelUp").integerValue() != 0) {
+        UserLevelUpManager::presentForReply(reply, container);
         return;
     }
     base::NotificationCenter::defaultCenter().post(notify::kMsgHasCheckedLevelUp);

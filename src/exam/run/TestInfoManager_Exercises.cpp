@@ -11,10 +11,10 @@ void TestInfoManager::beginExercise() {
 }
 
 void TestInfoManager::beginExercise(std::int64_t index) {
-    courseSection_ = Exercise;
+    status().courseSection = Exercise;
     if (index < 0 || index >= static_cast<std::int64_t>(exerciseUnitArray_.size())) return;
     excerciseSectionIndex_ = index;
-    currentTestIndex_ = 0;
+    pageList().currentTestIndex = 0;
     const ExerciseUnit& unit = exerciseUnitArray_[std::size_t(index)];
     startRecordCoursePartEvent(unit.title);
     base::NotificationCenter::defaultCenter().post(

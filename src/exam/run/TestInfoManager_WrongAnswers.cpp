@@ -8,17 +8,18 @@
 using base::Value;
 
 void TestInfoManager::handleGetWrongAnswer(const base::Notification&) {
-    const Value item = testItemInfo_;
-    currentTestItemDoWronged_ = true;
-    Value& redo = testStatusInfo_.doWrongedItemArray;
+    const Value item = pageList().testItemInfo;
+    status().currentTestItemDoWronged = true;
+    Value& redo = status().testStatusInfo.doWrongedItemArray;
     if (redo.indexOf(item) != std::size_t(-1)) return;
     // Exam items, and items of a run a listening page has marked, are not offered again.
-    if (contentSource_ == WrongNote || (contentSource_ == Course && !didListen_)) {
+    if (status().contentSource == WrongNote ||
+        (status().contentSource == Course && !status().didListen)) {
         redo.append(item);
     }
-    if (inTestDoWrongedItemsStatus_) return;
+    if (status().inTestDoWrongedItemsStatus) return;
     increaseDoWrongedItemCount();
-    if (contentSource_ == WrongNote) return;
+    if (status().contentSource == WrongNote) return;
 
     const std::optional<NoteRow> note = wrongNoteForCurrentItem();
     if (!note) return;
@@ -38,20 +39,20 @@ void TestInfoManager::handleGetWrongAnswer(const base::Notification&) {
 std::optional<TestInfoManager::NoteRow> TestInfoManager::wrongNoteForCurrentItem() const {
     auto cache = StudentCourseInfoCacheManager::sharedInstance();
     NoteRow note;
-    note.index = testItemInfo_.get("itemIndex").integerValue();
-    if (contentSource_ == Exam) {
+    note.index = pageList().testItemInfo.get("itemIndex").integerValue();
+    if (status().contentSource == Exam) {
         note.file = cache->getCurrentExamInfoFilePath();
     } else {
         note.file = cache->getCurrentTestInfoFilePath();
-        switch (courseSection_) {
+        switch (status().courseSection) {
             case Study: {
                 // Title pages put into the run are not in the course data.
                 std::int64_t titlesBefore = 0;
-                for (const std::int32_t titleIndex : titleViewIndexArray_) {
-                    if (titleIndex < currentTestIndex_) ++titlesBefore;
+                for (const std::int32_t titleIndex : pageList().titleViewIndexArray) {
+                    if (titleIndex < pageList().currentTestIndex) ++titlesBefore;
                 }
                 note.section = "courses";
-                note.index = currentTestIndex_ - titlesBefore;
+                note.index = pageList().currentTestIndex - titlesBefore;
                 break;
             }
             case Exercise:
@@ -69,23 +70,23 @@ std::optional<TestInfoManager::NoteRow> TestInfoManager::wrongNoteForCurrentItem
 }
 
 void TestInfoManager::confirmDoRightItemNotAppearAgain() {
-    if (currentTestItemDoWronged_) return;
-    Value& redo = testStatusInfo_.doWrongedItemArray;
-    const std::size_t at = redo.indexOf(testItemInfo_);
+    if (status().currentTestItemDoWronged) return;
+    Value& redo = status().testStatusInfo.doWrongedItemArray;
+    const std::size_t at = redo.indexOf(pageList().testItemInfo);
     if (at != std::size_t(-1)) redo.removeAt(at);
 }
 
 void TestInfoManager::testDoWrongedItems() {
-    inTestDoWrongedItemsStatus_ = true;
-    currentTestIndex_ = 0;
-    testItemArray_ = testStatusInfo_.doWrongedItemArray;
-    currentTotalTestCount_ = static_cast<std::int32_t>(testItemArray_.count());
+    status().inTestDoWrongedItemsStatus = true;
+    pageList().currentTestIndex = 0;
+    pageList().testItemArray = status().testStatusInfo.doWrongedItemArray;
+    pageList().currentTotalTestCount = static_cast<std::int32_t>(pageList().testItemArray.count());
     setCurrentTestItemInfo();
-    testStatusInfo_.doWrongedItemArray = Value::array();
+    status().testStatusInfo.doWrongedItemArray = Value::array();
 }
 
 bool TestInfoManager::isDoRightInRowMeetTheTarget() {
-    if (doRightInRowCount_ < kDoRightInRowTarget) return false;
-    doRightInRowCount_ = 0;
+    if (status().doRightInRowCount < kDoRightInRowTarget) return false;
+    status().doRightInRowCount = 0;
     return true;
 }

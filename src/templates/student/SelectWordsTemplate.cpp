@@ -14,6 +14,7 @@
 #include "src/exam/run/TestInfoManager.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/pages/GestureManager.h"
+#include "src/pages/StudentPageManager.h"
 #include "src/templates/student/AnswerItemLabel.h"
 #include "src/templates/student/PageBehaviourRecord.h"
 #include "src/templates/student/StudentAskHelpView.h"
@@ -262,7 +263,7 @@ void SelectWordsTemplate::showRightAnswer() {
 }
 
 void SelectWordsTemplate::gotoNextPage() {
-    base::NotificationCenter::defaultCenter().post(notify::kGetAllRightAnswer);
+    StudentPageManager::announceAllRightAnswer(StudentPageManager::engineShowing(*this));
 }
 
 // ---- Scoring and statistics -------------------------------------------------------------------

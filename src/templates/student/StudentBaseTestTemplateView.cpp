@@ -21,6 +21,7 @@
 #include "src/media/PLEAudioManager.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/GestureManager.h"
+#include "src/pages/StudentPageManager.h"
 #include "src/templates/student/ExplanationView.h"
 #include "src/templates/student/MedalManager.h"
 #include "src/tracking/AnswerResultInfo.h"
@@ -418,13 +419,14 @@ void StudentBaseTestTemplateView::declareGetWrongAnswer() {
 }
 
 void StudentBaseTestTemplateView::declareGetAllRightAnswer() {
+    const auto engine = StudentPageManager::engineShowing(*this);
     const bool medal = testInfoManager().isDoRightInRowMeetTheTarget();
     if (medal && testInfoManager().contentSource() == student_base_test::Course) {
         MedalManager::sharedInstance().showDoRightInRowMedalWithCompletion(
-            [] { base::NotificationCenter::defaultCenter().post(notify::kGetAllRightAnswer); });
+            [engine] { StudentPageManager::announceAllRightAnswer(engine); });
         return;
     }
-    base::NotificationCenter::defaultCenter().post(notify::kGetAllRightAnswer);
+    StudentPageManager::announceAllRightAnswer(engine);
 }
 
 void StudentBaseTestTemplateView::removeFoundRightAnswer(const std::string& answer) {

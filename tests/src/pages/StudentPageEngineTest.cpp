@@ -206,6 +206,36 @@ TEST_F(StudentPageEngineTest, TurnsArrivingDuringASlideAreRefusedSoNoPageIsOrpha
     EXPECT_EQ(shownId(), "c");
 }
 
+TEST_F(StudentPageEngineTest, ARightAnswerTurnsTheEngineShowingThePageAndIsStillAnnounced) {
+    startRun(Value::array({page(1, "a"), page(1, "b"), page(1, "c")}));
+    engine->showNextView();
+    settle();
+    int announced = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kGetAllRightAnswer, [&](const base::Notification&) { ++announced; });
+
+    // A sub-question view inside the page finds the engine through the page.
+    auto inner = ui::View::create({0, 0, 10, 10});
+    engine->currentView()->addSubview(inner);
+    EXPECT_EQ(StudentPageManager::engineShowing(*inner).lock(), engine);
+    StudentPageManager::announceAllRightAnswer(StudentPageManager::engineShowing(*inner));
+    settle();
+    EXPECT_EQ(shownId(), "b");
+    EXPECT_EQ(announced, 1);
+
+    // The notice alone turns nothing: the engine is told by its page, not by hearing it.
+    base::NotificationCenter::defaultCenter().post(notify::kGetAllRightAnswer);
+    settle();
+    EXPECT_EQ(shownId(), "b");
+    // A page outside any engine only announces.
+    auto loose = ui::View::create({0, 0, 10, 10});
+    EXPECT_TRUE(StudentPageManager::engineShowing(*loose).expired());
+    StudentPageManager::announceAllRightAnswer(StudentPageManager::engineShowing(*loose));
+    settle();
+    EXPECT_EQ(shownId(), "b");
+    EXPECT_EQ(announced, 3);
+}
+
 TEST_F(StudentPageEngineTest, ClearingDuringASlideLeavesNoPageAndNoLateHandOver) {
     startRun(Value::array({page(1, "a"), page(1, "b")}));
     engine->showNextView();

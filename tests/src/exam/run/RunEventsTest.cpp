@@ -4,7 +4,9 @@
 #include "RunStateTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/tools/Notifications.h"
+#include "src/rewards/UserLevelUpManager.h"
 #include "src/tracking/UseEvent.h"
+#include "ui/View.h"
 
 using base::Value;
 
@@ -50,19 +52,18 @@ TEST_F(RunEventsTest, CourseStatusRestartsTheListeningFiguresAndOutsideNotebooks
 
 TEST_F(RunEventsTest, OnlyAReplyWithALevelUpShowsItOthersAnnounceTheCheck) {
     int checked = 0;
-    std::vector<std::string> shown;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
         notify::kMsgHasCheckedLevelUp, [&](const base::Notification&) { ++checked; });
-    TestInfoManager::setLevelUpPresenter([&](const Value& reply, ui::View*) {
-        shown.push_back(reply.get("levelName").stringValue());
-    });
     run().checkLevelUp_container(Value::dictionary({{"levelUp", 0}}), nullptr);
     run().checkLevelUp_container(Value::dictionary(), nullptr);
-    run().checkLevelUp_container(Value::dictionary({{"levelUp", 1}, {"levelName", "Star"}}),
-                                 nullptr);
+    EXPECT_EQ(UserLevelUpManager::current(), nullptr);
+    auto container = ui::View::create({0, 0, 320, 480});
+    run().checkLevelUp_container(Value::dictionary({{"levelUp", 1}, {"levelName", "达人"}}),
+                                 container.get());
     EXPECT_EQ(checked, 2);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Star"}));
-    TestInfoManager::setLevelUpPresenter(nullptr);
+    ASSERT_NE(UserLevelUpManager::current(), nullptr);
+    EXPECT_EQ(UserLevelUpManager::current()->levelName(), "达人");
+    EXPECT_EQ(UserLevelUpManager::current()->backView()->superview(), container);
 }
 
 }  // namespace
