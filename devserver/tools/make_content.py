@@ -685,13 +685,10 @@ def main():
 
     courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25,
                c30, c26, c27, c28]
-    # A lesson written for the teacher carries a study part of the student's kinds (c2 is drawn
-    # by both editions as it is).
+    # A lesson written for the teacher carries a study part of the student's kinds (one that both
+    # editions draw as it is, c2, needs none).
     for course in courses:
-        # (Left for now: the colour lesson c4, whose word cards still reach the student as the
-        # upgrade page: its word study pages would add a word-training module to the lesson that
-        # the scenarios of finishing, buying after and redoing it do not go through.)
-        if "courses" in course or course["id"] in ("c2", "c4"):
+        if "courses" in course:
             continue
         study = student_parts.study_part(course["exercises"])
         if study != course["exercises"]:

@@ -716,7 +716,7 @@ TEST_F(StudentEndpointsTest, ListVersionsRoundTrip) {
     ASSERT_FALSE(boughtVersion.empty());
 
     base::Value all = send([](auto& c) { c.getBoughtCategoryInfo(std::nullopt); });
-    EXPECT_EQ(base::Json::write(all), R"(["7","c28"])");
+    EXPECT_EQ(base::Json::write(all), R"(["7","c28","c4"])");
     EXPECT_EQ(responseHeader("version"), boughtVersion);
 
     const base::Value bought = send([](auto& c) { c.buyBookCourse(std::string("8")); });
@@ -734,7 +734,7 @@ TEST_F(StudentEndpointsTest, ListVersionsRoundTrip) {
     all = send([&](auto& c) { c.getBoughtCategoryInfo(newVersion); });
     EXPECT_EQ(base::Json::write(all), "[]");
     all = send([&](auto& c) { c.getBoughtCategoryInfo(std::string("999")); });  // never given
-    EXPECT_EQ(base::Json::write(all), R"(["7","c28","8"])");
+    EXPECT_EQ(base::Json::write(all), R"(["7","c28","c4","8"])");
 
     // A second purchase of the same book costs nothing and changes no version.
     EXPECT_EQ(send([](auto& c) { c.buyBookCourse(std::string("8")); }).get("gold").intValue(), 70);

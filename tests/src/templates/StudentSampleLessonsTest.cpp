@@ -248,9 +248,6 @@ TEST_F(StudentSampleLessonsTest, EveryPageOfEverySampleLessonShowsItsContent) {
         useDevice(device);
         std::size_t turned = 0;
         for (const auto& lesson : lessons) {
-            // Left for now: the colour lesson's word cards still reach the student as the
-            // upgrade page.
-            if (lesson == "c4") continue;
             const Value doc = getJson("/student/publication/" + lesson);
             if (!doc.isDictionary()) continue;  // an exam-only lesson has no course data
             download(lesson);
