@@ -70,6 +70,10 @@ std::shared_ptr<CourseViewController> CourseViewController::current() {
     return currentScreen().lock();
 }
 
+void CourseViewController::setCurrentForTesting(const std::shared_ptr<CourseViewController>& screen) {
+    currentScreen() = screen;
+}
+
 void CourseViewController::setOuterScreens(OuterScreens screens) {
     outerScreens() = std::move(screens);
 }

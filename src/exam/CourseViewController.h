@@ -89,6 +89,8 @@ class CourseViewController : public ui::ViewController,
 
     // The course screen on show (the last one loaded), or none.
     static std::shared_ptr<CourseViewController> current();
+    // Tests stand a screen of theirs in for the one on show, without loading it.
+    static void setCurrentForTesting(const std::shared_ptr<CourseViewController>& screen);
 
     // The variant for the device on show, ready to be wrapped and presented.
     static std::shared_ptr<CourseViewController> createForDevice();
@@ -128,10 +130,11 @@ class CourseViewController : public ui::ViewController,
     // The send-result picture over the window, faded out a second later.
     void handleDidSendQuestionWithError(bool failed);
     void hideSendResultTipView();
-    // Sends the last recording to a friend: a text by guidance kind, then the voice.
-    void handleDidSelectSendFriend_guidanceType_targetString(const std::string& chatter,
-                                                             std::int64_t guidanceType,
-                                                             const std::string& target);
+    // Sends the last recording to a friend: a text by guidance kind, then the voice. A page's
+    // "求点评" comes here.
+    virtual void handleDidSelectSendFriend_guidanceType_targetString(const std::string& chatter,
+                                                                     std::int64_t guidanceType,
+                                                                     const std::string& target);
     // The text that goes before a recording.
     static std::string recordingMessageText(std::int64_t guidanceType,
                                             const std::optional<std::string>& studyMode,

@@ -121,49 +121,6 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 // ---- Launch ----
 
 namespace {
-// The result page's steps tab shows the statistics' step view.
-// The result page's ranking tabs: the class ranking screen's table, and its own row for sharing.
-class ResultRanking : public ResultRankingTable {
-  public:
-    explicit ResultRanking(bool isTodayRanking) : controller_(RankingViewController::create()) {
-        controller_->setIsTodayRanking(isTodayRanking);
-    }
-    std::shared_ptr<ui::View> view() override { return controller_->view(); }
-    void createTableWithFrame(const gfx::Rect& frame) override {
-        controller_->createTableWithFrame(frame);
-    }
-    base::Value getSelfRankInfo() override {
-        const ClassRanking row = controller_->getSelfRankInfo();
-        return base::Value::dictionary({{"userId", row.userId},
-                                        {"nickname", row.nickname},
-                                        {"realName", row.realName},
-                                        {"figureUrl", row.figureUrl},
-                                        {"number", row.number},
-                                        {"score", row.score},
-                                        {"defeatedNumbers", row.defeatedNumbers}});
-    }
-
-  private:
-    std::shared_ptr<RankingViewController> controller_;
-};
-
-ResultPanelMakers resultPanelMakers() {
-    ResultPanelMakers makers;
-    makers.stepView = [](const gfx::Rect& frame, const ResultStepFigures& f) {
-        return std::static_pointer_cast<ui::View>(StudyStepView::create(
-            frame, f.step, f.finish, f.total, f.avg, f.steps, f.learningInfo));
-    };
-    makers.updateStepView = [](ui::View& view, const gfx::Rect& frame, const ResultStepFigures& f) {
-        if (auto* steps = dynamic_cast<StudyStepView*>(&view))
-            steps->updateViewWithFrame(frame, f.step, f.finish, f.total, f.avg, f.steps,
-                                       f.learningInfo);
-    };
-    makers.ranking = [](bool isTodayRanking) -> std::shared_ptr<ResultRankingTable> {
-        return std::make_shared<ResultRanking>(isTodayRanking);
-    };
-    return makers;
-}
-
 // A list of the cached chat friends under `title`, handing the chosen one to `chosen`.
 std::shared_ptr<ui::ViewController> makeFriendsPicker(
     const std::string& title, bool forGuidance, std::function<void(const PLEContactUser&)> chosen) {
@@ -241,33 +198,7 @@ void AppDelegate::registerSubsystems() {
         centre->setHasStudent(hasStudent);
         return std::static_pointer_cast<ui::ViewController>(centre);
     });
-    // The Me tab's teacher list; the application history consumes the relationship notices.
-    MineViewController::setScreenMaker("我的老师", [] {
-        return std::static_pointer_cast<ui::ViewController>(
-            MyTeacherTableViewController::initWithStyle(ui::TableViewStyle::Plain));
-    });
-    MineViewController::setScreenMaker("我的错题本", [] {
-        auto notebook = StudentCategoryViewController::create(base::Value::array());
-        notebook->setCategoryType(StudentCategoryViewController::kWrongNoteType);
-        return std::static_pointer_cast<ui::ViewController>(notebook);
-    });
-    StudentCategoryViewController::setWrongNoteHooks(
-        {[](const std::string& date, const std::shared_ptr<ui::View>& view) {
-             NoteInfoManager::sharedInstance().askForShowWrongItems_hudContainer(date, view);
-         },
-         [](const std::vector<std::string>& dates) {
-             NoteInfoManager::sharedInstance().setDateList(dates);
-         }});
-    StudentCategoryViewController::setRunStateHooks(
-        {[] { TestInfoManager::sharedInstance().clearStatus(); },
-         [] { TestInfoManager::sharedInstance().setIsGetAllCategoryInfo(false); },
-         [](const base::Value& rows) {
-             TestInfoManager::sharedInstance().nestSelectedCategoryInfo().append(rows);
-         }});
-    MineViewController::setScreenMaker("我的学习历史", [] {
-        return std::static_pointer_cast<ui::ViewController>(
-            CourseHistoryDateViewController::initWithArray());
-    });
+    // The application history consumes the relationship notices.
     ApplyHistoryTableViewController::setNotificationConsumer(
         [](const std::vector<std::string>& ids) {
             std::vector<base::Value> values(ids.begin(), ids.end());
@@ -276,15 +207,7 @@ void AppDelegate::registerSubsystems() {
     TestInfoManager::registerCollectorSources();
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     AchievementCoinReporter::registerWithAchievement();
-    TestStatisticView::setPanelMakers(resultPanelMakers());
     TestStatisticView::setShareHandler(&shareResult);
-    // A page's "求点评" sends the last recording through the course screen on show.
-    StudentBaseTemplateView::setGuidanceSender(
-        [](const std::string& chatter, std::int64_t guidanceType, const std::string& target) {
-            if (auto screen = CourseViewController::current())
-                screen->handleDidSelectSendFriend_guidanceType_targetString(chatter, guidanceType,
-                                                                            target);
-        });
     CourseViewController::setOuterScreens(
         {[] {
              return std::static_pointer_cast<ui::ViewController>(
@@ -330,13 +253,6 @@ void AppDelegate::registerSubsystems() {
                                                             pageTypeNumber(PageType::Dialogue));
     });
     StudentUser::registerCollectorSources();
-    StudentBookShelfViewController::setCurrentBookSetter(
-        [](const std::string& id, const std::string& title, const base::Value& info) {
-            auto& run = TestInfoManager::sharedInstance();
-            run.setCurrentBookId(id);
-            run.setCurrentBookName(title);
-            run.initCurrentCategoryInfoListByInfo(info);
-        });
     // The course screen over the list screen; over the home screen on tablets, for favourites
     // and for courses not chosen from a book.
     StudentCourseGetter::setCourseOpener([](const base::Value& course,
@@ -354,12 +270,6 @@ void AppDelegate::registerSubsystems() {
             base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, course);
         });
     });
-    CourseLineGetter::setStudyLineStarter([] {
-        TestInfoManager::sharedInstance().setCurrentBookId(
-            std::string(CourseLineGetter::kRecommendBookId));
-    });
-    RecommendCourseManager::setCurrentCourseIdReader(
-        [] { return TestInfoManager::sharedInstance().currentCategoryId(); });
     ApplyViewProvider::setLocalTeacherIdsProvider([] {
         std::vector<std::int64_t> ids;
         const base::Value friends = UserChatManager::sharedInstance().getFriendsListFromLocal();

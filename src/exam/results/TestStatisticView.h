@@ -43,30 +43,13 @@ class ViewController;
 class Achievement;
 class NextCoursePartProcessor;
 class PLEAudioManager;
+class RankingViewController;
 class ShowAchievementInfo;
 class StudentAchievementInfo;
 class StudentServerCommunicator;
+class StudyStepView;
 class TodayAchievementNogoalView;
 
-// The steps tab's view and the two rankings live above the results (the statistics and the class
-// screens): the shell sets how they are made. Without a maker the tab shows an empty area.
-struct ResultStepFigures {
-    std::string step, finish, total, avg;
-    base::Value steps;
-    base::Value learningInfo;
-};
-class ResultRankingTable {
-  public:
-    virtual ~ResultRankingTable() = default;
-    virtual std::shared_ptr<ui::View> view() = 0;
-    virtual void createTableWithFrame(const gfx::Rect& frame) = 0;
-    virtual base::Value getSelfRankInfo() = 0;
-};
-struct ResultPanelMakers {
-    std::function<std::shared_ptr<ui::View>(const gfx::Rect&, const ResultStepFigures&)> stepView;
-    std::function<void(ui::View&, const gfx::Rect&, const ResultStepFigures&)> updateStepView;
-    std::function<std::shared_ptr<ResultRankingTable>(bool isTodayRanking)> ranking;
-};
 // What the page asks the share sheet to share, by the tab shown.
 struct ResultShareRequest {
     enum Kind { Achievements, DailyAchievements, Rank } kind = Achievements;
@@ -91,7 +74,6 @@ class TestStatisticView : public ui::View,
     // result comes back on the main loop; tests run it in place.
     using Worker = std::function<void(std::function<void()> work, std::function<void()> then)>;
     static void setWorkerForTesting(Worker worker);
-    static void setPanelMakers(ResultPanelMakers makers);
     using ShareHandler = std::function<void(const ResultShareRequest&)>;
     static void setShareHandler(ShareHandler handler);
 
@@ -205,12 +187,12 @@ class TestStatisticView : public ui::View,
     const std::shared_ptr<ui::View>& achievementBackLightView() const {
         return achievementBackLightView_;
     }
-    const std::shared_ptr<ui::View>& studyStepView() const { return studyStepView_; }
+    const std::shared_ptr<StudyStepView>& studyStepView() const { return studyStepView_; }
     const std::shared_ptr<TodayAchievementNogoalView>& todayAchievementNogoalView() const {
         return todayAchievementNogoalView_;
     }
-    const std::shared_ptr<ResultRankingTable>& todayRankingTVC() const { return todayRankingTVC_; }
-    const std::shared_ptr<ResultRankingTable>& totalRankingTVC() const { return totalRankingTVC_; }
+    const std::shared_ptr<RankingViewController>& todayRankingTVC() const { return todayRankingTVC_; }
+    const std::shared_ptr<RankingViewController>& totalRankingTVC() const { return totalRankingTVC_; }
     const std::shared_ptr<ui::Button>& nextButton() const { return nextButton_; }
     bool hasCheckedLevelUp() const { return hasCheckedLevelUp_; }
     // The screen the page is shown in (none once it is gone).
@@ -267,10 +249,10 @@ class TestStatisticView : public ui::View,
     std::shared_ptr<ui::SegmentedControl> segementdControl_;
     std::shared_ptr<ui::View> achievementContentView_;
     std::shared_ptr<ui::View> achievementBackLightView_;
-    std::shared_ptr<ui::View> studyStepView_;
+    std::shared_ptr<StudyStepView> studyStepView_;
     std::shared_ptr<TodayAchievementNogoalView> todayAchievementNogoalView_;
-    std::shared_ptr<ResultRankingTable> todayRankingTVC_;
-    std::shared_ptr<ResultRankingTable> totalRankingTVC_;
+    std::shared_ptr<RankingViewController> todayRankingTVC_;
+    std::shared_ptr<RankingViewController> totalRankingTVC_;
     std::shared_ptr<ui::Button> nextButton_;
     std::vector<base::ObserverToken> observers_;
 };

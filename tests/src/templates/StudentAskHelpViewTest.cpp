@@ -25,7 +25,6 @@ class StudentAskHelpViewTest : public studentpagetest::StudentPageWorld {
   protected:
     void TearDown() override {
         StudentAskHelpView::setFriendPickerMaker(nullptr);
-        StudentBaseTemplateView::setGuidanceSender(nullptr);
         studentpagetest::StudentPageWorld::TearDown();
     }
 
@@ -155,11 +154,7 @@ TEST_F(StudentAskHelpViewTest, TheNextPageButtonTurnsThePageUnlessThePageTakesIt
 
 TEST_F(StudentAskHelpViewTest, ThePageWiresTheBarToTheCourseScreenAndTheNotebookHasNoRecorder) {
     usePicker();
-    std::vector<std::string> sent;
-    StudentBaseTemplateView::setGuidanceSender(
-        [&](const std::string& account, std::int64_t type, const std::string& target) {
-            sent.push_back(account + "|" + std::to_string(type) + "|" + target);
-        });
+    const auto screen = studentpagetest::GuidanceScreen::install();
     for (const std::int64_t source : {0, 1}) {
         SCOPED_TRACE(source);
         startRun(Value::array({Value::dictionary({{"text", "I like apples."}})}), 0, source);
@@ -177,6 +172,9 @@ TEST_F(StudentAskHelpViewTest, ThePageWiresTheBarToTheCourseScreenAndTheNotebook
         choose_("teacher_li");
         page->removeFromSuperview();
     }
+    std::vector<std::string> sent;
+    for (const auto& s : screen->sent)
+        sent.push_back(s.chatter + "|" + std::to_string(s.guidanceType) + "|" + s.target);
     EXPECT_EQ(sent, (std::vector<std::string>{"teacher_li|1|I like apples.", "teacher_li|1|"}));
 }
 

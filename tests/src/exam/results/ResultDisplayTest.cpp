@@ -435,12 +435,6 @@ TEST_F(ResultDisplayTest, TheNextCourseIsOpenedByTheStudyType) {
 // The page's stages as the student sees them, on a tablet and a 4.7-inch phone: a figure of the
 // display, the goal ring, then the steps tab with the "next" button.
 TEST_F(ResultDisplayTest, ThePageThroughItsStages) {
-    ResultPanelMakers makers;
-    makers.stepView = [](const gfx::Rect& frame, const ResultStepFigures& f) {
-        return std::static_pointer_cast<ui::View>(StudyStepView::create(
-            frame, f.step, f.finish, f.total, f.avg, f.steps, f.learningInfo));
-    };
-    TestStatisticView::setPanelMakers(makers);
     setGoal(true);
     server_.setOverride(
         "/event/statistic/article",
@@ -500,7 +494,6 @@ TEST_F(ResultDisplayTest, ThePageThroughItsStages) {
                 2);
         shoot(std::string("result-page-steps-") + device + ".png");
     }
-    TestStatisticView::setPanelMakers({});
 }
 
 }  // namespace
