@@ -12,7 +12,7 @@
 #include "src/library/BookView.h"
 #include "src/library/CustomizedBookNetOperationHelper.h"
 #include "src/library/PracticeBookManager.h"
-#include "src/library/ScreenNavigator.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 #include "src/library/TeacherBookInfoCoordinator.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"

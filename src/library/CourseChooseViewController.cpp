@@ -17,7 +17,7 @@
 #include "src/library/CourseInfoNetOperationHelper.h"
 #include "src/library/CourseScreen.h"
 #include "src/library/IntelligentRecommendView.h"
-#include "src/library/ScreenNavigator.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 #include "src/net/MessageTextProvider.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/StudyResourceChecker.h"

@@ -9,7 +9,7 @@
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/HistoryViewController.h"
-#include "src/library/ScreenNavigator.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"

@@ -121,17 +121,6 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 // ---- Launch ----
 
 namespace {
-// A list of the cached chat friends under `title`, handing the chosen one to `chosen`.
-std::shared_ptr<ui::ViewController> makeFriendsPicker(
-    const std::string& title, bool forGuidance, std::function<void(const PLEContactUser&)> chosen) {
-    auto picker = FriendsListViewController::initWithArray(
-        UserChatManager::sharedInstance().getFriendsListFromLocal());
-    picker->setTitle(title);
-    picker->setShowForGuidance(forGuidance);
-    picker->setDidSelectedFriend(std::move(chosen));
-    return std::static_pointer_cast<ui::ViewController>(picker);
-}
-
 // The result page's share button goes to the share sheet.
 void shareResult(const ResultShareRequest& request) {
     auto controller = request.viewController.lock();
@@ -182,22 +171,6 @@ void AppDelegate::registerSubsystems() {
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
     ClassAdministrationViewController::setFriendListRefresher(
         [] { UserChatManager::sharedInstance().getFriendsList(); });
-    ShowStudentDetailManager::setStatisticsOpener(
-        [](const ShowStudentDetailManager::StatisticsRequest& request) {
-            StudyStatisticsViewController::open(request.type, request.classId, request.student,
-                                                request.fromManageClass);
-        });
-    // The student card's "消息" and the class screen's message button open the message centre.
-    ShowStudentDetailManager::setChatOpener([](const ShowStudentDetailManager::ChatRequest& r) {
-        TeacherConversationViewController::openForStudent(
-            r.chatterId, r.fromCover, r.fromList, TeacherHomeViewController::currentNavigation());
-    });
-    ManageClassViewController::setConversationScreenMaker([](bool hasStudent) {
-        auto centre = TeacherConversationViewController::create();
-        centre->setBackBarStyle(1);
-        centre->setHasStudent(hasStudent);
-        return std::static_pointer_cast<ui::ViewController>(centre);
-    });
     // The application history consumes the relationship notices.
     ApplyHistoryTableViewController::setNotificationConsumer(
         [](const std::vector<std::string>& ids) {
@@ -208,41 +181,6 @@ void AppDelegate::registerSubsystems() {
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     AchievementCoinReporter::registerWithAchievement();
     TestStatisticView::setShareHandler(&shareResult);
-    CourseViewController::setOuterScreens(
-        {[] {
-             return std::static_pointer_cast<ui::ViewController>(
-                 MySettingViewController::create(ui::TableViewStyle::Grouped));
-         },
-         [](const std::shared_ptr<ui::ViewController>& controller) {
-             ShareManager::sharedInstance().shareCourseResourceFromController(controller);
-         },
-         [](const std::string& title,
-            std::function<void(const CourseViewController::AskedFriend&)> chosen) {
-             return makeFriendsPicker(title, false, [chosen](const PLEContactUser& friendUser) {
-                 if (chosen)
-                     chosen({friendUser.easemobUsername, friendUser.userId,
-                             PLEContactUser::getValidNameWithUser(friendUser)});
-             });
-         },
-         [](std::shared_ptr<const gfx::Image> image, std::function<void(bool)> sent) {
-             auto screen = SendQuestionViewController::initWithImage(std::move(image));
-             screen->setDidsendMessageWithError(std::move(sent));
-             return std::static_pointer_cast<ui::ViewController>(screen);
-         },
-         [](ui::ViewController& screen, std::shared_ptr<const gfx::Image> image,
-            const CourseViewController::AskedFriend& friendUser) {
-             auto& question = static_cast<SendQuestionViewController&>(screen);
-             question.createViewWithImage_chatter_isGroup(std::move(image), friendUser.chatName,
-                                                          false);
-             question.setCollectionDataWithFriendId_friendName(friendUser.userId, friendUser.name);
-         }});
-    // The page bar's "求点评" and question buttons choose a teacher among the cached friends.
-    StudentAskHelpView::setFriendPickerMaker([](const std::string& title, bool forGuidance,
-                                                StudentAskHelpView::FriendChosen chosen) {
-        return makeFriendsPicker(title, forGuidance, [chosen](const PLEContactUser& friendUser) {
-            if (chosen) chosen(friendUser.easemobUsername);
-        });
-    });
     CourseBuyer::setCoursePriceRecorder(
         [](std::int64_t price) { TestInfoManager::sharedInstance().setCurrentCoursePrice(price); });
     MySettingViewController::setSwitchToTeacherApp(
@@ -253,23 +191,6 @@ void AppDelegate::registerSubsystems() {
                                                             pageTypeNumber(PageType::Dialogue));
     });
     StudentUser::registerCollectorSources();
-    // The course screen over the list screen; over the home screen on tablets, for favourites
-    // and for courses not chosen from a book.
-    StudentCourseGetter::setCourseOpener([](const base::Value& course,
-                                            const std::shared_ptr<ui::ViewController>& from) {
-        auto& student = StudentGlobal::sharedInstance();
-        std::shared_ptr<ui::ViewController> presenter = from;
-        if (!presenter || !course.get("isFavorite").isNil() || DeviceTools::isPad() ||
-            student.studyType() != 0)
-            presenter = student.homeViewController();
-        if (!presenter) presenter = from;
-        if (!presenter) return;
-        auto screen = CourseViewController::createForDevice();
-        screen->setIsRecommend(student.studyType() != 0);
-        presenter->presentViewController(CourseViewController::wrap(screen), false, [course] {
-            base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, course);
-        });
-    });
     ApplyViewProvider::setLocalTeacherIdsProvider([] {
         std::vector<std::int64_t> ids;
         const base::Value friends = UserChatManager::sharedInstance().getFriendsListFromLocal();

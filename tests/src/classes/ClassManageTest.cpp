@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../library/TestNavigator.h"
 #include "../net/NetTestWorld.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
@@ -670,23 +671,22 @@ TEST_F(ClassManageTest, ATappedTileOpensItsStudentsCard) {
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_members.png")));
 
     // "消息" closes the card and opens the chat with that student, named by the decimal id.
-    std::vector<ShowStudentDetailManager::ChatRequest> chats;
-    ShowStudentDetailManager::setChatOpener(
-        [&](const ShowStudentDetailManager::ChatRequest& r) { chats.push_back(r); });
+    const auto navigator = TestNavigator::install();
+    std::vector<ScreenNavigator::ChatRequest> chats;
+    navigator->studentChat = [&](const ScreenNavigator::ChatRequest& r) { chats.push_back(r); };
     ASSERT_TRUE(driver_.tap(tile));
     driver_.runFor(0.5);
     card.gotoChat();
     EXPECT_EQ(card.coverView(), nullptr);
     ASSERT_EQ(chats.size(), 1u);
     EXPECT_EQ(chats[0].chatterId, std::to_string(tile->studentInfo()->studentId()));
-    ShowStudentDetailManager::setChatOpener(nullptr);
 
     // The bar's "消息" pushes the message centre; its back button returns here.
     std::vector<bool> made;
-    ManageClassViewController::setConversationScreenMaker([&](bool hasStudent) {
+    navigator->messageCentre = [&](bool hasStudent) {
         made.push_back(hasStudent);
         return ui::ViewController::create();
-    });
+    };
     ASSERT_TRUE(driver_.tapText("消息"));
     driver_.runFor(0.5);
     EXPECT_EQ(made, (std::vector<bool>{true}));
@@ -695,7 +695,6 @@ TEST_F(ClassManageTest, ATappedTileOpensItsStudentsCard) {
     screen->popToSelf();
     driver_.runFor(0.5);
     EXPECT_EQ(screen->navigationController()->topViewController(), screen);
-    ManageClassViewController::setConversationScreenMaker(nullptr);
 }
 
 // A relationship record as the service writes it.

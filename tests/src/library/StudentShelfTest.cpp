@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "TestNavigator.h"
 #include "base/Json.h"
 #include "base/RunLoop.h"
 #include "gfx/Layer.h"
@@ -58,17 +59,19 @@ class StudentShelfTest : public nettest::NetUIWorld {
         StudentStorageWrapper::sharedInstance()->initStorage();
         StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(301);
         FirstTimeGuideManager::hasEnterdPullHelp();
+        navigator_ = TestNavigator::install();
         BookShelfHelper::setBookShelfViewMaker(
             [](const gfx::Rect& frame) { return StudentBookShelfView::createWithFrame(frame); });
     }
     void TearDown() override {
         shelf_.reset();
         BookShelfHelper::resetForTesting();
-        StudentCourseGetter::setCourseOpener(nullptr);
+        navigator_.reset();
         TestInfoManager::resetForTesting();
         NoteInfoManager::resetForTesting();
         NetUIWorld::TearDown();
     }
+    std::shared_ptr<TestNavigator> navigator_;
     std::shared_ptr<StudentBookShelfView> makeShelf() {
         shelf_ = StudentBookShelfView::createWithFrame(window_->bounds());
         window_->addSubview(shelf_);
@@ -164,10 +167,10 @@ TEST_F(StudentShelfTest, ABookOpensItsLessonsAndALessonItsCourse) {
     StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);
     StudentGlobal::sharedInstance().setStudyType(0);
     std::vector<Value> opened;
-    StudentCourseGetter::setCourseOpener(
-        [&](const Value& course, const std::shared_ptr<ui::ViewController>&) {
-            opened.push_back(course);
-        });
+    navigator_->studentCourse = [&](const Value& course,
+                                    const std::shared_ptr<ui::ViewController>&) {
+        opened.push_back(course);
+    };
     auto screen = StudentBookShelfViewController::create();
     screen->setTitle("一年级");
     auto nav = ui::NavigationController::create(screen);
@@ -219,10 +222,10 @@ TEST_F(StudentShelfTest, ABookOpensItsLessonsAndALessonItsCourse) {
 TEST_F(StudentShelfTest, AGroupRowOpensANestedList) {
     StudentGlobal::sharedInstance().setStudyType(0);
     std::vector<Value> opened;
-    StudentCourseGetter::setCourseOpener(
-        [&](const Value& course, const std::shared_ptr<ui::ViewController>&) {
-            opened.push_back(course);
-        });
+    navigator_->studentCourse = [&](const Value& course,
+                                    const std::shared_ptr<ui::ViewController>&) {
+        opened.push_back(course);
+    };
     const Value lessons = base::Json::parse(R"([
         {"id":"g1","name":"Unit 1","list":[{"id":"c1","name":"Lesson A"},{"id":"c2","name":"Lesson B"}]},
         {"id":"c3","name":"Revision"}])")

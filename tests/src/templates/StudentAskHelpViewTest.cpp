@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../library/TestNavigator.h"
 #include "StudentPageTestSupport.h"
 #include "src/media/CompareRecorder.h"
 #include "src/templates/student/StudentAskHelpView.h"
@@ -24,25 +25,28 @@ using base::Value;
 class StudentAskHelpViewTest : public studentpagetest::StudentPageWorld {
   protected:
     void TearDown() override {
-        StudentAskHelpView::setFriendPickerMaker(nullptr);
+        navigator_.reset();
         studentpagetest::StudentPageWorld::TearDown();
     }
 
     // A picker maker that records what it was asked and keeps the chosen-friend block.
     void usePicker() {
-        StudentAskHelpView::setFriendPickerMaker([this](const std::string& title, bool forGuidance,
-                                                        StudentAskHelpView::FriendChosen chosen) {
+        navigator_ = TestNavigator::install();
+        navigator_->friendsList = [this](const std::string& title, bool forGuidance,
+                                         std::function<void(const ScreenNavigator::ChatFriend&)>
+                                             chosen) {
             pickerTitle_ = title;
             pickerForGuidance_ = forGuidance;
-            choose_ = std::move(chosen);
+            choose_ = [chosen](const std::string& chatName) { chosen({chatName, 0, ""}); };
             picker_ = ui::ViewController::create();
             return picker_;
-        });
+        };
     }
 
     std::string pickerTitle_;
     bool pickerForGuidance_ = false;
-    StudentAskHelpView::FriendChosen choose_;
+    std::shared_ptr<TestNavigator> navigator_;
+    std::function<void(const std::string& chatName)> choose_;
     std::shared_ptr<ui::ViewController> picker_;
 };
 
