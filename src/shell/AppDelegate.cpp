@@ -169,14 +169,6 @@ void AppDelegate::registerSubsystems() {
                                          &UserLoginInfoCacheManager::getUserCacheFilePath);
     UserEntryViewController::setSwitchToTeacherApp(
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
-    ClassAdministrationViewController::setFriendListRefresher(
-        [] { UserChatManager::sharedInstance().getFriendsList(); });
-    // The application history consumes the relationship notices.
-    ApplyHistoryTableViewController::setNotificationConsumer(
-        [](const std::vector<std::string>& ids) {
-            std::vector<base::Value> values(ids.begin(), ids.end());
-            NotificationReadManager::consumeNotificationsWithArray(base::Value::array(values));
-        });
     TestInfoManager::registerCollectorSources();
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     AchievementCoinReporter::registerWithAchievement();
@@ -191,14 +183,6 @@ void AppDelegate::registerSubsystems() {
                                                             pageTypeNumber(PageType::Dialogue));
     });
     StudentUser::registerCollectorSources();
-    ApplyViewProvider::setLocalTeacherIdsProvider([] {
-        std::vector<std::int64_t> ids;
-        const base::Value friends = UserChatManager::sharedInstance().getFriendsListFromLocal();
-        for (const auto& f : friends.items())
-            if (auto user = PLEContactUser::initWithDictionary(f); user && user->type == 1)
-                ids.push_back(user->userId);
-        return ids;
-    });
     PreferenceManager::registerCollectorSources();
     SettingStoryboard::registerScenes();
     PLEAudioManager::registerCommonEnvironment();

@@ -10,6 +10,7 @@
 
 #include "../library/TestNavigator.h"
 #include "../net/NetTestWorld.h"
+#include "services/CallRecord.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "net/ImageCache.h"
@@ -462,8 +463,13 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     auto token = base::NotificationCenter::defaultCenter().addObserver(
         notify::kMsgFindNewRelationShipDone, [&](const base::Notification&) { ++done; });
     // The chat friends are fetched again after an acceptance only.
-    int friendRefreshes = 0;
-    ClassAdministrationViewController::setFriendListRefresher([&] { ++friendRefreshes; });
+    services::CallRecord::clear();
+    const auto friendRefreshes = [] {
+        int n = 0;
+        for (const auto& call : services::CallRecord::callsOf("UserChatManager"))
+            n += call.call == "getFriendsList";
+        return n;
+    };
     choose(screen, 2);
     ASSERT_EQ(screen->inviteArray().size(), 2u);
     EXPECT_EQ(screen->studentArray().size(), 2u);
@@ -483,7 +489,7 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     driver_.runFor(1.2);
     ASSERT_EQ(requestsTo("/user/relationship/2006/accept").size(), 1u);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(friendRefreshes, 1);
+    EXPECT_EQ(friendRefreshes(), 1);
     EXPECT_FALSE(screen->hasNewApply());
     EXPECT_EQ(area->inviteArray().size(), 1u);
     EXPECT_EQ(area->studentArray().back()->studentInfo()->studentId(), 2006);
@@ -499,8 +505,7 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     ASSERT_TRUE(waitFor([&] { return driver_.hasText("操作失败"); }));
     EXPECT_EQ(area->inviteArray().size(), 1u);
     EXPECT_NE(other->superview(), nullptr);
-    EXPECT_EQ(friendRefreshes, 1);
-    ClassAdministrationViewController::setFriendListRefresher(nullptr);
+    EXPECT_EQ(friendRefreshes(), 1);
 }
 
 TEST_F(ClassManageTest, RefusalReasonsAreCheckedBeforeTheyAreSent) {
