@@ -120,31 +120,6 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 
 // ---- Launch ----
 
-namespace {
-// The result page's share button goes to the share sheet.
-void shareResult(const ResultShareRequest& request) {
-    auto controller = request.viewController.lock();
-    if (!controller) return;
-    auto& share = ShareManager::sharedInstance();
-    switch (request.kind) {
-        case ResultShareRequest::Achievements:
-            share.shareAchievementsFromController(controller);
-            break;
-        case ResultShareRequest::DailyAchievements:
-            share.shareDailyAchievementsFromController_withStep_days(controller, request.step,
-                                                                     request.days);
-            break;
-        case ResultShareRequest::Rank: {
-            ClassRanking row = ClassRanking::fromDictionary(request.rankingInfo);
-            row.defeatedNumbers = request.rankingInfo.get("defeatedNumbers").integerValue();
-            share.shareRankWithFriendsIsDaily_viewController_rankingInfo(request.isDaily,
-                                                                         controller, row);
-            break;
-        }
-    }
-}
-}  // namespace
-
 void AppDelegate::registerSubsystems() {
     PLEDataCollector::registerLookedUpWords();
     PelinorFactory::registerEditionProducts();
@@ -172,7 +147,6 @@ void AppDelegate::registerSubsystems() {
     TestInfoManager::registerCollectorSources();
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     AchievementCoinReporter::registerWithAchievement();
-    TestStatisticView::setShareHandler(&shareResult);
     CourseBuyer::setCoursePriceRecorder(
         [](std::int64_t price) { TestInfoManager::sharedInstance().setCurrentCoursePrice(price); });
     MySettingViewController::setSwitchToTeacherApp(

@@ -13,6 +13,7 @@
 #include "src/exam/CourseViewController.h"
 #include "src/exam/MakeExamViewController.h"
 #include "src/pages/TeacherPageContainerViewController.h"
+#include "src/rewards/ClassRanking.h"
 #include "src/settings/MySettingViewController.h"
 #include "src/settings/ShareManager.h"
 #include "src/settings/TeacherPreferenceSettingController.h"
@@ -118,4 +119,26 @@ void AppNavigator::startQuestion(ui::ViewController& questionScreen,
     if (!question) return;
     question->createViewWithImage_chatter_isGroup(std::move(screenshot), friendUser.chatName, false);
     question->setCollectionDataWithFriendId_friendName(friendUser.userId, friendUser.name);
+}
+
+void AppNavigator::shareResult(const ResultShare& request) {
+    auto controller = request.viewController.lock();
+    if (!controller) return;
+    auto& share = ShareManager::sharedInstance();
+    switch (request.kind) {
+        case ResultShare::Achievements:
+            share.shareAchievementsFromController(controller);
+            break;
+        case ResultShare::DailyAchievements:
+            share.shareDailyAchievementsFromController_withStep_days(controller, request.step,
+                                                                     request.days);
+            break;
+        case ResultShare::Rank: {
+            ClassRanking row = ClassRanking::fromDictionary(request.rankingInfo);
+            row.defeatedNumbers = request.rankingInfo.get("defeatedNumbers").integerValue();
+            share.shareRankWithFriendsIsDaily_viewController_rankingInfo(request.isDaily,
+                                                                         controller, row);
+            break;
+        }
+    }
 }

@@ -4,7 +4,8 @@
 // the folders above them: the teacher course screen, the exam-making screen and the teacher's
 // preference wizard for the course library; the student's course screen for the course lists; the
 // statistics screens and the message centre for the class screens; the settings screen, the share
-// sheet, the friends list and the question screen for the student's course screen and its pages.
+// sheet, the friends list and the question screen for the student's course screen and its pages;
+// the share sheet for the result page.
 // No teaching-guide screen is shipped, so the guide button opens nothing.
 
 #include "src/Common/widgets/ScreenNavigator.h"
@@ -41,4 +42,6 @@ class AppNavigator final : public ScreenNavigator {
     void startQuestion(ui::ViewController& questionScreen,
                        std::shared_ptr<const gfx::Image> screenshot,
                        const ChatFriend& friendUser) override;
+
+    void shareResult(const ResultShare& share) override;
 };

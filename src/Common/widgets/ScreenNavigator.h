@@ -5,7 +5,8 @@
 // - the student's course lists: the student's course screen;
 // - the class screens: the statistics screens and the message centre;
 // - the student's course screen and its pages: the settings screen, the share sheet, the friends
-//   list and the question screen.
+//   list and the question screen;
+// - the student's result page: the share sheet.
 // The shell installs its one navigator at launch (AppNavigator); until then there is none and
 // nothing opens. A navigator that makes no such screen returns none (the default), and the
 // caller opens nothing. Main thread.
@@ -15,9 +16,8 @@
 #include <memory>
 #include <string>
 
-namespace base {
-class Value;
-}
+#include "base/Value.h"
+
 namespace gfx {
 class Image;
 }
@@ -49,6 +49,16 @@ class ScreenNavigator {
         std::string chatterId;
         bool fromCover = false;
         bool fromList = false;
+    };
+
+    // What the result page asks the share sheet to share, by the tab shown, from its screen.
+    struct ResultShare {
+        enum Kind { Achievements, DailyAchievements, Rank } kind = Achievements;
+        std::string step;  // daily achievements
+        std::string days;
+        bool isDaily = false;  // rank
+        base::Value rankingInfo;
+        std::weak_ptr<ui::ViewController> viewController;
     };
 
     virtual ~ScreenNavigator() = default;
@@ -115,6 +125,9 @@ class ScreenNavigator {
         (void)screenshot;
         (void)friendUser;
     }
+
+    // --- The student's result page
+    virtual void shareResult(const ResultShare& share) { (void)share; }
 
     // The installed navigator (null before launch installs one); install(nullptr) removes it.
     static ScreenNavigator* current();

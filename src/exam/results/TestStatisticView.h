@@ -28,6 +28,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 #include "src/pages/StudentPageManager.h"
 #include "ui/View.h"
@@ -50,15 +51,8 @@ class StudentServerCommunicator;
 class StudyStepView;
 class TodayAchievementNogoalView;
 
-// What the page asks the share sheet to share, by the tab shown.
-struct ResultShareRequest {
-    enum Kind { Achievements, DailyAchievements, Rank } kind = Achievements;
-    std::string step;  // daily achievements
-    std::string days;
-    bool isDaily = false;  // rank
-    base::Value rankingInfo;
-    std::weak_ptr<ui::ViewController> viewController;
-};
+// What the page asks the share sheet (above this folder, through the ScreenNavigator) to share.
+using ResultShareRequest = ScreenNavigator::ResultShare;
 
 class TestStatisticView : public ui::View,
                           public ServerCommunicatorDelegate,
@@ -74,8 +68,6 @@ class TestStatisticView : public ui::View,
     // result comes back on the main loop; tests run it in place.
     using Worker = std::function<void(std::function<void()> work, std::function<void()> then)>;
     static void setWorkerForTesting(Worker worker);
-    using ShareHandler = std::function<void(const ResultShareRequest&)>;
-    static void setShareHandler(ShareHandler handler);
 
     static constexpr const char* kCreditName = "能力积分";
     // How long a shown figure stays, and its grow and settle times.

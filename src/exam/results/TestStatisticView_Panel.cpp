@@ -29,11 +29,6 @@ using base::Value;
 
 namespace {
 
-TestStatisticView::ShareHandler& shareHandler() {
-    static TestStatisticView::ShareHandler handler;
-    return handler;
-}
-
 gfx::ImagePtr nextButtonImage() {
     return gfx::Image::imageNamed(
         PLECommonTools::getImageNameByDeviceBasedOnPad("teststatistic_next"));
@@ -74,10 +69,6 @@ std::string textOf(const Value& value) {
 const char* const kSegmentTitles[] = {"学习步数", "今日排名", "总排名"};
 
 }  // namespace
-
-void TestStatisticView::setShareHandler(ShareHandler handler) {
-    shareHandler() = std::move(handler);
-}
 
 // --- The panel
 // ------------------------------------------------------------------------------------
@@ -314,5 +305,5 @@ void TestStatisticView::shareAchievementsWithFriends(const base::Notification& n
     } else {
         return;
     }
-    if (shareHandler()) shareHandler()(request);
+    if (auto* navigator = ScreenNavigator::current()) navigator->shareResult(request);
 }

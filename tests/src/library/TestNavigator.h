@@ -30,6 +30,7 @@ class TestNavigator final : public ScreenNavigator {
         questionScreen;
     std::function<void(ui::ViewController&, std::shared_ptr<const gfx::Image>, const ChatFriend&)>
         question;
+    std::function<void(const ResultShare&)> resultShare;
 
     std::shared_ptr<CourseScreen> makeCourseScreen() override {
         return courseScreen ? courseScreen() : nullptr;
@@ -69,6 +70,10 @@ class TestNavigator final : public ScreenNavigator {
     void startQuestion(ui::ViewController& screen, std::shared_ptr<const gfx::Image> screenshot,
                        const ChatFriend& friendUser) override {
         if (question) question(screen, std::move(screenshot), friendUser);
+    }
+
+    void shareResult(const ResultShare& share) override {
+        if (resultShare) resultShare(share);
     }
 
     // Installs a new navigator and removes it when the returned handle goes.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "../../library/TestNavigator.h"
 #include "ResultsTestSupport.h"
 #include "src/Common/state/StudentAchievementInfo.h"
 #include "src/Common/state/StudentAchievementManager.h"
@@ -66,12 +67,14 @@ class ResultDisplayTest : public resultstest::ResultsWorld {
         CurrentStudent::setCurrentUser(StudentUser::create());
         host = ui::ViewController::create();
         shares.clear();
-        TestStatisticView::setShareHandler(
-            [this](const ResultShareRequest& request) { shares.push_back(request); });
+        navigator_ = TestNavigator::install();
+        navigator_->resultShare = [this](const ResultShareRequest& request) {
+            shares.push_back(request);
+        };
     }
     void TearDown() override {
         page.reset();
-        TestStatisticView::setShareHandler(nullptr);
+        navigator_.reset();
         TestStatisticView::setWorkerForTesting(nullptr);
         ResultsWorld::TearDown();
     }
@@ -106,6 +109,7 @@ class ResultDisplayTest : public resultstest::ResultsWorld {
     }
     std::shared_ptr<ui::ViewController> host;
     std::shared_ptr<TestStatisticView> page;
+    std::shared_ptr<TestNavigator> navigator_;
     std::vector<ResultShareRequest> shares;
 };
 
