@@ -65,7 +65,8 @@ std::shared_ptr<CourseViewController> CourseViewController::current() {
     return currentScreen().lock();
 }
 
-void CourseViewController::setCurrentForTesting(const std::shared_ptr<CourseViewController>& screen) {
+void CourseViewController::setCurrentForTesting(
+    const std::shared_ptr<CourseViewController>& screen) {
     currentScreen() = screen;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // StudentBookShelfViewController: the student's bookshelf of the chosen catalog. It owns a
 // BookShelfHelper (refresh button, shelf, lesson lists): a chosen book becomes the current book
-// and its cached lessons the run's current list (TestInfoManager); the lessons show in a popover on tablets and are pushed on the home
-// navigation controller on phones, both as a StudentCategoryViewController.
+// and its cached lessons the run's current list (TestInfoManager); the lessons show in a popover on
+// tablets and are pushed on the home navigation controller on phones, both as a
+// StudentCategoryViewController.
 
 #include <functional>
 #include <memory>

@@ -365,7 +365,7 @@ void StudentCategoryViewController::tableView_didSelectRowAtIndexPath(
     if (categoryType_ == kWrongNoteType) {
         PLECommonTools::sendUmengEvent("UmEnterOneDayWrongNote");
         NoteInfoManager::sharedInstance().askForShowWrongItems_hudContainer(row.stringValue(),
-                                                                             view());
+                                                                            view());
         return;
     }
     if (!row.isDictionary()) return;

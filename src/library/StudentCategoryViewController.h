@@ -51,7 +51,6 @@ class StudentCategoryViewController : public ui::ViewController,
     static constexpr const char* kFavoriteHollowImage = "black-favorite-hollow";
     static constexpr const char* kBackImage = "purple-back";
 
-
     static std::shared_ptr<StudentCategoryViewController> create(const base::Value& info,
                                                                  bool isShowForFavorite = false);
     ~StudentCategoryViewController() override;

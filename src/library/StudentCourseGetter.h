@@ -26,7 +26,6 @@ class StudentCourseGetter : public ServerCommunicatorDelegate,
     static constexpr const char* kMsgRemoveRecommendCourseFailed = "MsgRemoveRecommendCourseFailed";
     static constexpr const char* kRemoveFailed = "删除课程失败";
 
-
     static std::shared_ptr<StudentCourseGetter> initWithLoadingViewController(
         const std::shared_ptr<ui::ViewController>& viewController);
     ~StudentCourseGetter() override;

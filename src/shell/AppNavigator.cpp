@@ -117,7 +117,8 @@ void AppNavigator::startQuestion(ui::ViewController& questionScreen,
                                  const ChatFriend& friendUser) {
     auto* question = dynamic_cast<SendQuestionViewController*>(&questionScreen);
     if (!question) return;
-    question->createViewWithImage_chatter_isGroup(std::move(screenshot), friendUser.chatName, false);
+    question->createViewWithImage_chatter_isGroup(std::move(screenshot), friendUser.chatName,
+                                                  false);
     question->setCollectionDataWithFriendId_friendName(friendUser.userId, friendUser.name);
 }
 

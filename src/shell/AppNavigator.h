@@ -38,7 +38,8 @@ class AppNavigator final : public ScreenNavigator {
         const std::string& title, bool forGuidance,
         std::function<void(const ChatFriend&)> chosen) override;
     std::shared_ptr<ui::ViewController> makeQuestionScreen(
-        std::shared_ptr<const gfx::Image> screenshot, std::function<void(bool failed)> sent) override;
+        std::shared_ptr<const gfx::Image> screenshot,
+        std::function<void(bool failed)> sent) override;
     void startQuestion(ui::ViewController& questionScreen,
                        std::shared_ptr<const gfx::Image> screenshot,
                        const ChatFriend& friendUser) override;

@@ -183,8 +183,12 @@ class TestStatisticView : public ui::View,
     const std::shared_ptr<TodayAchievementNogoalView>& todayAchievementNogoalView() const {
         return todayAchievementNogoalView_;
     }
-    const std::shared_ptr<RankingViewController>& todayRankingTVC() const { return todayRankingTVC_; }
-    const std::shared_ptr<RankingViewController>& totalRankingTVC() const { return totalRankingTVC_; }
+    const std::shared_ptr<RankingViewController>& todayRankingTVC() const {
+        return todayRankingTVC_;
+    }
+    const std::shared_ptr<RankingViewController>& totalRankingTVC() const {
+        return totalRankingTVC_;
+    }
     const std::shared_ptr<ui::Button>& nextButton() const { return nextButton_; }
     bool hasCheckedLevelUp() const { return hasCheckedLevelUp_; }
     // The screen the page is shown in (none once it is gone).

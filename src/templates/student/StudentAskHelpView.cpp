@@ -125,10 +125,11 @@ void StudentAskHelpView::createFriendListVC() {
     auto* navigator = ScreenNavigator::current();
     if (!navigator) return;
     std::weak_ptr<StudentAskHelpView> weak = sharedAs<StudentAskHelpView>();
-    friendListVC_ = navigator->makeFriendsList(
-        kGuidanceTitle, true, [weak](const ScreenNavigator::ChatFriend& chosen) {
-            if (auto self = weak.lock()) self->handleDidSelectFriend(chosen.chatName);
-        });
+    friendListVC_ = navigator->makeFriendsList(kGuidanceTitle, true,
+                                               [weak](const ScreenNavigator::ChatFriend& chosen) {
+                                                   if (auto self = weak.lock())
+                                                       self->handleDidSelectFriend(chosen.chatName);
+                                               });
 }
 
 void StudentAskHelpView::assignGuidanceButtonType(std::int64_t type) {

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "../net/NetTestWorld.h"
-#include "services/CallRecord.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
+#include "services/CallRecord.h"
 #include "src/Common/state/PathTools.h"
 #include "src/account/UserAvatarManager.h"
 #include "src/classes/ClassAdministrationViewController.h"

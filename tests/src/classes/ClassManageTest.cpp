@@ -10,10 +10,10 @@
 
 #include "../library/TestNavigator.h"
 #include "../net/NetTestWorld.h"
-#include "services/CallRecord.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "net/ImageCache.h"
+#include "services/CallRecord.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/FirstTimeGuideManager.h"

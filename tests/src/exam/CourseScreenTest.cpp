@@ -347,7 +347,7 @@ TEST_F(CourseScreenTest, AskingATeacherGoesThroughTheFriendsListToOneReusedQuest
         return ui::ViewController::make<ui::ViewController>();
     };
     navigator->question = [&](ui::ViewController&, std::shared_ptr<const gfx::Image> image,
-                                const CourseViewController::AskedFriend& f) {
+                              const CourseViewController::AskedFriend& f) {
         EXPECT_TRUE(image) << "the page's screenshot goes with the question";
         asked.push_back(f.chatName + "/" + std::to_string(f.userId) + "/" + f.name);
     };

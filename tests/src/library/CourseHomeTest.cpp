@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TestNavigator.h"
 #include "../net/NetTestWorld.h"
+#include "TestNavigator.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"

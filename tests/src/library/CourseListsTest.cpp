@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "TestNavigator.h"
 #include "../net/NetTestWorld.h"
+#include "TestNavigator.h"
 #include "base/Json.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"

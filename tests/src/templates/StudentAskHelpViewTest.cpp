@@ -32,15 +32,15 @@ class StudentAskHelpViewTest : public studentpagetest::StudentPageWorld {
     // A picker maker that records what it was asked and keeps the chosen-friend block.
     void usePicker() {
         navigator_ = TestNavigator::install();
-        navigator_->friendsList = [this](const std::string& title, bool forGuidance,
-                                         std::function<void(const ScreenNavigator::ChatFriend&)>
-                                             chosen) {
-            pickerTitle_ = title;
-            pickerForGuidance_ = forGuidance;
-            choose_ = [chosen](const std::string& chatName) { chosen({chatName, 0, ""}); };
-            picker_ = ui::ViewController::create();
-            return picker_;
-        };
+        navigator_->friendsList =
+            [this](const std::string& title, bool forGuidance,
+                   std::function<void(const ScreenNavigator::ChatFriend&)> chosen) {
+                pickerTitle_ = title;
+                pickerForGuidance_ = forGuidance;
+                choose_ = [chosen](const std::string& chatName) { chosen({chatName, 0, ""}); };
+                picker_ = ui::ViewController::create();
+                return picker_;
+            };
     }
 
     std::string pickerTitle_;
