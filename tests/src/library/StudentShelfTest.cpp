@@ -289,8 +289,10 @@ TEST_F(StudentShelfTest, PhoneListsGoBackThroughThePurpleArrow) {
         std::dynamic_pointer_cast<StudentCategoryViewController>(home->topViewController());
     ASSERT_TRUE(nested && nested != list);
     EXPECT_FALSE(run.isGetAllCategoryInfo());
-    ASSERT_EQ(run.nestSelectedCategoryInfo().count(), 2u) << "the book's rows, kept as they were";
-    EXPECT_EQ(run.nestSelectedCategoryInfo().at(0).get("id").stringValue(), "g1");
+    // The way back keeps the book's list whole, as one step.
+    ASSERT_EQ(run.nestSelectedCategoryInfo().count(), 1u);
+    ASSERT_EQ(run.nestSelectedCategoryInfo().at(0).count(), 2u);
+    EXPECT_EQ(run.nestSelectedCategoryInfo().at(0).at(0).get("id").stringValue(), "g1");
     EXPECT_EQ(home->delegate().get(), nested.get());
 
     // Back from the nested list to the book's list, then to the screen below.
