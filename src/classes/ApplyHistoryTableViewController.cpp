@@ -7,6 +7,7 @@
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/chat/NotificationReadManager.h"
 #include "src/classes/ApplyViewProvider.h"
 #include "src/classes/TeacherCell.h"
 #include "src/net/ServerCommunicator.h"
@@ -17,11 +18,6 @@
 
 namespace {
 constexpr const char* kCellId = "applyCell";
-
-ApplyHistoryTableViewController::NotificationConsumer& notificationConsumer() {
-    static ApplyHistoryTableViewController::NotificationConsumer consumer;
-    return consumer;
-}
 
 // The id of an application's teacher as text, none without a "target" or an id.
 std::optional<std::string> targetId(const base::Value& item) {
@@ -34,10 +30,6 @@ std::optional<std::string> targetId(const base::Value& item) {
     return text;
 }
 }  // namespace
-
-void ApplyHistoryTableViewController::setNotificationConsumer(NotificationConsumer consumer) {
-    notificationConsumer() = std::move(consumer);
-}
 
 std::shared_ptr<ApplyHistoryTableViewController> ApplyHistoryTableViewController::initWithStyle(
     ui::TableViewStyle style) {
@@ -162,7 +154,8 @@ void ApplyHistoryTableViewController::handleRequestCompletion(net::HttpRequest& 
     tableView_->reloadData();
     if (reply.empty()) AutoRemoveMessageView::show_withContainerView_completion(kEmpty, view(), {});
     if (!notificationIds_.empty()) {
-        if (notificationConsumer()) notificationConsumer()(notificationIds_);
+        std::vector<base::Value> ids(notificationIds_.begin(), notificationIds_.end());
+        NotificationReadManager::consumeNotificationsWithArray(base::Value::array(ids));
         notificationIds_.clear();
     }
     CommonGlobal::sharedInstance().setHasNewRelationShipMessage(false);

@@ -40,9 +40,7 @@ class ApplyHistoryTableViewController : public ui::ViewController,
     void viewDidLoad() override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 
-    // The notices are consumed through the hook the chat layer sets at launch (none: kept).
-    using NotificationConsumer = std::function<void(const std::vector<std::string>&)>;
-    static void setNotificationConsumer(NotificationConsumer consumer);
+    // The pending relationship notices are consumed once the history has loaded.
 
     void setNotificationIds(std::vector<std::string> ids) { notificationIds_ = std::move(ids); }
     const std::vector<std::string>& notificationIds() const { return notificationIds_; }

@@ -11,6 +11,8 @@
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/chat/PLEContactUser.h"
+#include "src/chat/UserChatManager.h"
 #include "src/classes/RelationshipManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -24,11 +26,6 @@
 #include "ui/Window.h"
 
 namespace {
-
-std::function<std::vector<std::int64_t>()>& teacherIdsProvider() {
-    static std::function<std::vector<std::int64_t>()> provider;
-    return provider;
-}
 
 std::shared_ptr<ui::Label> dialogLabel(const std::string& text, const gfx::Font& font) {
     auto label = ui::Label::create();
@@ -65,11 +62,6 @@ std::shared_ptr<ApplyViewProvider> ApplyViewProvider::create() {
 ApplyViewProvider::~ApplyViewProvider() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
     if (applyView_) applyView_->removeFromSuperview();
-}
-
-void ApplyViewProvider::setLocalTeacherIdsProvider(
-    std::function<std::vector<std::int64_t>()> provider) {
-    teacherIdsProvider() = std::move(provider);
 }
 
 void ApplyViewProvider::createApplyMsgBox_hudContainer(
@@ -228,7 +220,12 @@ void ApplyViewProvider::handleRequestCompletion(net::HttpRequest& request) {
 }
 
 std::vector<std::int64_t> ApplyViewProvider::getStudentLocalTeacherListArray() {
-    return teacherIdsProvider() ? teacherIdsProvider()() : std::vector<std::int64_t>{};
+    std::vector<std::int64_t> ids;
+    const base::Value friends = UserChatManager::sharedInstance().getFriendsListFromLocal();
+    for (const auto& f : friends.items())
+        if (auto user = PLEContactUser::initWithDictionary(f); user && user->type == 1)
+            ids.push_back(user->userId);
+    return ids;
 }
 
 void ApplyViewProvider::recordFindTeacherWithMyRealname(const base::Value& realName) {

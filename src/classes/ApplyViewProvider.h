@@ -38,10 +38,6 @@ class ApplyViewProvider : public ServerCommunicatorDelegate,
     static std::shared_ptr<ApplyViewProvider> create();
     ~ApplyViewProvider() override;
 
-    // The user ids of the teachers among the locally cached chat friends, set at launch by the
-    // chat layer; nothing set reads as none.
-    static void setLocalTeacherIdsProvider(std::function<std::vector<std::int64_t>()> provider);
-
     void createApplyMsgBox_hudContainer_userName_userNickname_searchText(
         const std::string& teacherId, const std::shared_ptr<ui::View>& hudContainer,
         const std::optional<std::string>& userName, const std::optional<std::string>& userNickname,

@@ -8,6 +8,7 @@
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/account/UserAvatarManager.h"
+#include "src/chat/UserChatManager.h"
 #include "src/classes/ClassInfoManager.h"
 #include "src/classes/ClassMemberInfoManager.h"
 #include "src/net/WebInterfaceUrl.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-std::function<void()>& classAdministrationFriendListRefresher() {
-    static std::function<void()> refresher;
-    return refresher;
-}
-
 // The class id of handler data: the data must be an object holding a non-null "classId".
 std::optional<std::int64_t> classAdministrationClassId(const base::Value& data) {
     if (!data.isDictionary() || data.get("classId").isNilOrNull()) return std::nullopt;
@@ -29,10 +25,6 @@ std::optional<std::int64_t> classAdministrationClassId(const base::Value& data) 
 }
 
 }  // namespace
-
-void ClassAdministrationViewController::setFriendListRefresher(std::function<void()> refresher) {
-    classAdministrationFriendListRefresher() = std::move(refresher);
-}
 
 ClassAdministrationViewController::~ClassAdministrationViewController() {
     if (progressWrapper_) progressWrapper_->hide();
@@ -179,7 +171,7 @@ void ClassAdministrationViewController::refreshFriendList() {
 }
 
 void ClassAdministrationViewController::refreshChatFriendList() {
-    if (auto& refresher = classAdministrationFriendListRefresher()) refresher();
+    UserChatManager::sharedInstance().getFriendsList();
 }
 
 void ClassAdministrationViewController::webViewDidStartLoad(web::WebView&) {

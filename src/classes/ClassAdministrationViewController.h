@@ -78,9 +78,8 @@ class ClassAdministrationViewController : public ui::ViewController,
     // UserAvatarManagerDelegate: the class picture is on the service; the page shows it.
     void imageDidUploadToAliYun(const base::Value& info) override;
 
-    // The chat subsystem above sets how the friend list is refreshed (at launch).
-    static void setFriendListRefresher(std::function<void()> refresher);
-    // Runs it: after an accepted application the new student joins the chat contacts.
+    // Fetches the chat friends again: after an accepted application the new student joins the
+    // chat contacts.
     static void refreshChatFriendList();
 
     const std::shared_ptr<web::WebView>& webView() const { return webView_; }

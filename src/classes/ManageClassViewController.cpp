@@ -16,6 +16,7 @@
 #include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/Common/widgets/ReloadViewManager.h"
 #include "src/Common/widgets/RemovableView.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 #include "src/Common/widgets/UIImageView_WebCache.h"
 #include "src/classes/InviteView.h"
 #include "src/classes/ManageClassCell.h"
@@ -71,26 +72,14 @@ void ManageClassViewController::setUp() {
     getClassList(false);
 }
 
-namespace {
-std::function<std::shared_ptr<ui::ViewController>(bool)>& conversationScreenMaker() {
-    static std::function<std::shared_ptr<ui::ViewController>(bool)> maker;
-    return maker;
-}
-}  // namespace
-
-void ManageClassViewController::setConversationScreenMaker(
-    std::function<std::shared_ptr<ui::ViewController>(bool hasStudent)> maker) {
-    conversationScreenMaker() = std::move(maker);
-}
-
 void ManageClassViewController::gotoChat() {
-    const auto& maker = conversationScreenMaker();
+    auto* navigator = ScreenNavigator::current();
     auto nav = navigationController();
-    if (!maker || !nav) return;
+    if (!navigator || !nav) return;
     const bool hasStudent =
         std::any_of(classArray_.begin(), classArray_.end(),
                     [](const ManageClassInfo& c) { return c.studentCount > 0; });
-    auto centre = maker(hasStudent);
+    auto centre = navigator->makeMessageCentre(hasStudent);
     if (!centre) return;
     std::weak_ptr<ManageClassViewController> weak = sharedAs<ManageClassViewController>();
     centre->navigationItem()->setLeftBarButtonItem(

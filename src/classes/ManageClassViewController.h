@@ -81,12 +81,10 @@ class ManageClassViewController : public ui::ViewController,
     void updateMsgButtonItemWithBadgeValue(const std::optional<std::string>& badge);
     const std::optional<std::string>& msgButtonBadgeValue() const { return msgBadge_; }
     void showManageClassHelp();
-    // The message button: pushes the message centre (made by the hook set at launch) with a white
+    // The message button: pushes the message centre (made by the ScreenNavigator) with a white
     // back button "班级管理", the tab bar hidden.
     void gotoChat();
     void popToSelf();
-    static void setConversationScreenMaker(
-        std::function<std::shared_ptr<ui::ViewController>(bool hasStudent)> maker);
     // Reloads the class list and shows it.
     void getClassList();
 

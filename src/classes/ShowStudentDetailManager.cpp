@@ -26,26 +26,7 @@ std::unique_ptr<ShowStudentDetailManager>& studentDetailInstance() {
     return instance;
 }
 
-std::function<void(const ShowStudentDetailManager::StatisticsRequest&)>& statisticsOpener() {
-    static std::function<void(const ShowStudentDetailManager::StatisticsRequest&)> opener;
-    return opener;
-}
-
-std::function<void(const ShowStudentDetailManager::ChatRequest&)>& chatOpener() {
-    static std::function<void(const ShowStudentDetailManager::ChatRequest&)> opener;
-    return opener;
-}
-
 }  // namespace
-
-void ShowStudentDetailManager::setChatOpener(std::function<void(const ChatRequest&)> opener) {
-    chatOpener() = std::move(opener);
-}
-
-void ShowStudentDetailManager::setStatisticsOpener(
-    std::function<void(const StatisticsRequest&)> opener) {
-    statisticsOpener() = std::move(opener);
-}
 
 ShowStudentDetailManager& ShowStudentDetailManager::sharedInstance() {
     static const base::TestResetRegistration registration(
@@ -154,7 +135,7 @@ void ShowStudentDetailManager::showScore_isClass(const std::string& classId, boo
         request.student = studentInfo_;
         request.classId = std::to_string(studentInfo_->classId());
     }
-    if (const auto& opener = statisticsOpener()) opener(request);
+    if (auto* navigator = ScreenNavigator::current()) navigator->openStatistics(request);
 }
 
 void ShowStudentDetailManager::showStudnetScore() {
@@ -164,8 +145,9 @@ void ShowStudentDetailManager::showStudnetScore() {
 void ShowStudentDetailManager::gotoChat() {
     hideCoveView();
     if (!studentInfo_) return;
-    if (const auto& opener = chatOpener())
-        opener(ChatRequest{std::to_string(studentInfo_->studentId()), fromCover_, fromList_});
+    if (auto* navigator = ScreenNavigator::current())
+        navigator->openStudentChat(
+            ChatRequest{std::to_string(studentInfo_->studentId()), fromCover_, fromList_});
 }
 
 void ShowStudentDetailManager::hideCoveView() {

@@ -4,11 +4,13 @@
 // student's statistics) and "消息" (chat). A tap on the cover, or either button, closes the card,
 // and every closing tells the delegate (didShowStudentDetailInfo): the course cover restarts its
 // refresh then. "查看成绩" opens the student's statistics screen and "消息" the teacher's message
-// centre with the student's conversation open (both wired in at launch).
+// centre with the student's conversation open (both through the ScreenNavigator).
 
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "src/Common/widgets/ScreenNavigator.h"
 
 namespace ui {
 class Button;
@@ -46,23 +48,10 @@ class ShowStudentDetailManager {
     void hideCoveView();
     void didShowDetail();
 
-    // The statistics screens are wired in at launch (they stand above the class screens): type 0
-    // for a class with its id text, 1 for a student with the student's class id as decimal text.
-    struct StatisticsRequest {
-        int type = 0;
-        std::string classId;
-        std::shared_ptr<Student> student;
-        bool fromManageClass = true;
-    };
-    static void setStatisticsOpener(std::function<void(const StatisticsRequest&)> opener);
-    // The message centre is wired in at launch too: the student's user id as decimal text, and
-    // where the card was opened from.
-    struct ChatRequest {
-        std::string chatterId;
-        bool fromCover = false;
-        bool fromList = false;
-    };
-    static void setChatOpener(std::function<void(const ChatRequest&)> opener);
+    // The statistics screens and the message centre stand above the class screens: they open
+    // through the ScreenNavigator.
+    using StatisticsRequest = ScreenNavigator::StatisticsRequest;
+    using ChatRequest = ScreenNavigator::ChatRequest;
 
     std::shared_ptr<ShowStudentDetailManagerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ShowStudentDetailManagerDelegate> delegate) {

@@ -59,19 +59,15 @@ std::weak_ptr<CourseViewController>& currentScreen() {
     return screen;
 }
 
-CourseViewController::OuterScreens& outerScreens() {
-    static CourseViewController::OuterScreens screens;
-    return screens;
-}
-
 }  // namespace
 
 std::shared_ptr<CourseViewController> CourseViewController::current() {
     return currentScreen().lock();
 }
 
-void CourseViewController::setOuterScreens(OuterScreens screens) {
-    outerScreens() = std::move(screens);
+void CourseViewController::setCurrentForTesting(
+    const std::shared_ptr<CourseViewController>& screen) {
+    currentScreen() = screen;
 }
 
 std::shared_ptr<CourseViewController> CourseViewController::createForDevice() {
@@ -296,14 +292,15 @@ void CourseViewController::shareWithFriends() {
         base::NotificationCenter::defaultCenter().post(
             notify::kMsgShareAchievements,
             Value(std::static_pointer_cast<base::Object>(sharedAs<CourseViewController>())));
-    } else if (outerScreens().shareCourseResource) {
-        outerScreens().shareCourseResource(sharedAs<ui::ViewController>());
+    } else if (auto* navigator = ScreenNavigator::current()) {
+        navigator->shareCourseResource(sharedAs<ui::ViewController>());
     }
 }
 
 void CourseViewController::showSetting() {
-    if (!outerScreens().makeSettings) return;
-    auto settings = outerScreens().makeSettings();
+    auto* navigator = ScreenNavigator::current();
+    if (!navigator) return;
+    auto settings = navigator->makeSettingsScreen();
     if (settings) presentViewController(ui::NavigationController::create(settings), true);
 }
 
@@ -326,19 +323,20 @@ void CourseViewController::sendQuestionToTeacher() {
 
 std::shared_ptr<ui::ViewController> CourseViewController::createFriendsListViewController() {
     base::NotificationCenter::defaultCenter().post(notify::kMsgWillSendQuestionsToTeacher);
-    if (!outerScreens().makeFriendsList) return nullptr;
+    auto* navigator = ScreenNavigator::current();
+    if (!navigator) return nullptr;
     std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
-    return outerScreens().makeFriendsList(kFriendsListTitle, [weak](const AskedFriend& chosen) {
+    return navigator->makeFriendsList(kFriendsListTitle, false, [weak](const AskedFriend& chosen) {
         if (auto self = weak.lock()) self->showEditQuestionViewWithUser(chosen);
     });
 }
 
 void CourseViewController::showEditQuestionViewWithUser(const AskedFriend& friendUser) {
-    auto& screens = outerScreens();
-    if (!friendUser.chatName.empty() && screens.makeQuestionScreen && screens.startQuestion) {
+    auto* navigator = ScreenNavigator::current();
+    if (!friendUser.chatName.empty() && navigator) {
         if (!sendQiestionVC_) {
             std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
-            sendQiestionVC_ = screens.makeQuestionScreen(
+            sendQiestionVC_ = navigator->makeQuestionScreen(
                 PLECommonTools::snapshotScreenWithView(view()), [weak](bool failed) {
                     if (auto self = weak.lock()) self->handleDidSendQuestionWithError(failed);
                 });
@@ -346,7 +344,7 @@ void CourseViewController::showEditQuestionViewWithUser(const AskedFriend& frien
         if (sendQiestionVC_) {
             if (auto nav = navigationController())
                 nav->navigationBar()->setTintColor(gfx::Color::fromWhite(65.0 / 255));
-            screens.startQuestion(*sendQiestionVC_, screenShot_, friendUser);
+            navigator->startQuestion(*sendQiestionVC_, screenShot_, friendUser);
             presentEditQuestionView();
         }
     }

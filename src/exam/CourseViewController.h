@@ -21,6 +21,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "services/ChatTypes.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 #include "src/exam/TestController.h"
 #include "src/pages/StudentPageManager.h"
 #include "ui/GestureRecognizer.h"
@@ -60,35 +61,15 @@ class CourseViewController : public ui::ViewController,
     static constexpr const char* kRecordingFile = "record_for_amr.wav";
     static constexpr const char* kRecordingAmrFile = "amr_record.amr";
 
-    // A friend the student may ask: chat account name, user id and display name.
-    struct AskedFriend {
-        std::string chatName;
-        std::int64_t userId = 0;
-        std::string name;
-    };
-    // Screens of the layers above this one, set by the shell at start-up.
-    struct OuterScreens {
-        // The settings screen, presented from the course screen.
-        std::function<std::shared_ptr<ui::ViewController>()> makeSettings;
-        // Shares the video of the page on show from the given screen.
-        std::function<void(const std::shared_ptr<ui::ViewController>&)> shareCourseResource;
-        // The friends list titled `title` on the cached friends, calling back with the choice.
-        std::function<std::shared_ptr<ui::ViewController>(
-            const std::string& title, std::function<void(const AskedFriend&)> chosen)>
-            makeFriendsList;
-        // The question screen on a screenshot; `sent` hears whether a question's message failed.
-        std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<const gfx::Image>,
-                                                          std::function<void(bool failed)> sent)>
-            makeQuestionScreen;
-        // A new question on that screen: the page's screenshot and the friend asked.
-        std::function<void(ui::ViewController&, std::shared_ptr<const gfx::Image>,
-                           const AskedFriend&)>
-            startQuestion;
-    };
-    static void setOuterScreens(OuterScreens screens);
+    // A friend the student may ask: chat account name, user id and display name. The settings
+    // screen, the share sheet, the friends list and the question screen stand above this folder
+    // and come from the ScreenNavigator.
+    using AskedFriend = ScreenNavigator::ChatFriend;
 
     // The course screen on show (the last one loaded), or none.
     static std::shared_ptr<CourseViewController> current();
+    // Tests stand a screen of theirs in for the one on show, without loading it.
+    static void setCurrentForTesting(const std::shared_ptr<CourseViewController>& screen);
 
     // The variant for the device on show, ready to be wrapped and presented.
     static std::shared_ptr<CourseViewController> createForDevice();
@@ -128,10 +109,11 @@ class CourseViewController : public ui::ViewController,
     // The send-result picture over the window, faded out a second later.
     void handleDidSendQuestionWithError(bool failed);
     void hideSendResultTipView();
-    // Sends the last recording to a friend: a text by guidance kind, then the voice.
-    void handleDidSelectSendFriend_guidanceType_targetString(const std::string& chatter,
-                                                             std::int64_t guidanceType,
-                                                             const std::string& target);
+    // Sends the last recording to a friend: a text by guidance kind, then the voice. A page's
+    // "求点评" comes here.
+    virtual void handleDidSelectSendFriend_guidanceType_targetString(const std::string& chatter,
+                                                                     std::int64_t guidanceType,
+                                                                     const std::string& target);
     // The text that goes before a recording.
     static std::string recordingMessageText(std::int64_t guidanceType,
                                             const std::optional<std::string>& studyMode,

@@ -2,29 +2,20 @@
 
 #include "net/HttpRequest.h"
 #include "src/Common/state/CommonGlobal.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCourseInfo.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/StudentServerCommunicator.h"
 
-namespace {
-std::function<void()>& studyLineStarter() {
-    static std::function<void()> starter;
-    return starter;
-}
-}  // namespace
-
 CourseLineGetter::~CourseLineGetter() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
 
-void CourseLineGetter::setStudyLineStarter(std::function<void()> starter) {
-    studyLineStarter() = std::move(starter);
-}
-
 void CourseLineGetter::beginInteligentStudy() {
-    if (studyLineStarter()) studyLineStarter()();
+    // The run's book is the study line.
+    TestInfoManager::sharedInstance().setCurrentBookId(std::string(kRecommendBookId));
     CommonGlobal::sharedInstance().setIsForFavoriteShow(false);
     beginInteligentStudy(false);
 }

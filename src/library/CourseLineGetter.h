@@ -40,17 +40,14 @@ class CourseLineGetter : public ServerCommunicatorDelegate,
     }
     std::int64_t tag = 0;
 
-    // Starts the study line: the current book becomes "recommend", favourites off (the run's
-    // book is set through the hook the shell registers), then the first request.
+    // Starts the study line: the run's current book becomes "recommend", favourites off, then
+    // the first request.
     void beginInteligentStudy();
     void beginInteligentStudy(bool skip);
     void beginIntelligentStudy_finished(bool skip, bool finished);
     void beginIntelligentStudy_finished_isAskForNext(bool skip, bool finished, bool isAskForNext);
     void getSmartRecommendCourses_isFinished_isAskForNext(bool skip, bool finished,
                                                           bool isAskForNext);
-
-    // The shell sets what starting the study line does to the run's state above this folder.
-    static void setStudyLineStarter(std::function<void()> starter);
 
     const std::shared_ptr<StudentServerCommunicator>& serverCommunicator() const {
         return serverCommunicator_;

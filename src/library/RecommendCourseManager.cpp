@@ -6,16 +6,12 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/account/UserPreference.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/library/StudentCourseInfo.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "ui/ViewController.h"
 
 namespace {
-
-std::function<std::optional<std::string>()>& currentCourseIdReader() {
-    static std::function<std::optional<std::string>()> reader;
-    return reader;
-}
 
 std::optional<std::string> studyLineFile(const char* name) {
     const auto folder = PathTools::getUserStorageInfoPath();
@@ -57,13 +53,8 @@ RecommendCourseManager& RecommendCourseManager::sharedInstance() {
     return instance;
 }
 
-void RecommendCourseManager::setCurrentCourseIdReader(
-    std::function<std::optional<std::string>()> reader) {
-    currentCourseIdReader() = std::move(reader);
-}
-
 std::optional<std::string> RecommendCourseManager::currentCourseId() {
-    return currentCourseIdReader() ? currentCourseIdReader()() : std::nullopt;
+    return TestInfoManager::sharedInstance().currentCategoryId();
 }
 
 // --- Next course and skipping --------------------------------------------------------------------
@@ -172,7 +163,7 @@ std::shared_ptr<StudentCourseInfo> RecommendCourseManager::getCourseInfoFrom_rec
     const base::Value upstream = record.get("upstream_id");
     if (!upstream.isNil()) info->upstreamId = getValuedStringByOriginal(upstream);
 
-    const auto current = currentCourseIdReader() ? currentCourseIdReader()() : std::nullopt;
+    const auto current = currentCourseId();
     if (current && *current == info->courseId) {
         info->isCurrentCourse = true;
         info->studyType = 0;

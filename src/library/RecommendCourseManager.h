@@ -8,8 +8,7 @@
 // with; and passes requests for the next course and for skipping one on to the study-line
 // screen, only while the study type is the study line's own (2).
 //
-// The run's current course lives above this folder: the shell sets currentCourseIdReader at
-// launch (nothing set reads as no current course).
+// The current course is the run's (TestInfoManager).
 
 #include <functional>
 #include <memory>
@@ -62,8 +61,7 @@ class RecommendCourseManager {
     static constexpr int kSystemRecommendedStudyType = 2;
 
     static RecommendCourseManager& sharedInstance();
-    static void setCurrentCourseIdReader(std::function<std::optional<std::string>()> reader);
-    // The run's current course id (nullopt when none or no reader is set).
+    // The run's current course id (nullopt when none).
     static std::optional<std::string> currentCourseId();
 
     // --- Next course and skipping ----------------------------------------------------------------

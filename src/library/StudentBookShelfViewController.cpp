@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "gfx/Color.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/library/BookShelfHelper.h"
 #include "src/library/BookView.h"
 #include "src/library/StudentCategoryViewController.h"
@@ -10,17 +11,6 @@
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
-
-namespace {
-StudentBookShelfViewController::BookSetter& bookSetter() {
-    static StudentBookShelfViewController::BookSetter setter;
-    return setter;
-}
-}  // namespace
-
-void StudentBookShelfViewController::setCurrentBookSetter(BookSetter setter) {
-    bookSetter() = std::move(setter);
-}
 
 StudentBookShelfViewController::~StudentBookShelfViewController() {
     clear();
@@ -57,7 +47,10 @@ bool StudentBookShelfViewController::didBookViewIsSelected(BookView& bookView) {
     const base::Value info =
         StudentCourseInfoCacheManager::sharedInstance()->getCachedBookCategoryInfoByBookId(
             book->bookId);
-    if (bookSetter()) bookSetter()(book->bookId, book->title, info);
+    auto& run = TestInfoManager::sharedInstance();
+    run.setCurrentBookId(book->bookId);
+    run.setCurrentBookName(book->title);
+    run.initCurrentCategoryInfoListByInfo(info);
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // StudentBookShelfViewController: the student's bookshelf of the chosen catalog. It owns a
 // BookShelfHelper (refresh button, shelf, lesson lists): a chosen book becomes the current book
-// and its cached lessons the run's current list (through the hook the shell sets, the run living
-// above this folder); the lessons show in a popover on tablets and are pushed on the home
-// navigation controller on phones, both as a StudentCategoryViewController.
+// and its cached lessons the run's current list (TestInfoManager); the lessons show in a popover on
+// tablets and are pushed on the home navigation controller on phones, both as a
+// StudentCategoryViewController.
 
 #include <functional>
 #include <memory>
@@ -17,11 +17,6 @@ class BookView;
 
 class StudentBookShelfViewController : public ui::ViewController {
   public:
-    // The run's current book: its id, title and cached category information.
-    using BookSetter = std::function<void(const std::string& bookId, const std::string& title,
-                                          const base::Value& categoryInfo)>;
-    static void setCurrentBookSetter(BookSetter setter);
-
     static std::shared_ptr<StudentBookShelfViewController> create() {
         return ui::ViewController::make<StudentBookShelfViewController>();
     }

@@ -12,6 +12,8 @@
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/PLEUICreator.h"
+#include "src/exam/run/NoteInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentBookShelfView.h"
 #include "src/library/StudentCourseGetter.h"
@@ -27,16 +29,6 @@
 #include "ui/TableViewCell.h"
 
 namespace {
-
-StudentCategoryViewController::WrongNoteHooks& wrongNoteHooks() {
-    static StudentCategoryViewController::WrongNoteHooks hooks;
-    return hooks;
-}
-
-StudentCategoryViewController::RunStateHooks& runStateHooks() {
-    static StudentCategoryViewController::RunStateHooks hooks;
-    return hooks;
-}
 
 std::optional<std::string>& bookName() {
     static std::optional<std::string> name;
@@ -82,20 +74,12 @@ StudentCategoryViewController::~StudentCategoryViewController() {
     }
 }
 
-void StudentCategoryViewController::setWrongNoteHooks(WrongNoteHooks hooks) {
-    wrongNoteHooks() = std::move(hooks);
-}
-
-void StudentCategoryViewController::setRunStateHooks(RunStateHooks hooks) {
-    runStateHooks() = std::move(hooks);
-}
-
 void StudentCategoryViewController::setInfoArray(const base::Value& info) {
     infoArray_ = info.isArray() ? info : base::Value::array();
-    if (categoryType_ == kLessonsType || !wrongNoteHooks().setDateList) return;
+    if (categoryType_ == kLessonsType) return;
     std::vector<std::string> dates;
     for (const auto& row : infoArray_.items()) dates.push_back(row.stringValue());
-    wrongNoteHooks().setDateList(dates);
+    NoteInfoManager::sharedInstance().setDateList(dates);
 }
 
 void StudentCategoryViewController::showWrongNote() {
@@ -162,7 +146,7 @@ void StudentCategoryViewController::hideWrongTipView() {
 }
 
 void StudentCategoryViewController::goBack() {
-    if (runStateHooks().clearStatus) runStateHooks().clearStatus();
+    TestInfoManager::sharedInstance().clearStatus();
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
@@ -380,14 +364,16 @@ void StudentCategoryViewController::tableView_didSelectRowAtIndexPath(
     const base::Value row = infoArray_.at(indexPath.row);
     if (categoryType_ == kWrongNoteType) {
         PLECommonTools::sendUmengEvent("UmEnterOneDayWrongNote");
-        if (wrongNoteHooks().open) wrongNoteHooks().open(row.stringValue(), view());
+        NoteInfoManager::sharedInstance().askForShowWrongItems_hudContainer(row.stringValue(),
+                                                                            view());
         return;
     }
     if (!row.isDictionary()) return;
-    if (runStateHooks().stopGettingAllLessons) runStateHooks().stopGettingAllLessons();
+    auto& run = TestInfoManager::sharedInstance();
+    run.setIsGetAllCategoryInfo(false);
     lastSelectIndex_ = static_cast<std::int64_t>(indexPath.row);
-    if (!DeviceTools::isPad() && runStateHooks().keepWayBack)
-        runStateHooks().keepWayBack(infoArray_);
+    // On phones the run keeps the rows as the way back through nested groups.
+    if (!DeviceTools::isPad()) run.nestSelectedCategoryInfo().append(infoArray_);
     if (!courseGetter_)
         courseGetter_ =
             StudentCourseGetter::initWithLoadingViewController(sharedAs<ui::ViewController>());

@@ -51,23 +51,6 @@ class StudentCategoryViewController : public ui::ViewController,
     static constexpr const char* kFavoriteHollowImage = "black-favorite-hollow";
     static constexpr const char* kBackImage = "purple-back";
 
-    // What the notebook does above this folder, set by the shell: open a day's wrong items (with
-    // the view for the progress), and learn the notebook's date list.
-    struct WrongNoteHooks {
-        std::function<void(const std::string& date, const std::shared_ptr<ui::View>& view)> open;
-        std::function<void(const std::vector<std::string>& dates)> setDateList;
-    };
-    static void setWrongNoteHooks(WrongNoteHooks hooks);
-    // What choosing a lesson and going back do to the course run's state, set by the shell:
-    // clear the run's status, stop asking for all of a book's lessons, and keep the rows of a
-    // list the student went into (the way back through nested groups, on phones).
-    struct RunStateHooks {
-        std::function<void()> clearStatus;
-        std::function<void()> stopGettingAllLessons;
-        std::function<void(const base::Value& rows)> keepWayBack;
-    };
-    static void setRunStateHooks(RunStateHooks hooks);
-
     static std::shared_ptr<StudentCategoryViewController> create(const base::Value& info,
                                                                  bool isShowForFavorite = false);
     ~StudentCategoryViewController() override;

@@ -4,21 +4,11 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 #include "src/library/StudentCategoryViewController.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
-
-namespace {
-StudentCourseGetter::Opener& courseOpener() {
-    static StudentCourseGetter::Opener opener;
-    return opener;
-}
-}  // namespace
-
-void StudentCourseGetter::setCourseOpener(Opener opener) {
-    courseOpener() = std::move(opener);
-}
 
 std::shared_ptr<StudentCourseGetter> StudentCourseGetter::initWithLoadingViewController(
     const std::shared_ptr<ui::ViewController>& viewController) {
@@ -52,7 +42,7 @@ void StudentCourseGetter::showCourse(const base::Value& course) {
             nav->pushViewController_animated(StudentCategoryViewController::create(list), true);
         return;
     }
-    if (courseOpener()) courseOpener()(course, vc);
+    if (auto* navigator = ScreenNavigator::current()) navigator->openStudentCourse(course, vc);
 }
 
 void StudentCourseGetter::deleteCategory_upstreamId_additionInfo(const std::string& courseId,

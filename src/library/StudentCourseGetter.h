@@ -2,7 +2,7 @@
 // StudentCourseGetter: opens a course for a student screen. A course dictionary with a "list" is
 // a group (or a book) whose lessons are listed instead, on the screen's navigation controller,
 // while the study type is the bookshelf's (0); any other dictionary opens the student course
-// screen, which lives above this folder: the shell sets the opener at launch. Removing a
+// screen, which lives above this folder, through the ScreenNavigator. Removing a
 // recommended course tells the list screens through "MsgRemoveRecommendCourseSuccessed" /
 // "MsgRemoveRecommendCourseFailed" with the given addition info.
 
@@ -25,11 +25,6 @@ class StudentCourseGetter : public ServerCommunicatorDelegate,
         "MsgRemoveRecommendCourseSuccessed";
     static constexpr const char* kMsgRemoveRecommendCourseFailed = "MsgRemoveRecommendCourseFailed";
     static constexpr const char* kRemoveFailed = "删除课程失败";
-
-    using Opener = std::function<void(const base::Value& course,
-                                      const std::shared_ptr<ui::ViewController>& from)>;
-    // The shell's: presents the course screen on the course (and checks its purchase).
-    static void setCourseOpener(Opener opener);
 
     static std::shared_ptr<StudentCourseGetter> initWithLoadingViewController(
         const std::shared_ptr<ui::ViewController>& viewController);

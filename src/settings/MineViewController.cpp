@@ -27,6 +27,8 @@
 #include "src/classes/LookForTeacherViewController.h"
 #include "src/classes/MyTeacherTableViewController.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/CourseHistoryDateViewController.h"
+#include "src/library/StudentCategoryViewController.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/settings/AboutUsViewController.h"
@@ -70,11 +72,6 @@ const std::vector<std::vector<MineRow>>& mineRows() {
     return rows;
 }
 
-std::map<std::string, MineViewController::ScreenMaker>& screenMakers() {
-    static std::map<std::string, MineViewController::ScreenMaker> makers;
-    return makers;
-}
-
 gfx::Font mineRowFont(const char* name) {
     double size = 14.518;
     if (DeviceTools::is4InchPhone() || DeviceTools::is5p5InchPhone())
@@ -109,13 +106,6 @@ void MyProfileViewCell::layoutSubviews() {
         const gfx::Rect t = textLabel()->frame();
         textLabel()->setFrame({t.x() + shift, t.y(), t.width() - shift, t.height()});
     }
-}
-
-void MineViewController::setScreenMaker(const std::string& rowTitle, ScreenMaker maker) {
-    if (maker)
-        screenMakers()[rowTitle] = std::move(maker);
-    else
-        screenMakers().erase(rowTitle);
 }
 
 std::shared_ptr<MineViewController> MineViewController::initWithStyle(ui::TableViewStyle style) {
@@ -306,21 +296,21 @@ void MineViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableV
         services::UsageAnalytics::sharedInstance().event("EnterStudyHistoryFromSetting");
         TestInfoManager::sharedInstance().setCurrentBookId(std::string("history"));
         CommonGlobal::sharedInstance().setIsForFavoriteShow(false);
-        if (auto maker = screenMakers()[title]) push(maker(), false);
+        push(CourseHistoryDateViewController::initWithArray(), false);
     } else if (title == "我的学习设置") {
         auto preference = StudentPreferenceSettingController::create();
         preference->setCanBack(true);
         preference->setFullScreenFlag(true);
         push(preference, false);
     } else if (title == "我的错题本") {
-        if (auto maker = screenMakers()[title]) push(maker(), false);
+        auto notebook = StudentCategoryViewController::create(base::Value::array());
+        notebook->setCategoryType(StudentCategoryViewController::kWrongNoteType);
+        push(notebook, false);
     } else if (title == "我的老师") {
-        auto maker = screenMakers()[title];
-        auto screen = maker ? maker() : nullptr;
+        auto teachers = MyTeacherTableViewController::initWithStyle(ui::TableViewStyle::Plain);
         // The pending relationship notices go on to the application history.
-        if (auto teachers = std::dynamic_pointer_cast<MyTeacherTableViewController>(screen))
-            teachers->setNotificationIds(notifications_);
-        push(screen, true);
+        teachers->setNotificationIds(notifications_);
+        push(teachers, true);
     } else if (title == "找老师") {
         push(LookForTeacherViewController::create(), true);
     } else if (title == "这样学英语才有效") {

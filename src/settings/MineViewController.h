@@ -57,12 +57,6 @@ class MineViewController : public ui::ViewController,
     void viewWillDisappear(bool animated) override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 
-    // Screens of other parts of the app this tab opens (the wrong-answer notebook, the study
-    // history, the teacher list), set at launch by the code that owns them; none: the row opens
-    // nothing.
-    using ScreenMaker = std::function<std::shared_ptr<ui::ViewController>()>;
-    static void setScreenMaker(const std::string& rowTitle, ScreenMaker maker);
-
     // The text of a row of sections 1 to 5 ("" for the profile row).
     std::string rowTitle(const ui::IndexPath& indexPath) const;
     std::int64_t myAppLinkRowsCount() const { return myAppLinkRowsCount_; }

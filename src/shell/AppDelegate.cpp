@@ -22,65 +22,36 @@
 #include "src/account/UserEntryViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
-#include "src/chat/PLEContactUser.h"
-#include "src/chat/PLETeacherContactListViewController.h"
 #include "src/chat/PushManager.h"
-#include "src/chat/SendQuestionViewController.h"
-#include "src/chat/TeacherConversationViewController.h"
-#include "src/chat/UserChatManager.h"
-#include "src/classes/ApplyHistoryTableViewController.h"
-#include "src/classes/ApplyViewProvider.h"
-#include "src/classes/ClassAdministrationViewController.h"
-#include "src/classes/ManageClassViewController.h"
-#include "src/classes/MyTeacherTableViewController.h"
-#include "src/classes/ShowStudentDetailManager.h"
-#include "src/exam/CourseViewController.h"
 #include "src/exam/data/ExamInfoExporter.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/exam/data/TeacherExamManager.h"
 #include "src/exam/results/TestResultManager.h"
-#include "src/exam/results/TestStatisticView.h"
-#include "src/exam/run/NoteInfoManager.h"
 #include "src/exam/run/TestInfoManager.h"
-#include "src/library/CourseHistoryDateViewController.h"
-#include "src/library/CourseLineGetter.h"
-#include "src/library/RecommendCourseManager.h"
-#include "src/library/StudentBookShelfViewController.h"
-#include "src/library/StudentCategoryViewController.h"
-#include "src/library/StudentCourseGetter.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
 #include "src/rewards/AchievementCoinReporter.h"
-#include "src/rewards/ClassRanking.h"
 #include "src/rewards/CourseBuyer.h"
-#include "src/rewards/RankingViewController.h"
 #include "src/rewards/ScoreConverter.h"
 #include "src/rewards/UserStarsManager.h"
-#include "src/settings/MineViewController.h"
 #include "src/settings/MySettingViewController.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
-#include "src/settings/ShareManager.h"
 #include "src/shell/AppNavigator.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/AppUpdateChecker.h"
 #include "src/shell/PelinorFactory.h"
 #include "src/shell/SelectAppTypeContainerViewController.h"
 #include "src/shell/StudentNewVersionPromptManager.h"
-#include "src/shell/TeacherHomeViewController.h"
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
-#include "src/stats/StudyStatisticsViewController.h"
-#include "src/stats/StudyStepView.h"
 #include "src/stats/WordStatisticManager.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/DataSynchronizer.h"
 #include "src/storage/MigrateManager.h"
-#include "src/templates/student/StudentAskHelpView.h"
-#include "src/templates/student/StudentBaseTemplateView.h"
 #include "src/templates/student/StudentTemplateRegistry.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/tracking/DataCollection.h"
@@ -119,85 +90,6 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 
 // ---- Launch ----
 
-namespace {
-// The result page's steps tab shows the statistics' step view.
-// The result page's ranking tabs: the class ranking screen's table, and its own row for sharing.
-class ResultRanking : public ResultRankingTable {
-  public:
-    explicit ResultRanking(bool isTodayRanking) : controller_(RankingViewController::create()) {
-        controller_->setIsTodayRanking(isTodayRanking);
-    }
-    std::shared_ptr<ui::View> view() override { return controller_->view(); }
-    void createTableWithFrame(const gfx::Rect& frame) override {
-        controller_->createTableWithFrame(frame);
-    }
-    base::Value getSelfRankInfo() override {
-        const ClassRanking row = controller_->getSelfRankInfo();
-        return base::Value::dictionary({{"userId", row.userId},
-                                        {"nickname", row.nickname},
-                                        {"realName", row.realName},
-                                        {"figureUrl", row.figureUrl},
-                                        {"number", row.number},
-                                        {"score", row.score},
-                                        {"defeatedNumbers", row.defeatedNumbers}});
-    }
-
-  private:
-    std::shared_ptr<RankingViewController> controller_;
-};
-
-ResultPanelMakers resultPanelMakers() {
-    ResultPanelMakers makers;
-    makers.stepView = [](const gfx::Rect& frame, const ResultStepFigures& f) {
-        return std::static_pointer_cast<ui::View>(StudyStepView::create(
-            frame, f.step, f.finish, f.total, f.avg, f.steps, f.learningInfo));
-    };
-    makers.updateStepView = [](ui::View& view, const gfx::Rect& frame, const ResultStepFigures& f) {
-        if (auto* steps = dynamic_cast<StudyStepView*>(&view))
-            steps->updateViewWithFrame(frame, f.step, f.finish, f.total, f.avg, f.steps,
-                                       f.learningInfo);
-    };
-    makers.ranking = [](bool isTodayRanking) -> std::shared_ptr<ResultRankingTable> {
-        return std::make_shared<ResultRanking>(isTodayRanking);
-    };
-    return makers;
-}
-
-// A list of the cached chat friends under `title`, handing the chosen one to `chosen`.
-std::shared_ptr<ui::ViewController> makeFriendsPicker(
-    const std::string& title, bool forGuidance, std::function<void(const PLEContactUser&)> chosen) {
-    auto picker = FriendsListViewController::initWithArray(
-        UserChatManager::sharedInstance().getFriendsListFromLocal());
-    picker->setTitle(title);
-    picker->setShowForGuidance(forGuidance);
-    picker->setDidSelectedFriend(std::move(chosen));
-    return std::static_pointer_cast<ui::ViewController>(picker);
-}
-
-// The result page's share button goes to the share sheet.
-void shareResult(const ResultShareRequest& request) {
-    auto controller = request.viewController.lock();
-    if (!controller) return;
-    auto& share = ShareManager::sharedInstance();
-    switch (request.kind) {
-        case ResultShareRequest::Achievements:
-            share.shareAchievementsFromController(controller);
-            break;
-        case ResultShareRequest::DailyAchievements:
-            share.shareDailyAchievementsFromController_withStep_days(controller, request.step,
-                                                                     request.days);
-            break;
-        case ResultShareRequest::Rank: {
-            ClassRanking row = ClassRanking::fromDictionary(request.rankingInfo);
-            row.defeatedNumbers = request.rankingInfo.get("defeatedNumbers").integerValue();
-            share.shareRankWithFriendsIsDaily_viewController_rankingInfo(request.isDaily,
-                                                                         controller, row);
-            break;
-        }
-    }
-}
-}  // namespace
-
 void AppDelegate::registerSubsystems() {
     PLEDataCollector::registerLookedUpWords();
     PelinorFactory::registerEditionProducts();
@@ -222,102 +114,8 @@ void AppDelegate::registerSubsystems() {
                                          &UserLoginInfoCacheManager::getUserCacheFilePath);
     UserEntryViewController::setSwitchToTeacherApp(
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
-    ClassAdministrationViewController::setFriendListRefresher(
-        [] { UserChatManager::sharedInstance().getFriendsList(); });
-    ShowStudentDetailManager::setStatisticsOpener(
-        [](const ShowStudentDetailManager::StatisticsRequest& request) {
-            StudyStatisticsViewController::open(request.type, request.classId, request.student,
-                                                request.fromManageClass);
-        });
-    // The student card's "消息" and the class screen's message button open the message centre.
-    ShowStudentDetailManager::setChatOpener([](const ShowStudentDetailManager::ChatRequest& r) {
-        TeacherConversationViewController::openForStudent(
-            r.chatterId, r.fromCover, r.fromList, TeacherHomeViewController::currentNavigation());
-    });
-    ManageClassViewController::setConversationScreenMaker([](bool hasStudent) {
-        auto centre = TeacherConversationViewController::create();
-        centre->setBackBarStyle(1);
-        centre->setHasStudent(hasStudent);
-        return std::static_pointer_cast<ui::ViewController>(centre);
-    });
-    // The Me tab's teacher list; the application history consumes the relationship notices.
-    MineViewController::setScreenMaker("我的老师", [] {
-        return std::static_pointer_cast<ui::ViewController>(
-            MyTeacherTableViewController::initWithStyle(ui::TableViewStyle::Plain));
-    });
-    MineViewController::setScreenMaker("我的错题本", [] {
-        auto notebook = StudentCategoryViewController::create(base::Value::array());
-        notebook->setCategoryType(StudentCategoryViewController::kWrongNoteType);
-        return std::static_pointer_cast<ui::ViewController>(notebook);
-    });
-    StudentCategoryViewController::setWrongNoteHooks(
-        {[](const std::string& date, const std::shared_ptr<ui::View>& view) {
-             NoteInfoManager::sharedInstance().askForShowWrongItems_hudContainer(date, view);
-         },
-         [](const std::vector<std::string>& dates) {
-             NoteInfoManager::sharedInstance().setDateList(dates);
-         }});
-    StudentCategoryViewController::setRunStateHooks(
-        {[] { TestInfoManager::sharedInstance().clearStatus(); },
-         [] { TestInfoManager::sharedInstance().setIsGetAllCategoryInfo(false); },
-         [](const base::Value& rows) {
-             TestInfoManager::sharedInstance().nestSelectedCategoryInfo().append(rows);
-         }});
-    MineViewController::setScreenMaker("我的学习历史", [] {
-        return std::static_pointer_cast<ui::ViewController>(
-            CourseHistoryDateViewController::initWithArray());
-    });
-    ApplyHistoryTableViewController::setNotificationConsumer(
-        [](const std::vector<std::string>& ids) {
-            std::vector<base::Value> values(ids.begin(), ids.end());
-            NotificationReadManager::consumeNotificationsWithArray(base::Value::array(values));
-        });
     TestInfoManager::registerCollectorSources();
     AchievementCoinReporter::registerWithAchievement();
-    TestStatisticView::setPanelMakers(resultPanelMakers());
-    TestStatisticView::setShareHandler(&shareResult);
-    // A page's "求点评" sends the last recording through the course screen on show.
-    StudentBaseTemplateView::setGuidanceSender(
-        [](const std::string& chatter, std::int64_t guidanceType, const std::string& target) {
-            if (auto screen = CourseViewController::current())
-                screen->handleDidSelectSendFriend_guidanceType_targetString(chatter, guidanceType,
-                                                                            target);
-        });
-    CourseViewController::setOuterScreens(
-        {[] {
-             return std::static_pointer_cast<ui::ViewController>(
-                 MySettingViewController::create(ui::TableViewStyle::Grouped));
-         },
-         [](const std::shared_ptr<ui::ViewController>& controller) {
-             ShareManager::sharedInstance().shareCourseResourceFromController(controller);
-         },
-         [](const std::string& title,
-            std::function<void(const CourseViewController::AskedFriend&)> chosen) {
-             return makeFriendsPicker(title, false, [chosen](const PLEContactUser& friendUser) {
-                 if (chosen)
-                     chosen({friendUser.easemobUsername, friendUser.userId,
-                             PLEContactUser::getValidNameWithUser(friendUser)});
-             });
-         },
-         [](std::shared_ptr<const gfx::Image> image, std::function<void(bool)> sent) {
-             auto screen = SendQuestionViewController::initWithImage(std::move(image));
-             screen->setDidsendMessageWithError(std::move(sent));
-             return std::static_pointer_cast<ui::ViewController>(screen);
-         },
-         [](ui::ViewController& screen, std::shared_ptr<const gfx::Image> image,
-            const CourseViewController::AskedFriend& friendUser) {
-             auto& question = static_cast<SendQuestionViewController&>(screen);
-             question.createViewWithImage_chatter_isGroup(std::move(image), friendUser.chatName,
-                                                          false);
-             question.setCollectionDataWithFriendId_friendName(friendUser.userId, friendUser.name);
-         }});
-    // The page bar's "求点评" and question buttons choose a teacher among the cached friends.
-    StudentAskHelpView::setFriendPickerMaker([](const std::string& title, bool forGuidance,
-                                                StudentAskHelpView::FriendChosen chosen) {
-        return makeFriendsPicker(title, forGuidance, [chosen](const PLEContactUser& friendUser) {
-            if (chosen) chosen(friendUser.easemobUsername);
-        });
-    });
     CourseBuyer::setCoursePriceRecorder(
         [](std::int64_t price) { TestInfoManager::sharedInstance().setCurrentCoursePrice(price); });
     MySettingViewController::setSwitchToTeacherApp(
@@ -328,44 +126,6 @@ void AppDelegate::registerSubsystems() {
                                                             pageTypeNumber(PageType::Dialogue));
     });
     StudentUser::registerCollectorSources();
-    StudentBookShelfViewController::setCurrentBookSetter(
-        [](const std::string& id, const std::string& title, const base::Value& info) {
-            auto& run = TestInfoManager::sharedInstance();
-            run.setCurrentBookId(id);
-            run.setCurrentBookName(title);
-            run.initCurrentCategoryInfoListByInfo(info);
-        });
-    // The course screen over the list screen; over the home screen on tablets, for favourites
-    // and for courses not chosen from a book.
-    StudentCourseGetter::setCourseOpener([](const base::Value& course,
-                                            const std::shared_ptr<ui::ViewController>& from) {
-        auto& student = StudentGlobal::sharedInstance();
-        std::shared_ptr<ui::ViewController> presenter = from;
-        if (!presenter || !course.get("isFavorite").isNil() || DeviceTools::isPad() ||
-            student.studyType() != 0)
-            presenter = student.homeViewController();
-        if (!presenter) presenter = from;
-        if (!presenter) return;
-        auto screen = CourseViewController::createForDevice();
-        screen->setIsRecommend(student.studyType() != 0);
-        presenter->presentViewController(CourseViewController::wrap(screen), false, [course] {
-            base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, course);
-        });
-    });
-    CourseLineGetter::setStudyLineStarter([] {
-        TestInfoManager::sharedInstance().setCurrentBookId(
-            std::string(CourseLineGetter::kRecommendBookId));
-    });
-    RecommendCourseManager::setCurrentCourseIdReader(
-        [] { return TestInfoManager::sharedInstance().currentCategoryId(); });
-    ApplyViewProvider::setLocalTeacherIdsProvider([] {
-        std::vector<std::int64_t> ids;
-        const base::Value friends = UserChatManager::sharedInstance().getFriendsListFromLocal();
-        for (const auto& f : friends.items())
-            if (auto user = PLEContactUser::initWithDictionary(f); user && user->type == 1)
-                ids.push_back(user->userId);
-        return ids;
-    });
     PreferenceManager::registerCollectorSources();
     SettingStoryboard::registerScenes();
     PLEAudioManager::registerCommonEnvironment();

@@ -28,6 +28,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 #include "src/pages/StudentPageManager.h"
 #include "ui/View.h"
@@ -43,39 +44,15 @@ class ViewController;
 class Achievement;
 class NextCoursePartProcessor;
 class PLEAudioManager;
+class RankingViewController;
 class ShowAchievementInfo;
 class StudentAchievementInfo;
 class StudentServerCommunicator;
+class StudyStepView;
 class TodayAchievementNogoalView;
 
-// The steps tab's view and the two rankings live above the results (the statistics and the class
-// screens): the shell sets how they are made. Without a maker the tab shows an empty area.
-struct ResultStepFigures {
-    std::string step, finish, total, avg;
-    base::Value steps;
-    base::Value learningInfo;
-};
-class ResultRankingTable {
-  public:
-    virtual ~ResultRankingTable() = default;
-    virtual std::shared_ptr<ui::View> view() = 0;
-    virtual void createTableWithFrame(const gfx::Rect& frame) = 0;
-    virtual base::Value getSelfRankInfo() = 0;
-};
-struct ResultPanelMakers {
-    std::function<std::shared_ptr<ui::View>(const gfx::Rect&, const ResultStepFigures&)> stepView;
-    std::function<void(ui::View&, const gfx::Rect&, const ResultStepFigures&)> updateStepView;
-    std::function<std::shared_ptr<ResultRankingTable>(bool isTodayRanking)> ranking;
-};
-// What the page asks the share sheet to share, by the tab shown.
-struct ResultShareRequest {
-    enum Kind { Achievements, DailyAchievements, Rank } kind = Achievements;
-    std::string step;  // daily achievements
-    std::string days;
-    bool isDaily = false;  // rank
-    base::Value rankingInfo;
-    std::weak_ptr<ui::ViewController> viewController;
-};
+// What the page asks the share sheet (above this folder, through the ScreenNavigator) to share.
+using ResultShareRequest = ScreenNavigator::ResultShare;
 
 class TestStatisticView : public ui::View,
                           public ServerCommunicatorDelegate,
@@ -91,9 +68,6 @@ class TestStatisticView : public ui::View,
     // result comes back on the main loop; tests run it in place.
     using Worker = std::function<void(std::function<void()> work, std::function<void()> then)>;
     static void setWorkerForTesting(Worker worker);
-    static void setPanelMakers(ResultPanelMakers makers);
-    using ShareHandler = std::function<void(const ResultShareRequest&)>;
-    static void setShareHandler(ShareHandler handler);
 
     static constexpr const char* kCreditName = "能力积分";
     // How long a shown figure stays, and its grow and settle times.
@@ -205,12 +179,16 @@ class TestStatisticView : public ui::View,
     const std::shared_ptr<ui::View>& achievementBackLightView() const {
         return achievementBackLightView_;
     }
-    const std::shared_ptr<ui::View>& studyStepView() const { return studyStepView_; }
+    const std::shared_ptr<StudyStepView>& studyStepView() const { return studyStepView_; }
     const std::shared_ptr<TodayAchievementNogoalView>& todayAchievementNogoalView() const {
         return todayAchievementNogoalView_;
     }
-    const std::shared_ptr<ResultRankingTable>& todayRankingTVC() const { return todayRankingTVC_; }
-    const std::shared_ptr<ResultRankingTable>& totalRankingTVC() const { return totalRankingTVC_; }
+    const std::shared_ptr<RankingViewController>& todayRankingTVC() const {
+        return todayRankingTVC_;
+    }
+    const std::shared_ptr<RankingViewController>& totalRankingTVC() const {
+        return totalRankingTVC_;
+    }
     const std::shared_ptr<ui::Button>& nextButton() const { return nextButton_; }
     bool hasCheckedLevelUp() const { return hasCheckedLevelUp_; }
     // The screen the page is shown in (none once it is gone).
@@ -267,10 +245,10 @@ class TestStatisticView : public ui::View,
     std::shared_ptr<ui::SegmentedControl> segementdControl_;
     std::shared_ptr<ui::View> achievementContentView_;
     std::shared_ptr<ui::View> achievementBackLightView_;
-    std::shared_ptr<ui::View> studyStepView_;
+    std::shared_ptr<StudyStepView> studyStepView_;
     std::shared_ptr<TodayAchievementNogoalView> todayAchievementNogoalView_;
-    std::shared_ptr<ResultRankingTable> todayRankingTVC_;
-    std::shared_ptr<ResultRankingTable> totalRankingTVC_;
+    std::shared_ptr<RankingViewController> todayRankingTVC_;
+    std::shared_ptr<RankingViewController> totalRankingTVC_;
     std::shared_ptr<ui::Button> nextButton_;
     std::vector<base::ObserverToken> observers_;
 };

@@ -15,6 +15,9 @@
 #include "src/exam/results/TestStatisticView.h"
 #include "src/exam/results/TodayAchievementNogoalView.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/rewards/ClassRanking.h"
+#include "src/rewards/RankingViewController.h"
+#include "src/stats/StudyStepView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -25,16 +28,6 @@
 using base::Value;
 
 namespace {
-
-ResultPanelMakers& panelMakers() {
-    static ResultPanelMakers makers;
-    return makers;
-}
-
-TestStatisticView::ShareHandler& shareHandler() {
-    static TestStatisticView::ShareHandler handler;
-    return handler;
-}
 
 gfx::ImagePtr nextButtonImage() {
     return gfx::Image::imageNamed(
@@ -57,6 +50,18 @@ bool studentHasSetGoal() {
     return student && student->hasSetGoal();
 }
 
+// The student's own row of a ranking, as the share sheet takes it.
+Value selfRankInfo(const RankingViewController& ranking) {
+    const ClassRanking row = ranking.getSelfRankInfo();
+    return Value::dictionary({{"userId", row.userId},
+                              {"nickname", row.nickname},
+                              {"realName", row.realName},
+                              {"figureUrl", row.figureUrl},
+                              {"number", row.number},
+                              {"score", row.score},
+                              {"defeatedNumbers", row.defeatedNumbers}});
+}
+
 std::string textOf(const Value& value) {
     return PLECommonTools::dealWithNullString(value.isNil() ? Value() : Value(value.stringValue()));
 }
@@ -64,14 +69,6 @@ std::string textOf(const Value& value) {
 const char* const kSegmentTitles[] = {"学习步数", "今日排名", "总排名"};
 
 }  // namespace
-
-void TestStatisticView::setPanelMakers(ResultPanelMakers makers) {
-    panelMakers() = std::move(makers);
-}
-
-void TestStatisticView::setShareHandler(ShareHandler handler) {
-    shareHandler() = std::move(handler);
-}
 
 // --- The panel
 // ------------------------------------------------------------------------------------
@@ -156,14 +153,13 @@ void TestStatisticView::achievementItemChanged(ui::Control* sender) {
     const bool today = segment == 1;
     if (!today) achievementBackLightView_->setHidden(false);
     auto& ranking = today ? todayRankingTVC_ : totalRankingTVC_;
-    if (!ranking && panelMakers().ranking) {
-        ranking = panelMakers().ranking(today);
-        if (ranking) {
-            achievementView_->layoutIfNeeded();
-            if (auto view = ranking->view()) {
-                view->setFrame(area);
-                ranking->createTableWithFrame(view->frame());
-            }
+    if (!ranking) {
+        ranking = RankingViewController::create();
+        ranking->setIsTodayRanking(today);
+        achievementView_->layoutIfNeeded();
+        if (auto view = ranking->view()) {
+            view->setFrame(area);
+            ranking->createTableWithFrame(view->frame());
         }
     }
     if (ranking)
@@ -172,19 +168,17 @@ void TestStatisticView::achievementItemChanged(ui::Control* sender) {
 
 void TestStatisticView::showStepViewWithFrame(const gfx::Rect& frame) {
     if (studentHasSetGoal()) {
-        ResultStepFigures figures;
-        figures.step = textOf(goalInfo_.get("thisStep"));
-        figures.finish = textOf(goalInfo_.get("finishStep"));
-        figures.total = textOf(goalInfo_.get("goalStep"));
-        figures.avg = textOf(goalInfo_.get("avgStep"));
-        figures.steps = goalInfo_.get("stepFootprint");
-        figures.learningInfo = learningInfo_;
-        if (!studyStepView_ && panelMakers().stepView) {
-            studyStepView_ = panelMakers().stepView(frame, figures);
-        } else if (studyStepView_ && panelMakers().updateStepView) {
-            panelMakers().updateStepView(*studyStepView_, frame, figures);
-        }
-        if (!studyStepView_) studyStepView_ = ui::View::create(frame);
+        const std::string step = textOf(goalInfo_.get("thisStep"));
+        const std::string finish = textOf(goalInfo_.get("finishStep"));
+        const std::string total = textOf(goalInfo_.get("goalStep"));
+        const std::string avg = textOf(goalInfo_.get("avgStep"));
+        const Value steps = goalInfo_.get("stepFootprint");
+        if (!studyStepView_)
+            studyStepView_ =
+                StudyStepView::create(frame, step, finish, total, avg, steps, learningInfo_);
+        else
+            studyStepView_->updateViewWithFrame(frame, step, finish, total, avg, steps,
+                                                learningInfo_);
         if (goalInfo_.isDictionary()) {
             studyStepView_->setAlpha(0);
             std::weak_ptr<ui::View> weakStep = studyStepView_;
@@ -307,9 +301,9 @@ void TestStatisticView::shareAchievementsWithFriends(const base::Notification& n
         request.kind = ResultShareRequest::Rank;
         request.isDaily = segment == 1;
         const auto& ranking = segment == 1 ? todayRankingTVC_ : totalRankingTVC_;
-        request.rankingInfo = ranking ? ranking->getSelfRankInfo() : Value();
+        request.rankingInfo = ranking ? selfRankInfo(*ranking) : Value();
     } else {
         return;
     }
-    if (shareHandler()) shareHandler()(request);
+    if (auto* navigator = ScreenNavigator::current()) navigator->shareResult(request);
 }

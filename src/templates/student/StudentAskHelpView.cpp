@@ -7,6 +7,7 @@
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -36,11 +37,6 @@ Metrics metrics() {
     return {38, {70, 40}, 10, {16, 2}, {13, 10}};
 }
 
-StudentAskHelpView::FriendPickerMaker& pickerMaker() {
-    static StudentAskHelpView::FriendPickerMaker maker;
-    return maker;
-}
-
 // The controller the picker is presented from: the navigation controller of the screen that
 // shows the page, else that screen, else the window's root.
 std::shared_ptr<ui::ViewController> presenterFor(const ui::View& view) {
@@ -56,10 +52,6 @@ std::shared_ptr<ui::ViewController> presenterFor(const ui::View& view) {
 }
 
 }  // namespace student_ask_help
-
-void StudentAskHelpView::setFriendPickerMaker(FriendPickerMaker maker) {
-    student_ask_help::pickerMaker() = std::move(maker);
-}
 
 double StudentAskHelpView::barHeight() {
     return student_ask_help::metrics().barHeight;
@@ -130,12 +122,14 @@ void StudentAskHelpView::createRightContents() {
 }
 
 void StudentAskHelpView::createFriendListVC() {
-    auto& maker = student_ask_help::pickerMaker();
-    if (!maker) return;
+    auto* navigator = ScreenNavigator::current();
+    if (!navigator) return;
     std::weak_ptr<StudentAskHelpView> weak = sharedAs<StudentAskHelpView>();
-    friendListVC_ = maker(kGuidanceTitle, true, [weak](const std::string& chatAccount) {
-        if (auto self = weak.lock()) self->handleDidSelectFriend(chatAccount);
-    });
+    friendListVC_ = navigator->makeFriendsList(kGuidanceTitle, true,
+                                               [weak](const ScreenNavigator::ChatFriend& chosen) {
+                                                   if (auto self = weak.lock())
+                                                       self->handleDidSelectFriend(chosen.chatName);
+                                               });
 }
 
 void StudentAskHelpView::assignGuidanceButtonType(std::int64_t type) {

@@ -4,8 +4,8 @@
 // or answer to a teacher; on the right the next-page button. The bar is made transparent with
 // both buttons hidden; a template shows the bar and each button when it applies.
 //
-// The friend picker lives with the chat screens, above the page templates: the chat layer hands
-// the bar a maker at launch. Without one the button still counts the press and tells the page.
+// The friend picker lives with the chat screens, above the page templates: it comes from the
+// ScreenNavigator. Without one the button still counts the press and tells the page.
 
 #include <cstdint>
 #include <functional>
@@ -25,14 +25,6 @@ class StudentAskHelpView : public ui::View {
   public:
     static constexpr const char* kGuidanceTitle = "求点评";
     enum GuidanceType : std::int64_t { Pronunciation = 0, ReadingAloud = 1, Answer = 2 };
-
-    // Makes the friend picker on a copy of the user's cached friends: a controller that calls
-    // `didSelectFriend` with the chosen friend's chat account name. `forGuidance` marks it as
-    // opened to ask for an evaluation.
-    using FriendChosen = std::function<void(const std::string& chatAccount)>;
-    using FriendPickerMaker = std::function<std::shared_ptr<ui::ViewController>(
-        const std::string& title, bool forGuidance, FriendChosen didSelectFriend)>;
-    static void setFriendPickerMaker(FriendPickerMaker maker);
 
     // The bar's height by device class (50 on tablets, 38 on phones).
     static double barHeight();

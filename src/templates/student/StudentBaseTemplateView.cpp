@@ -8,6 +8,7 @@
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
+#include "src/exam/CourseViewController.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/media/CompareRecorder.h"
 #include "src/pages/GestureManager.h"
@@ -35,10 +36,6 @@ std::string firstText(const base::Value& info, const std::vector<std::string>& k
         if (auto text = info.get(key).asString(); text && !text->empty()) return std::string(*text);
     }
     return {};
-}
-StudentBaseTemplateView::GuidanceSender& guidanceSender() {
-    static StudentBaseTemplateView::GuidanceSender sender;
-    return sender;
 }
 }  // namespace student_base_template
 
@@ -138,10 +135,6 @@ void StudentBaseTemplateView::createCompareRecorder() {
     customActionsForCompareReocder();
 }
 
-void StudentBaseTemplateView::setGuidanceSender(GuidanceSender sender) {
-    student_base_template::guidanceSender() = std::move(sender);
-}
-
 void StudentBaseTemplateView::createTransparentAskForHelpView() {
     if (!studentAskForHelpView_) studentAskForHelpView_ = StudentAskHelpView::create({});
     studentAskForHelpView_->setAlpha(0);
@@ -168,8 +161,9 @@ void StudentBaseTemplateView::handleDidSelectFriendForGuidance_guidanceType(
 
 void StudentBaseTemplateView::sendGuidance(const std::string& chatAccount,
                                            std::int64_t guidanceType, const std::string& text) {
-    auto& sender = student_base_template::guidanceSender();
-    if (sender) sender(chatAccount, guidanceType, text);
+    if (auto screen = CourseViewController::current())
+        screen->handleDidSelectSendFriend_guidanceType_targetString(chatAccount, guidanceType,
+                                                                    text);
 }
 
 void StudentBaseTemplateView::handleGuidanceButtonClicked() {

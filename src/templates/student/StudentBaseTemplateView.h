@@ -96,11 +96,6 @@ class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
     // course screen, which sends the last recording over chat.
     virtual void handleDidSelectFriendForGuidance_guidanceType(const std::string& chatAccount,
                                                                std::int64_t guidanceType);
-    using GuidanceSender =
-        std::function<void(const std::string& chatAccount, std::int64_t guidanceType,
-                           const std::string& targetString)>;
-    // Set by the course screen while it shows a run.
-    static void setGuidanceSender(GuidanceSender sender);
 
     // --- Swipe gating and help ---
     void addSwipeGesture();

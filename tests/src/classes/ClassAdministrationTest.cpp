@@ -11,6 +11,7 @@
 #include "../net/NetTestWorld.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
+#include "services/CallRecord.h"
 #include "src/Common/state/PathTools.h"
 #include "src/account/UserAvatarManager.h"
 #include "src/classes/ClassAdministrationViewController.h"
@@ -47,10 +48,9 @@ class ClassAdministrationTest : public nettest::NetUIWorld {
             observers_.push_back(base::NotificationCenter::defaultCenter().addObserver(
                 name, [this, name](const base::Notification&) { posted_.push_back(name); }));
         }
-        ClassAdministrationViewController::setFriendListRefresher([this] { ++friendRefreshes_; });
+        services::CallRecord::clear();
     }
     void TearDown() override {
-        ClassAdministrationViewController::setFriendListRefresher(nullptr);
         screen_.reset();
         NetUIWorld::TearDown();
     }
@@ -82,7 +82,13 @@ class ClassAdministrationTest : public nettest::NetUIWorld {
     std::shared_ptr<ClassAdministrationViewController> screen_;
     std::vector<base::ObserverToken> observers_;
     std::vector<std::string> posted_;
-    int friendRefreshes_ = 0;
+    // How often the chat friends were fetched again.
+    static int friendRefreshes() {
+        int n = 0;
+        for (const auto& call : services::CallRecord::callsOf("UserChatManager"))
+            n += call.call == "getFriendsList";
+        return n;
+    }
     ui::testing::UIDriver driver_;
 };
 
@@ -134,13 +140,13 @@ TEST_F(ClassAdministrationTest, EveryHandlerReachesTheAppThroughThePagesOwnContr
     // Answering the applications: an accepted student becomes a chat friend; once none is left
     // the news counts as seen.
     press("accept-2006");
-    ASSERT_TRUE(runUntil([&] { return friendRefreshes_ == 1; }));
+    ASSERT_TRUE(runUntil([&] { return friendRefreshes() == 1; }));
     ASSERT_TRUE(runUntil([&] { return requestsTo("/user/relationship/2006/accept") == 1; }));
     EXPECT_TRUE(posted_.empty());
     press("reject-2007");
     ASSERT_TRUE(runUntil([&] { return !posted_.empty(); }));
     EXPECT_EQ(posted_, (std::vector<std::string>{"MsgFindNewRelationShipDone"}));
-    EXPECT_EQ(friendRefreshes_, 1);
+    EXPECT_EQ(friendRefreshes(), 1);
     EXPECT_EQ(eval("document.querySelectorAll('.application').length"), "0");
     posted_.clear();
 

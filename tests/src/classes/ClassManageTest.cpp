@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../library/TestNavigator.h"
 #include "../net/NetTestWorld.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "net/ImageCache.h"
+#include "services/CallRecord.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
@@ -461,8 +463,13 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     auto token = base::NotificationCenter::defaultCenter().addObserver(
         notify::kMsgFindNewRelationShipDone, [&](const base::Notification&) { ++done; });
     // The chat friends are fetched again after an acceptance only.
-    int friendRefreshes = 0;
-    ClassAdministrationViewController::setFriendListRefresher([&] { ++friendRefreshes; });
+    services::CallRecord::clear();
+    const auto friendRefreshes = [] {
+        int n = 0;
+        for (const auto& call : services::CallRecord::callsOf("UserChatManager"))
+            n += call.call == "getFriendsList";
+        return n;
+    };
     choose(screen, 2);
     ASSERT_EQ(screen->inviteArray().size(), 2u);
     EXPECT_EQ(screen->studentArray().size(), 2u);
@@ -482,7 +489,7 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     driver_.runFor(1.2);
     ASSERT_EQ(requestsTo("/user/relationship/2006/accept").size(), 1u);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(friendRefreshes, 1);
+    EXPECT_EQ(friendRefreshes(), 1);
     EXPECT_FALSE(screen->hasNewApply());
     EXPECT_EQ(area->inviteArray().size(), 1u);
     EXPECT_EQ(area->studentArray().back()->studentInfo()->studentId(), 2006);
@@ -498,8 +505,7 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     ASSERT_TRUE(waitFor([&] { return driver_.hasText("操作失败"); }));
     EXPECT_EQ(area->inviteArray().size(), 1u);
     EXPECT_NE(other->superview(), nullptr);
-    EXPECT_EQ(friendRefreshes, 1);
-    ClassAdministrationViewController::setFriendListRefresher(nullptr);
+    EXPECT_EQ(friendRefreshes(), 1);
 }
 
 TEST_F(ClassManageTest, RefusalReasonsAreCheckedBeforeTheyAreSent) {
@@ -670,23 +676,22 @@ TEST_F(ClassManageTest, ATappedTileOpensItsStudentsCard) {
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_members.png")));
 
     // "消息" closes the card and opens the chat with that student, named by the decimal id.
-    std::vector<ShowStudentDetailManager::ChatRequest> chats;
-    ShowStudentDetailManager::setChatOpener(
-        [&](const ShowStudentDetailManager::ChatRequest& r) { chats.push_back(r); });
+    const auto navigator = TestNavigator::install();
+    std::vector<ScreenNavigator::ChatRequest> chats;
+    navigator->studentChat = [&](const ScreenNavigator::ChatRequest& r) { chats.push_back(r); };
     ASSERT_TRUE(driver_.tap(tile));
     driver_.runFor(0.5);
     card.gotoChat();
     EXPECT_EQ(card.coverView(), nullptr);
     ASSERT_EQ(chats.size(), 1u);
     EXPECT_EQ(chats[0].chatterId, std::to_string(tile->studentInfo()->studentId()));
-    ShowStudentDetailManager::setChatOpener(nullptr);
 
     // The bar's "消息" pushes the message centre; its back button returns here.
     std::vector<bool> made;
-    ManageClassViewController::setConversationScreenMaker([&](bool hasStudent) {
+    navigator->messageCentre = [&](bool hasStudent) {
         made.push_back(hasStudent);
         return ui::ViewController::create();
-    });
+    };
     ASSERT_TRUE(driver_.tapText("消息"));
     driver_.runFor(0.5);
     EXPECT_EQ(made, (std::vector<bool>{true}));
@@ -695,7 +700,6 @@ TEST_F(ClassManageTest, ATappedTileOpensItsStudentsCard) {
     screen->popToSelf();
     driver_.runFor(0.5);
     EXPECT_EQ(screen->navigationController()->topViewController(), screen);
-    ManageClassViewController::setConversationScreenMaker(nullptr);
 }
 
 // A relationship record as the service writes it.

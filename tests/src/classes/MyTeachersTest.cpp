@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "services/CallRecord.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/StudentGlobal.h"
@@ -36,11 +37,9 @@ class MyTeachersTest : public nettest::NetUIWorld,
         ASSERT_TRUE(ui::DeviceProfile::select(GetParam()));
         signInAsStudent();
         window_->setFrame(ui::DeviceProfile::current().screenBounds());
-        ApplyHistoryTableViewController::setNotificationConsumer(
-            [this](const std::vector<std::string>& ids) { consumed_.push_back(ids); });
+        services::CallRecord::clear();
     }
     void TearDown() override {
-        ApplyHistoryTableViewController::setNotificationConsumer(nullptr);
         nav_.reset();
         NetUIWorld::TearDown();
     }
@@ -66,7 +65,17 @@ class MyTeachersTest : public nettest::NetUIWorld,
     }
 
     std::shared_ptr<ui::NavigationController> nav_;
-    std::vector<std::vector<std::string>> consumed_;
+    // The notices handed to the read manager, one list a call.
+    static std::vector<std::vector<std::string>> consumed() {
+        std::vector<std::vector<std::string>> lists;
+        for (const auto& call : services::CallRecord::callsOf("NotificationReadManager")) {
+            if (call.call != "consumeNotificationsWithArray") continue;
+            std::vector<std::string> ids;
+            for (const auto& id : call.detail.items()) ids.push_back(id.stringValue());
+            lists.push_back(ids);
+        }
+        return lists;
+    }
     ui::testing::UIDriver driver_;
     ui::testing::AlertDriver alerts_;
     ui::testing::ListDriver lists_;
@@ -97,8 +106,8 @@ TEST_P(MyTeachersTest, TeachersThenTheHistoryWithItsStates) {
     EXPECT_EQ(cellText(rows, {0, 1}, true), "被拒绝");
     EXPECT_EQ(rows.cellForRowAtIndexPath({0, 1})->accessoryType(),
               ui::TableViewCellAccessoryType::DisclosureIndicator);
-    ASSERT_EQ(consumed_.size(), 1u);
-    EXPECT_EQ(consumed_[0], (std::vector<std::string>{"n1", "n2"}));
+    ASSERT_EQ(consumed().size(), 1u);
+    EXPECT_EQ(consumed()[0], (std::vector<std::string>{"n1", "n2"}));
     EXPECT_FALSE(CommonGlobal::sharedInstance().hasNewRelationShipMessage());
     ASSERT_TRUE(driver_.screenshot(
         ui::testing::screenshotPath(std::string("apply_history_") + GetParam() + ".png")));
@@ -116,7 +125,7 @@ TEST_P(MyTeachersTest, TeachersThenTheHistoryWithItsStates) {
     // A reload after an application consumes nothing more.
     base::NotificationCenter::defaultCenter().post(notify::kMsgUpdateApplyStatusList);
     driver_.runFor(1);
-    EXPECT_EQ(consumed_.size(), 1u);
+    EXPECT_EQ(consumed().size(), 1u);
 }
 
 // An empty answer says so and keeps the history row; a failure says so; an answer that is not a

@@ -4,6 +4,7 @@
 // or the student is told there is no network.
 #include <gtest/gtest.h>
 
+#include "../library/TestNavigator.h"
 #include "NetTestWorld.h"
 #include "base/FileManager.h"
 #include "src/Common/state/PathTools.h"
@@ -276,12 +277,14 @@ TEST_F(CourseScreenTest, TheLessonListOpensInAPopoverAndSettingsAndSharingGoThro
         "b1"));
     int settingsMade = 0;
     std::vector<std::shared_ptr<ui::ViewController>> sharedFrom;
-    CourseViewController::setOuterScreens(
-        {[&] {
-             ++settingsMade;
-             return ui::ViewController::make<ui::ViewController>();
-         },
-         [&](const std::shared_ptr<ui::ViewController>& c) { sharedFrom.push_back(c); }});
+    const auto navigator = TestNavigator::install();
+    navigator->settings = [&] {
+        ++settingsMade;
+        return ui::ViewController::make<ui::ViewController>();
+    };
+    navigator->shareResource = [&](const std::shared_ptr<ui::ViewController>& c) {
+        sharedFrom.push_back(c);
+    };
     present("tablet");
     auto tablet = std::static_pointer_cast<iPadCourseViewController>(screen_);
     selectLesson();
@@ -322,7 +325,6 @@ TEST_F(CourseScreenTest, TheLessonListOpensInAPopoverAndSettingsAndSharingGoThro
     screen_->shareWithFriends();
     ASSERT_EQ(sharedFrom.size(), 1u);
     EXPECT_EQ(sharedFrom[0], screen_);
-    CourseViewController::setOuterScreens({});
 }
 
 TEST_F(CourseScreenTest, AskingATeacherGoesThroughTheFriendsListToOneReusedQuestionScreen) {
@@ -331,24 +333,24 @@ TEST_F(CourseScreenTest, AskingATeacherGoesThroughTheFriendsListToOneReusedQuest
     int screensMade = 0;
     std::vector<std::string> asked;
     std::function<void(bool)> questionSent;
-    CourseViewController::OuterScreens screens;
-    screens.makeFriendsList = [&](const std::string& title, auto chosen) {
+    const auto navigator = TestNavigator::install();
+    navigator->friendsList = [&](const std::string& title, bool forGuidance, auto chosen) {
         listTitles.push_back(title);
+        EXPECT_FALSE(forGuidance);
         choose = std::move(chosen);
         return ui::ViewController::make<ui::ViewController>();
     };
-    screens.makeQuestionScreen = [&](std::shared_ptr<const gfx::Image> image, auto sent) {
+    navigator->questionScreen = [&](std::shared_ptr<const gfx::Image> image, auto sent) {
         ++screensMade;
         EXPECT_TRUE(image);
         questionSent = std::move(sent);
         return ui::ViewController::make<ui::ViewController>();
     };
-    screens.startQuestion = [&](ui::ViewController&, std::shared_ptr<const gfx::Image> image,
-                                const CourseViewController::AskedFriend& f) {
+    navigator->question = [&](ui::ViewController&, std::shared_ptr<const gfx::Image> image,
+                              const CourseViewController::AskedFriend& f) {
         EXPECT_TRUE(image) << "the page's screenshot goes with the question";
         asked.push_back(f.chatName + "/" + std::to_string(f.userId) + "/" + f.name);
     };
-    CourseViewController::setOuterScreens(screens);
     int willSend = 0;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
         notify::kMsgWillSendQuestionsToTeacher, [&](const base::Notification&) { ++willSend; });
@@ -393,7 +395,6 @@ TEST_F(CourseScreenTest, AskingATeacherGoesThroughTheFriendsListToOneReusedQuest
     EXPECT_EQ(tips(), before + 1);
     base::RunLoop::main().runFor(1.5);
     EXPECT_EQ(tips(), before);
-    CourseViewController::setOuterScreens({});
 }
 
 TEST(CourseScreenText, ARecordingIsIntroducedByItsGuidanceKindAndStudyMode) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../net/NetTestWorld.h"
+#include "TestNavigator.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
@@ -48,13 +49,14 @@ class CourseHomeTest : public nettest::NetUIWorld {
         signInAsStudent();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         window_->setFrame(ui::DeviceProfile::current().screenBounds());
-        StudentCourseGetter::setCourseOpener(
-            [this](const Value& course, const std::shared_ptr<ui::ViewController>&) {
-                opened_.push_back(course.get("id").stringValue());
-            });
+        navigator_ = TestNavigator::install();
+        navigator_->studentCourse = [this](const Value& course,
+                                           const std::shared_ptr<ui::ViewController>&) {
+            opened_.push_back(course.get("id").stringValue());
+        };
     }
     void TearDown() override {
-        StudentCourseGetter::setCourseOpener(nullptr);
+        navigator_.reset();
         StudentGlobal::sharedInstance().setStudyType(0);
         nav_.reset();
         NetUIWorld::TearDown();
@@ -87,6 +89,7 @@ class CourseHomeTest : public nettest::NetUIWorld {
     }
 
     std::shared_ptr<ui::NavigationController> nav_;
+    std::shared_ptr<TestNavigator> navigator_;
     std::vector<std::string> opened_;
     ui::testing::UIDriver driver_;
 };

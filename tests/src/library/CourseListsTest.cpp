@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "TestNavigator.h"
 #include "base/Json.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
@@ -43,13 +44,14 @@ class CourseListsTest : public nettest::NetUIWorld,
         signInAsStudent();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         window_->setFrame(ui::DeviceProfile::current().screenBounds());
-        StudentCourseGetter::setCourseOpener(
-            [this](const Value& course, const std::shared_ptr<ui::ViewController>&) {
-                opened_.push_back(course.get("id").stringValue());
-            });
+        navigator_ = TestNavigator::install();
+        navigator_->studentCourse = [this](const Value& course,
+                                           const std::shared_ptr<ui::ViewController>&) {
+            opened_.push_back(course.get("id").stringValue());
+        };
     }
     void TearDown() override {
-        StudentCourseGetter::setCourseOpener(nullptr);
+        navigator_.reset();
         StudentGlobal::sharedInstance().setStudyType(0);
         nav_.reset();
         NetUIWorld::TearDown();
@@ -84,6 +86,7 @@ class CourseListsTest : public nettest::NetUIWorld,
     }
 
     std::shared_ptr<ui::NavigationController> nav_;
+    std::shared_ptr<TestNavigator> navigator_;
     std::vector<std::string> opened_;
     ui::testing::UIDriver driver_;
     ui::testing::AlertDriver alerts_;

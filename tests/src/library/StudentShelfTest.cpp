@@ -10,11 +10,15 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "TestNavigator.h"
 #include "base/Json.h"
+#include "base/RunLoop.h"
 #include "gfx/Layer.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
+#include "src/exam/run/NoteInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/library/BookShelfHelper.h"
 #include "src/library/StudentBookShelfView.h"
 #include "src/library/StudentBookShelfViewController.h"
@@ -55,15 +59,19 @@ class StudentShelfTest : public nettest::NetUIWorld {
         StudentStorageWrapper::sharedInstance()->initStorage();
         StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(301);
         FirstTimeGuideManager::hasEnterdPullHelp();
+        navigator_ = TestNavigator::install();
         BookShelfHelper::setBookShelfViewMaker(
             [](const gfx::Rect& frame) { return StudentBookShelfView::createWithFrame(frame); });
     }
     void TearDown() override {
         shelf_.reset();
         BookShelfHelper::resetForTesting();
-        StudentCourseGetter::setCourseOpener(nullptr);
+        navigator_.reset();
+        TestInfoManager::resetForTesting();
+        NoteInfoManager::resetForTesting();
         NetUIWorld::TearDown();
     }
+    std::shared_ptr<TestNavigator> navigator_;
     std::shared_ptr<StudentBookShelfView> makeShelf() {
         shelf_ = StudentBookShelfView::createWithFrame(window_->bounds());
         window_->addSubview(shelf_);
@@ -159,10 +167,10 @@ TEST_F(StudentShelfTest, ABookOpensItsLessonsAndALessonItsCourse) {
     StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);
     StudentGlobal::sharedInstance().setStudyType(0);
     std::vector<Value> opened;
-    StudentCourseGetter::setCourseOpener(
-        [&](const Value& course, const std::shared_ptr<ui::ViewController>&) {
-            opened.push_back(course);
-        });
+    navigator_->studentCourse = [&](const Value& course,
+                                    const std::shared_ptr<ui::ViewController>&) {
+        opened.push_back(course);
+    };
     auto screen = StudentBookShelfViewController::create();
     screen->setTitle("一年级");
     auto nav = ui::NavigationController::create(screen);
@@ -214,10 +222,10 @@ TEST_F(StudentShelfTest, ABookOpensItsLessonsAndALessonItsCourse) {
 TEST_F(StudentShelfTest, AGroupRowOpensANestedList) {
     StudentGlobal::sharedInstance().setStudyType(0);
     std::vector<Value> opened;
-    StudentCourseGetter::setCourseOpener(
-        [&](const Value& course, const std::shared_ptr<ui::ViewController>&) {
-            opened.push_back(course);
-        });
+    navigator_->studentCourse = [&](const Value& course,
+                                    const std::shared_ptr<ui::ViewController>&) {
+        opened.push_back(course);
+    };
     const Value lessons = base::Json::parse(R"([
         {"id":"g1","name":"Unit 1","list":[{"id":"c1","name":"Lesson A"},{"id":"c2","name":"Lesson B"}]},
         {"id":"c3","name":"Revision"}])")
@@ -254,11 +262,12 @@ TEST_F(StudentShelfTest, PhoneListsGoBackThroughThePurpleArrow) {
     ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
     window_->setFrame(ui::DeviceProfile::current().screenBounds());
     StudentGlobal::sharedInstance().setStudyType(0);
-    int cleared = 0, stopped = 0;
-    std::vector<Value> wayBack;
-    StudentCategoryViewController::setRunStateHooks(
-        {[&] { ++cleared; }, [&] { ++stopped; },
-         [&](const Value& rows) { wayBack.push_back(rows); }});
+    // The run's state tells what the lists did to it.
+    auto& run = TestInfoManager::sharedInstance();
+    run.setIsGetAllCategoryInfo(true);
+    const auto markStatus = [&run] { run.setContentSource(TestInfoManager::WrongNote); };
+    const auto cleared = [&run] { return run.contentSource() == TestInfoManager::Course; };
+    markStatus();
     const Value lessons = base::Json::parse(R"([
         {"id":"g1","name":"Unit 1","list":[{"id":"c1","name":"Lesson A"}]},
         {"id":"c3","name":"Revision"}])")
@@ -279,35 +288,31 @@ TEST_F(StudentShelfTest, PhoneListsGoBackThroughThePurpleArrow) {
     auto nested =
         std::dynamic_pointer_cast<StudentCategoryViewController>(home->topViewController());
     ASSERT_TRUE(nested && nested != list);
-    EXPECT_EQ(stopped, 1);
-    ASSERT_EQ(wayBack.size(), 1u);
-    EXPECT_EQ(wayBack[0].count(), 2u);
+    EXPECT_FALSE(run.isGetAllCategoryInfo());
+    // The way back keeps the book's list whole, as one step.
+    ASSERT_EQ(run.nestSelectedCategoryInfo().count(), 1u);
+    ASSERT_EQ(run.nestSelectedCategoryInfo().at(0).count(), 2u);
+    EXPECT_EQ(run.nestSelectedCategoryInfo().at(0).at(0).get("id").stringValue(), "g1");
     EXPECT_EQ(home->delegate().get(), nested.get());
 
     // Back from the nested list to the book's list, then to the screen below.
     ASSERT_TRUE(driver_.tap(driver_.findViewByText("purple-back")));
     driver_.runFor(1);
-    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(cleared());
     EXPECT_EQ(home->topViewController(), list);
     EXPECT_EQ(home->delegate(), nullptr);
+    markStatus();
     ASSERT_TRUE(driver_.tap(driver_.findViewByText("purple-back")));
     driver_.runFor(1);
-    EXPECT_EQ(cleared, 2);
+    EXPECT_TRUE(cleared());
     EXPECT_EQ(home->viewControllers().size(), 1u);
     EXPECT_EQ(home->delegate(), nullptr);
-    StudentCategoryViewController::setRunStateHooks({});
 }
 
-// The notebook: the days with wrong answers (a practised one ticked) open through the hook; a
-// deleted day loses its items; an empty notebook is covered by a tip that leads back.
+// The notebook: the days with wrong answers (a practised one ticked) open as the notebook's day;
+// a deleted day loses its items; an empty notebook is covered by a tip that leads back.
 TEST_F(StudentShelfTest, WrongNoteDaysOpenAndDelete) {
-    std::vector<std::string> openedDays;
-    std::vector<std::vector<std::string>> dateLists;
-    StudentCategoryViewController::setWrongNoteHooks(
-        {[&](const std::string& day, const std::shared_ptr<ui::View>&) {
-             openedDays.push_back(day);
-         },
-         [&](const std::vector<std::string>& dates) { dateLists.push_back(dates); }});
+    auto& notes = NoteInfoManager::sharedInstance();
     auto store = StudentStorageWrapper::sharedInstance();
     store->saveTestWrongedItemToNote_withIndex_section("/tmp/none/course.json", 0, "courses");
     const auto days = store->getTestWrongedNoteDate();
@@ -323,19 +328,19 @@ TEST_F(StudentShelfTest, WrongNoteDaysOpenAndDelete) {
     driver_.runFor(0.5);
     EXPECT_EQ(note->title(), StudentCategoryViewController::kWrongNoteTitle);
     ASSERT_EQ(note->infoArray().count(), 1u);
-    EXPECT_EQ(dateLists.back(), days);
+    EXPECT_EQ(notes.dateList(), days);
     EXPECT_EQ(note->wrongTipView(), nullptr);
     EXPECT_NE(note->navigationItem()->rightBarButtonItem(), nullptr);
     auto cell = note->tableView()->cellForRowAtIndexPath({0, 0});
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
     ASSERT_TRUE(lists_.tapRow(*note->tableView(), {0, 0}));
-    EXPECT_EQ(openedDays, days);
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return notes.currentDate() == days[0]; }));
 
     note->tableView_commitEditingStyle_forRowAtIndexPath(
         *note->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 0});
     EXPECT_EQ(note->infoArray().count(), 0u);
-    EXPECT_TRUE(dateLists.back().empty());
+    EXPECT_TRUE(notes.dateList().empty());
     EXPECT_TRUE(store->getTestWrongedNoteDate().empty());
     EXPECT_EQ(note->wrongTipView(), nullptr);
 
@@ -346,7 +351,6 @@ TEST_F(StudentShelfTest, WrongNoteDaysOpenAndDelete) {
     ASSERT_TRUE(driver_.tap(note->wrongTipView()));
     driver_.runFor(1);
     EXPECT_EQ(nav->topViewController(), root);
-    StudentCategoryViewController::setWrongNoteHooks({});
 }
 
 }  // namespace student_shelf_test

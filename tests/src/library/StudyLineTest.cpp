@@ -9,6 +9,7 @@
 #include "services/UsageAnalytics.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/library/CourseLineGetter.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCourseInfo.h"
@@ -48,11 +49,11 @@ class StudyLineTest : public nettest::NetWorld {
         NetWorld::SetUp();
         signInAsStudent();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        RecommendCourseManager::setCurrentCourseIdReader([this] { return currentId; });
+        TestInfoManager::resetForTesting();
         services::UsageAnalytics::resetForTesting();
     }
     void TearDown() override {
-        RecommendCourseManager::setCurrentCourseIdReader(nullptr);
+        TestInfoManager::resetForTesting();
         StudentGlobal::sharedInstance().setStudyType(0);
         NetWorld::TearDown();
     }
@@ -75,11 +76,10 @@ class StudyLineTest : public nettest::NetWorld {
             if (e.name == RecommendCourseManager::kSkipCourseEvent) ++n;
         return n;
     }
-    std::optional<std::string> currentId;
 };
 
 TEST_F(StudyLineTest, CourseRecordsFromBothShapes) {
-    currentId = "c2";
+    TestInfoManager::sharedInstance().setCurrentCategoryId("c2");
     struct Case {
         const char* what;
         Value record;

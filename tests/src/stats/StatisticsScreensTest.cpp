@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../library/TestNavigator.h"
 #include "../net/NetTestWorld.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
@@ -59,11 +60,10 @@ class StatisticsScreensTest : public nettest::NetUIWorld {
         ui::Application::sharedApplication().setDelegate(
             std::make_shared<MainWindowDelegate>(window_));
         TeacherGlobal::sharedInstance().setCurrentWindow(window_);
-        ShowStudentDetailManager::setStatisticsOpener(
-            [](const ShowStudentDetailManager::StatisticsRequest& r) {
-                StudyStatisticsViewController::open(r.type, r.classId, r.student,
-                                                    r.fromManageClass);
-            });
+        navigator_ = TestNavigator::install();
+        navigator_->statistics = [](const ScreenNavigator::StatisticsRequest& r) {
+            StudyStatisticsViewController::open(r.type, r.classId, r.student, r.fromManageClass);
+        };
         // The class's members, as class management cached them.
         ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveStudentList_classId(
             Value::array(
@@ -72,10 +72,12 @@ class StatisticsScreensTest : public nettest::NetUIWorld {
             301));
     }
     void TearDown() override {
-        ShowStudentDetailManager::setStatisticsOpener(nullptr);
+        navigator_.reset();
         ui::Application::sharedApplication().setDelegate(nullptr);
         NetUIWorld::TearDown();
     }
+
+    std::shared_ptr<TestNavigator> navigator_;
 
     std::shared_ptr<StudyStatisticsViewController> openClass(const std::string& classId) {
         ShowStudentDetailManager::sharedInstance().showClassScore(classId);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../library/TestNavigator.h"
 #include "StudentPageTestSupport.h"
 #include "src/media/CompareRecorder.h"
 #include "src/templates/student/StudentAskHelpView.h"
@@ -24,26 +25,28 @@ using base::Value;
 class StudentAskHelpViewTest : public studentpagetest::StudentPageWorld {
   protected:
     void TearDown() override {
-        StudentAskHelpView::setFriendPickerMaker(nullptr);
-        StudentBaseTemplateView::setGuidanceSender(nullptr);
+        navigator_.reset();
         studentpagetest::StudentPageWorld::TearDown();
     }
 
     // A picker maker that records what it was asked and keeps the chosen-friend block.
     void usePicker() {
-        StudentAskHelpView::setFriendPickerMaker([this](const std::string& title, bool forGuidance,
-                                                        StudentAskHelpView::FriendChosen chosen) {
-            pickerTitle_ = title;
-            pickerForGuidance_ = forGuidance;
-            choose_ = std::move(chosen);
-            picker_ = ui::ViewController::create();
-            return picker_;
-        });
+        navigator_ = TestNavigator::install();
+        navigator_->friendsList =
+            [this](const std::string& title, bool forGuidance,
+                   std::function<void(const ScreenNavigator::ChatFriend&)> chosen) {
+                pickerTitle_ = title;
+                pickerForGuidance_ = forGuidance;
+                choose_ = [chosen](const std::string& chatName) { chosen({chatName, 0, ""}); };
+                picker_ = ui::ViewController::create();
+                return picker_;
+            };
     }
 
     std::string pickerTitle_;
     bool pickerForGuidance_ = false;
-    StudentAskHelpView::FriendChosen choose_;
+    std::shared_ptr<TestNavigator> navigator_;
+    std::function<void(const std::string& chatName)> choose_;
     std::shared_ptr<ui::ViewController> picker_;
 };
 
@@ -155,11 +158,7 @@ TEST_F(StudentAskHelpViewTest, TheNextPageButtonTurnsThePageUnlessThePageTakesIt
 
 TEST_F(StudentAskHelpViewTest, ThePageWiresTheBarToTheCourseScreenAndTheNotebookHasNoRecorder) {
     usePicker();
-    std::vector<std::string> sent;
-    StudentBaseTemplateView::setGuidanceSender(
-        [&](const std::string& account, std::int64_t type, const std::string& target) {
-            sent.push_back(account + "|" + std::to_string(type) + "|" + target);
-        });
+    const auto screen = studentpagetest::GuidanceScreen::install();
     for (const std::int64_t source : {0, 1}) {
         SCOPED_TRACE(source);
         startRun(Value::array({Value::dictionary({{"text", "I like apples."}})}), 0, source);
@@ -177,6 +176,9 @@ TEST_F(StudentAskHelpViewTest, ThePageWiresTheBarToTheCourseScreenAndTheNotebook
         choose_("teacher_li");
         page->removeFromSuperview();
     }
+    std::vector<std::string> sent;
+    for (const auto& s : screen->sent)
+        sent.push_back(s.chatter + "|" + std::to_string(s.guidanceType) + "|" + s.target);
     EXPECT_EQ(sent, (std::vector<std::string>{"teacher_li|1|I like apples.", "teacher_li|1|"}));
 }
 

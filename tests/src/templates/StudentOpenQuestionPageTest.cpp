@@ -45,10 +45,6 @@ class StudentOpenQuestionPageTest : public studentpagetest::StudentPageWorld {
         videoId_ = pageviewstest::storeSampleVideo();
         CommonGlobal::sharedInstance().setAllowToCollectDatas(true);
     }
-    void TearDown() override {
-        StudentBaseTemplateView::setGuidanceSender({});
-        StudentPageWorld::TearDown();
-    }
     Value record(bool video = true, bool answer = true) const {
         Value item =
             Value::dictionary({{"type", 14}, {"checksum", "open-1"}, {"question_text", kQuestion}});
@@ -74,11 +70,7 @@ class StudentOpenQuestionPageTest : public studentpagetest::StudentPageWorld {
 };
 
 TEST_F(StudentOpenQuestionPageTest, ARecordingShowsTheQuestionAndReplacesTheAnswerRow) {
-    std::vector<std::string> sent;
-    StudentBaseTemplateView::setGuidanceSender(
-        [&sent](const std::string&, std::int64_t type, const std::string& text) {
-            sent.push_back(std::to_string(type) + ":" + text);
-        });
+    const auto screen = studentpagetest::GuidanceScreen::install();
     auto page = show(record());
     ASSERT_TRUE(page && page->moviePlayer());
     ASSERT_TRUE(page->questionButton());
@@ -113,8 +105,9 @@ TEST_F(StudentOpenQuestionPageTest, ARecordingShowsTheQuestionAndReplacesTheAnsw
 
     // A request for comment carries the question.
     page->handleDidSelectFriendForGuidance_guidanceType("friend", 2);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], std::string("2:") + kQuestion);
+    ASSERT_EQ(screen->sent.size(), 1u);
+    EXPECT_EQ(screen->sent[0].guidanceType, 2);
+    EXPECT_EQ(screen->sent[0].target, kQuestion);
 }
 
 TEST_F(StudentOpenQuestionPageTest, TheBubbleWidensWithTheRecordingUpToAMinute) {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PageViewsTestSupport.h"
 #include "base/FileManager.h"
@@ -18,6 +20,7 @@
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/exam/CourseViewController.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/pages/StudentPageCreator.h"
 #include "src/templates/student/StudentTemplateRegistry.h"
@@ -32,6 +35,27 @@ inline std::string pictureId(int n) {
     return id;
 }
 
+// A course screen standing in for the one on show: it keeps what the pages ask it to send.
+class GuidanceScreen : public CourseViewController {
+  public:
+    struct Sent {
+        std::string chatter;
+        std::int64_t guidanceType;
+        std::string target;
+    };
+    static std::shared_ptr<GuidanceScreen> install() {
+        auto screen = ui::ViewController::make<GuidanceScreen>();
+        CourseViewController::setCurrentForTesting(screen);
+        return screen;
+    }
+    void handleDidSelectSendFriend_guidanceType_targetString(const std::string& chatter,
+                                                             std::int64_t guidanceType,
+                                                             const std::string& target) override {
+        sent.push_back({chatter, guidanceType, target});
+    }
+    std::vector<Sent> sent;
+};
+
 class StudentPageWorld : public pageviewstest::World {
   protected:
     void SetUp() override {
@@ -43,6 +67,7 @@ class StudentPageWorld : public pageviewstest::World {
         for (int i = 0; i < 6; ++i) storePicture(pictureId(i), i);
     }
     void TearDown() override {
+        CourseViewController::setCurrentForTesting(nullptr);
         wrongPosts_.reset();
         rightPosts_.reset();
         pageviewstest::World::TearDown();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "../../library/TestNavigator.h"
 #include "ResultsTestSupport.h"
 #include "src/Common/state/StudentAchievementInfo.h"
 #include "src/Common/state/StudentAchievementManager.h"
@@ -66,12 +67,14 @@ class ResultDisplayTest : public resultstest::ResultsWorld {
         CurrentStudent::setCurrentUser(StudentUser::create());
         host = ui::ViewController::create();
         shares.clear();
-        TestStatisticView::setShareHandler(
-            [this](const ResultShareRequest& request) { shares.push_back(request); });
+        navigator_ = TestNavigator::install();
+        navigator_->resultShare = [this](const ResultShareRequest& request) {
+            shares.push_back(request);
+        };
     }
     void TearDown() override {
         page.reset();
-        TestStatisticView::setShareHandler(nullptr);
+        navigator_.reset();
         TestStatisticView::setWorkerForTesting(nullptr);
         ResultsWorld::TearDown();
     }
@@ -106,6 +109,7 @@ class ResultDisplayTest : public resultstest::ResultsWorld {
     }
     std::shared_ptr<ui::ViewController> host;
     std::shared_ptr<TestStatisticView> page;
+    std::shared_ptr<TestNavigator> navigator_;
     std::vector<ResultShareRequest> shares;
 };
 
@@ -435,12 +439,6 @@ TEST_F(ResultDisplayTest, TheNextCourseIsOpenedByTheStudyType) {
 // The page's stages as the student sees them, on a tablet and a 4.7-inch phone: a figure of the
 // display, the goal ring, then the steps tab with the "next" button.
 TEST_F(ResultDisplayTest, ThePageThroughItsStages) {
-    ResultPanelMakers makers;
-    makers.stepView = [](const gfx::Rect& frame, const ResultStepFigures& f) {
-        return std::static_pointer_cast<ui::View>(StudyStepView::create(
-            frame, f.step, f.finish, f.total, f.avg, f.steps, f.learningInfo));
-    };
-    TestStatisticView::setPanelMakers(makers);
     setGoal(true);
     server_.setOverride(
         "/event/statistic/article",
@@ -500,7 +498,6 @@ TEST_F(ResultDisplayTest, ThePageThroughItsStages) {
                 2);
         shoot(std::string("result-page-steps-") + device + ".png");
     }
-    TestStatisticView::setPanelMakers({});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "src/library/ScreenNavigator.h"
+#include "src/Common/widgets/ScreenNavigator.h"
 
 namespace {
 std::shared_ptr<ScreenNavigator>& installedScreenNavigator() {
