@@ -1054,18 +1054,32 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy;
     const bool slides = type == TransitionType::Push || type == TransitionType::MoveIn ||
                         type == TransitionType::Reveal;
-    const bool flip = type == TransitionType::FlipFromLeft ||
-                      type == TransitionType::FlipFromRight ||
-                      type == TransitionType::FlipFromTop || type == TransitionType::FlipFromBottom;
+    const bool flip = t.isFlip();
     const bool direct = upright && (type == TransitionType::CurlUp || slides);
     Faces f{cr, b, nullptr, 1, nullptr, {}};
-    if (direct) {
+    cairo_surface_t* freshPicture = nullptr;
+    if (flip && p < 0.5) {
+        // The first half shows only the old face.
+    } else if (const auto& pic = t.newSnapshot();
+               flip && pic && pic->pixelWidth() > 0 && pic->pixelHeight() > 0 && b.width() > 0) {
+        // The new face as pictured when the change was made.
+        const Bitmap& bm = pic->bitmap();
+        freshPicture = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.data())), CAIRO_FORMAT_ARGB32,
+            bm.width(), bm.height(), bm.stride());
+        f.fresh = cairo_pattern_create_for_surface(freshPicture);
+        const double s = bm.width() / b.width();
+        cairo_matrix_t toPixels;
+        cairo_matrix_init_scale(&toPixels, s, s);
+        cairo_matrix_translate(&toPixels, -b.minX(), -b.minY());
+        cairo_pattern_set_matrix(f.fresh, &toPixels);
+    } else if (direct) {
         // Where the new content enters, to whole device pixels; a pushed old page keeps to
         // its edge.
         newAt = {std::round(newAt.x * m.xx) / m.xx, std::round(newAt.y * m.yy) / m.yy};
         if (type == TransitionType::Push) oldAt = {newAt.x - entry.x, newAt.y - entry.y};
         f.drawFresh = [&] { drawContent(ctx, model, l); };
-    } else if (!(flip && p < 0.5)) {
+    } else {
         cairo_push_group(cr);
         drawContent(ctx, model, l);
         f.fresh = cairo_pop_group(cr);
@@ -1124,6 +1138,10 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     cairo_restore(cr);
 
     if (f.fresh) cairo_pattern_destroy(f.fresh);
+    if (freshPicture) {
+        cairo_surface_finish(freshPicture);
+        cairo_surface_destroy(freshPicture);
+    }
     if (f.old) {
         // Finished before the picture can go: a group or recording target takes its own copy.
         cairo_surface_finish(f.old);
