@@ -20,12 +20,14 @@
 //    changed: the damage tracker's walk over both pages' layers, finding nothing to draw.
 // The counter "ratio" is the frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up;
 // "worst_ratio" is the slowest frame's, the one a reader sees stutter. Judge them on a Release
-// build.
+// build. "worst_cpu_ratio" is the slowest frame's processor time on the drawing thread against
+// the same budget: on a busy machine wall times include waiting for a core, processor time not.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -92,8 +94,23 @@ Scene makeScene() {
     return s;
 }
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The processor time of the last presented frame, and the slowest timed frame's since the last
+// report.
+double lastFrameCpu = 0, worstCpu = 0;
+
 // What the host does for one presented frame, timed.
 double presentFrame(Scene& s) {
+    const double cpuStart = threadCpuSeconds();
+    struct CpuTimer {
+        double start;
+        ~CpuTimer() { lastFrameCpu = threadCpuSeconds() - start; }
+    } cpuTimer{cpuStart};
     auto start = std::chrono::steady_clock::now();
     s.window->layoutIfNeeded();
     const std::vector<const gfx::Layer*> layers{s.window->layer().get()};
@@ -130,7 +147,9 @@ void report(benchmark::State& state, double spent, double worst = -1) {
     if (worst >= 0) {
         state.counters["worst_ms"] = benchmark::Counter(worst * 1000);
         state.counters["worst_ratio"] = benchmark::Counter(worst / kFrameBudget);
+        state.counters["worst_cpu_ratio"] = benchmark::Counter(worstCpu / kFrameBudget);
     }
+    worstCpu = 0;
 }
 
 // Presents the scene once per iteration, each frame timed on its own.
@@ -140,6 +159,7 @@ void presentFrames(benchmark::State& state, Scene& s) {
         double t = presentFrame(s);
         spent += t;
         worst = std::max(worst, t);
+        worstCpu = std::max(worstCpu, lastFrameCpu);
         state.SetIterationTime(t);
     }
     report(state, spent, worst);
@@ -170,6 +190,7 @@ void presentEffect(benchmark::State& state, Scene& s, gfx::Layer& layer, Start&&
         const double t = presentFrame(s);
         spent += t;
         worst = std::max(worst, t);
+        worstCpu = std::max(worstCpu, lastFrameCpu);
         state.SetIterationTime(t);
     }
     report(state, spent, worst);
@@ -310,6 +331,7 @@ void BM_PageTurnFirstDrawFrame(benchmark::State& state) {
         const double t = presentFrame(s);
         spent += t;
         worst = std::max(worst, t);
+        worstCpu = std::max(worstCpu, lastFrameCpu);
         state.SetIterationTime(t);
         state.PauseTiming();
         base::RunLoop::main().runFor(0.5);  // the turn ends; the new page is the current one

@@ -130,6 +130,28 @@ void visitForDamage(DamageWalk& w, const Layer& model, const Layer* previous, co
     seen.always = transition || model.needsDisplay() ||
                   (!model.cachesContent() && typeid(model) != typeid(Layer));
     Rect extent = own.apply(paintedArea(l));
+    if (const Transform3D& t = l.transform(); t.hasPerspective()) {
+        // Seen in perspective: the bounds' corners as seen (all of the clip when a corner is at
+        // or behind the eye). What its sublayers do is not followed through the perspective, so
+        // the layer is drawn again every frame.
+        seen.always = true;
+        const AffineTransform toSuper =
+            AffineTransform::makeTranslation(l.position().x, l.position().y).concat(toScreen);
+        const Rect area = paintedArea(l);
+        Rect box = Rect::null();
+        bool behind = false;
+        for (Point p : {Point{area.minX(), area.minY()}, Point{area.maxX(), area.minY()},
+                        Point{area.maxX(), area.maxY()}, Point{area.minX(), area.maxY()}}) {
+            const double x = p.x - a.x, y = p.y - a.y, w = x * t.m14 + y * t.m24 + t.m44;
+            if (w <= 1e-3) {
+                behind = true;
+                break;
+            }
+            const Point q{(x * t.m11 + y * t.m21 + t.m41) / w, (x * t.m12 + y * t.m22 + t.m42) / w};
+            box = box.unionWith(toSuper.apply(Rect{q.x, q.y, 0, 0}).insetBy(-1, -1));
+        }
+        extent = behind ? clip : box;
+    }
     // A genie reaches out of the bounds to its rectangle, given in the superlayer's space.
     if (transition) {
         if (auto shown = model.presentationTransition(); shown && shown->transition->isGenie())

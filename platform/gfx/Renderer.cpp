@@ -1054,18 +1054,32 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy;
     const bool slides = type == TransitionType::Push || type == TransitionType::MoveIn ||
                         type == TransitionType::Reveal;
-    const bool flip = type == TransitionType::FlipFromLeft ||
-                      type == TransitionType::FlipFromRight ||
-                      type == TransitionType::FlipFromTop || type == TransitionType::FlipFromBottom;
+    const bool flip = t.isFlip();
     const bool direct = upright && (type == TransitionType::CurlUp || slides);
     Faces f{cr, b, nullptr, 1, nullptr, {}};
-    if (direct) {
+    cairo_surface_t* freshPicture = nullptr;
+    if (flip && p < 0.5) {
+        // The first half shows only the old face.
+    } else if (const auto& pic = t.newSnapshot();
+               flip && pic && pic->pixelWidth() > 0 && pic->pixelHeight() > 0 && b.width() > 0) {
+        // The new face as pictured when the change was made.
+        const Bitmap& bm = pic->bitmap();
+        freshPicture = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.data())), CAIRO_FORMAT_ARGB32,
+            bm.width(), bm.height(), bm.stride());
+        f.fresh = cairo_pattern_create_for_surface(freshPicture);
+        const double s = bm.width() / b.width();
+        cairo_matrix_t toPixels;
+        cairo_matrix_init_scale(&toPixels, s, s);
+        cairo_matrix_translate(&toPixels, -b.minX(), -b.minY());
+        cairo_pattern_set_matrix(f.fresh, &toPixels);
+    } else if (direct) {
         // Where the new content enters, to whole device pixels; a pushed old page keeps to
         // its edge.
         newAt = {std::round(newAt.x * m.xx) / m.xx, std::round(newAt.y * m.yy) / m.yy};
         if (type == TransitionType::Push) oldAt = {newAt.x - entry.x, newAt.y - entry.y};
         f.drawFresh = [&] { drawContent(ctx, model, l); };
-    } else if (!(flip && p < 0.5)) {
+    } else {
         cairo_push_group(cr);
         drawContent(ctx, model, l);
         f.fresh = cairo_pop_group(cr);
@@ -1124,6 +1138,10 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     cairo_restore(cr);
 
     if (f.fresh) cairo_pattern_destroy(f.fresh);
+    if (freshPicture) {
+        cairo_surface_finish(freshPicture);
+        cairo_surface_destroy(freshPicture);
+    }
     if (f.old) {
         // Finished before the picture can go: a group or recording target takes its own copy.
         cairo_surface_finish(f.old);
@@ -1167,6 +1185,113 @@ void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
     }
 }
 
+// A layer whose transform shows its plane in perspective (a tilt or turn with m34): its body is
+// drawn flat onto a picture at the resolution its nearest part is seen with, then laid on the
+// target in strips along lines of equal depth. Within one strip the perspective is nearly
+// affine, so each strip is one affine picture of it, fitted exactly on the strip's middle line;
+// there are enough strips that no corner is off by more than about a device pixel. Only the
+// bounds are pictured (a shadow or sublayer reaching outside them is cut off), and the part of
+// the plane behind the eye is left out. `a` is the anchor in the layer's bounds coordinates; the
+// current transform is that of the superlayer, moved to the layer's position.
+void drawInPerspective(Ctx& ctx, const Layer& model, const Layer& l, Point a) {
+    cairo_t* cr = ctx.cr;
+    const Transform3D& t = l.transform();
+    const Rect b = l.bounds();
+    if (b.isEmpty()) return;
+    // w(p) = g . (p - a) + m44 for a point p of the bounds.
+    const double gx = t.m14, gy = t.m24, g = std::hypot(gx, gy);
+    const double w0 = t.m44 - gx * a.x - gy * a.y;  // w at the bounds' origin of coordinates
+    auto depth = [&](Point p) { return gx * p.x + gy * p.y + w0; };
+    auto seen = [&](Point p) {
+        const double x = p.x - a.x, y = p.y - a.y, w = depth(p);
+        return Point{(x * t.m11 + y * t.m21 + t.m41) / w, (x * t.m12 + y * t.m22 + t.m42) / w};
+    };
+    constexpr double kNearest = 1e-3;  // w of the nearest part drawn
+    const Point u = g > 0 ? Point{gx / g, gy / g} : Point{1, 0};  // towards growing w
+    const Point v{-u.y, u.x};                                      // along equal w
+    std::vector<Point> face{
+        {b.minX(), b.minY()}, {b.maxX(), b.minY()}, {b.maxX(), b.maxY()}, {b.minX(), b.maxY()}};
+    if (g > 0)
+        face = cutPolygon(face, u, (kNearest - w0) / g, false);
+    else if (w0 < kNearest)
+        return;
+    if (face.size() < 3) return;
+    double sMin = 1e300, sMax = -1e300, wMin = 1e300, wMax = -1e300;
+    for (Point p : face) {
+        const double sp = u.x * p.x + u.y * p.y, w = depth(p);
+        sMin = std::min(sMin, sp);
+        sMax = std::max(sMax, sp);
+        wMin = std::min(wMin, w);
+        wMax = std::max(wMax, w);
+    }
+    // The picture's pixels per point: the device's, times the largest stretch of the plane seen
+    // (its nearest part), in quarter steps so that a slowly turning layer keeps the drawings of
+    // its sublayers from frame to frame; at most 4096 pixels a side.
+    const double dev = std::max(deviceScale(cr), 1e-3);
+    const double stretch =
+        std::max(std::hypot(t.m11, t.m12), std::hypot(t.m21, t.m22)) / std::max(wMin, kNearest);
+    double scale = std::ceil(dev * std::max(stretch, 1e-3) * 4) / 4;
+    scale = std::min(scale, 4096 / std::max(b.width(), b.height()));
+    if (scale <= 0) return;
+    Canvas canvas(b.size, false, scale);
+    auto* pc = static_cast<cairo_t*>(canvas.nativeHandle());
+    Ctx pictureCtx{canvas, pc, ctx.presentation};
+    cairo_save(pc);
+    cairo_scale(pc, canvas.scale(), canvas.scale());
+    cairo_translate(pc, -b.minX(), -b.minY());
+    drawBody(pictureCtx, model, l);
+    cairo_restore(pc);
+    cairo_surface_t* picture = cairo_get_target(pc);
+    cairo_surface_flush(picture);
+
+    // Strips: enough that w changes across one by less than a device pixel's worth of the
+    // picture's largest extent.
+    const double extent = scale * std::max(b.width(), b.height());
+    const int strips =
+        std::clamp(int(std::ceil(extent * (wMax / std::max(wMin, kNearest) - 1))) + 1, 1, 256);
+    // Each strip reaches a device pixel into the next where the plane is seen smallest (its far
+    // part), so the next one's soft edge lies over paper, not over what is behind.
+    const double far = std::min(std::hypot(t.m11, t.m12), std::hypot(t.m21, t.m22)) /
+                       std::max(wMax, kNearest);
+    const double overlap = 1.5 / (dev * std::max(far, 1e-3));
+    for (int i = 0; i < strips; ++i) {
+        const double s0 = sMin + (sMax - sMin) * i / strips;
+        const double s1 = sMin + (sMax - sMin) * (i + 1) / strips;
+        const auto strip = cutPolygon(cutPolygon(face, u, s0, false), u,
+                                      i + 1 < strips ? s1 + overlap : s1, true);
+        if (strip.size() < 3) continue;
+        // The affine map that is exact at the strip's centre q0, along the line of equal depth
+        // through it (q1), and half way to its far edge (q2).
+        Point q0{0, 0};
+        for (Point p : strip) q0 = {q0.x + p.x / strip.size(), q0.y + p.y / strip.size()};
+        const double along = std::max(b.width(), b.height()), across = std::max((s1 - s0) / 2, 1e-6);
+        const Point q1{q0.x + v.x * along, q0.y + v.y * along};
+        const Point q2{q0.x + u.x * across, q0.y + u.y * across};
+        const Point r0 = seen(q0), r1 = seen(q1), r2 = seen(q2);
+        const Point av{(r1.x - r0.x) / along, (r1.y - r0.y) / along};
+        const Point au{(r2.x - r0.x) / across, (r2.y - r0.y) / across};
+        cairo_matrix_t map;
+        map.xx = au.x * u.x + av.x * v.x;
+        map.xy = au.x * u.y + av.x * v.y;
+        map.yx = au.y * u.x + av.y * v.x;
+        map.yy = au.y * u.y + av.y * v.y;
+        map.x0 = r0.x - (map.xx * q0.x + map.xy * q0.y);
+        map.y0 = r0.y - (map.yx * q0.x + map.yy * q0.y);
+        std::vector<Point> shown;
+        shown.reserve(strip.size());
+        for (Point p : strip) shown.push_back(seen(p));
+        cairo_save(cr);
+        polygonPath(cr, shown);
+        cairo_transform(cr, &map);
+        cairo_translate(cr, b.minX(), b.minY());
+        cairo_scale(cr, 1 / canvas.scale(), 1 / canvas.scale());
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+}
+
 void drawLayerIn(Ctx& ctx, const Layer& model) {
     std::shared_ptr<Layer> presented;
     if (ctx.presentation && model.hasAnimations()) presented = model.presentationLayer();
@@ -1177,6 +1302,11 @@ void drawLayerIn(Ctx& ctx, const Layer& model) {
     const Rect b = l.bounds();
     Point a{b.minX() + l.anchorPoint().x * b.width(), b.minY() + l.anchorPoint().y * b.height()};
     cairo_translate(cr, l.position().x, l.position().y);
+    if (l.transform().hasPerspective()) {
+        drawInPerspective(ctx, model, l, a);
+        cairo_restore(cr);
+        return;
+    }
     if (!l.transform().isIdentity()) {
         AffineTransform t = l.transform().affine();
         if (std::fabs(t.determinant()) < 1e-12) {  // edge-on or scaled to nothing: invisible

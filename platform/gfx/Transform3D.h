@@ -72,6 +72,9 @@ struct Transform3D {
         return m13 == 0 && m14 == 0 && m23 == 0 && m24 == 0 && m31 == 0 && m32 == 0 && m33 == 1 &&
                m34 == 0 && m43 == 0 && m44 == 1;
     }
+    // True when points of the layer's plane (z = 0) are seen in perspective: their w depends
+    // on where they are (or is not 1), so the plane cannot be drawn with the 2-D part alone.
+    constexpr bool hasPerspective() const { return m14 != 0 || m24 != 0 || m44 != 1; }
     // The 2-D part (exact when isAffine()).
     constexpr AffineTransform affine() const { return {m11, m12, m21, m22, m41, m42}; }
 

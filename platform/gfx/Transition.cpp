@@ -18,6 +18,11 @@ bool Transition::isGenie() const {
     return type_ == TransitionType::GenieInto || type_ == TransitionType::GenieOutOf;
 }
 
+bool Transition::isFlip() const {
+    return type_ == TransitionType::FlipFromLeft || type_ == TransitionType::FlipFromRight ||
+           type_ == TransitionType::FlipFromTop || type_ == TransitionType::FlipFromBottom;
+}
+
 Rect Transition::genieRectInLayer(const Layer& layer) const {
     const Rect b = layer.bounds();
     const Point a{b.minX() + layer.anchorPoint().x * b.width(),

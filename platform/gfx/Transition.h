@@ -69,6 +69,7 @@ class Transition : public Animation {
     const Rect& genieRect() const { return genieRect_; }
     void setGenieRect(const Rect& r) { genieRect_ = r; }
     bool isGenie() const;
+    bool isFlip() const;
     // genieRect in the bounds coordinates of `layer` (its position, anchor and transform
     // undone); null when the layer's transform cannot be undone.
     Rect genieRectInLayer(const Layer& layer) const;
@@ -80,10 +81,17 @@ class Transition : public Animation {
     // the transition is added (or when the layer showed nothing).
     const std::shared_ptr<const Image>& snapshot() const { return snapshot_; }
     void setSnapshot(std::shared_ptr<const Image> image) { snapshot_ = std::move(image); }
+    // The new content pictured when the change was made (Renderer::renderContent), shown in place
+    // of drawing it live; null when it is drawn live each frame.
+    const std::shared_ptr<const Image>& newSnapshot() const { return newSnapshot_; }
+    void setNewSnapshot(std::shared_ptr<const Image> image) { newSnapshot_ = std::move(image); }
 
     // Pictures the layer unless a snapshot was set; lets the picture go.
     void willStart(const Layer& layer) override;
-    void didStop() override { snapshot_.reset(); }
+    void didStop() override {
+        snapshot_.reset();
+        newSnapshot_.reset();
+    }
 
   protected:
     void applyProgress(Layer&, double) const override {}
@@ -95,6 +103,7 @@ class Transition : public Animation {
     double startProgress_ = 0;
     double endProgress_ = 1;
     std::shared_ptr<const Image> snapshot_;
+    std::shared_ptr<const Image> newSnapshot_;
 };
 
 }  // namespace gfx

@@ -817,6 +817,11 @@ void addTransition(const std::shared_ptr<View>& view, double duration, Animation
     }
     gfx::Transition t(transitionType(options));
     t.setSnapshot(std::move(before));
+    // A flip shows the new content as a turning picture: pictured now, while the change is
+    // made, so that no frame of the turn draws a page for the first time (unless the content
+    // animates and must be drawn as it moves).
+    if (t.isFlip() && !(options & AnimationOption::AllowAnimatedContent))
+        t.setNewSnapshot(gfx::Renderer::renderContent(*view->layer(), gfx::Image::preferredScale()));
     t.setDuration(duration);
     t.setTimingFunction(curveOf(options));
     if (completion) t.setCompletion(std::move(completion));

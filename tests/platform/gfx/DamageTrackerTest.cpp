@@ -243,4 +243,18 @@ TEST_F(DamageTrackerTest, ShapesRedrawEachFrameAndANewSizeIsTheWholeScreen) {
     EXPECT_EQ(afresh[0], (Rect{0, 0, 800, 600}));
 }
 
+TEST_F(DamageTrackerTest, ALayerTurnedInPerspectiveIsDamagedWhereItIsSeen) {
+    drawAndCompare(update());
+    // Turned towards the eye, the square's near edge reaches beyond its flat frame.
+    Transform3D eye;
+    eye.m34 = -1.0 / 150;
+    square->setTransform(eye.rotated(M_PI / 4, 0, 1, 0));
+    auto areas = update();
+    EXPECT_TRUE(covers(areas, {200, 92, 80, 96}));  // the old frame and the taller near edge
+    drawAndCompare(areas);
+    // Turned back flat: where it was seen is drawn again.
+    square->setTransform({});
+    drawAndCompare(update());
+}
+
 }  // namespace

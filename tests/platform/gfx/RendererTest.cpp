@@ -263,4 +263,41 @@ TEST_F(RendererTest, ShapeLayersDrawTheirCurrentValuesEveryFrame) {
     EXPECT_EQ(px(Renderer::render(*root, 1), 5, 5), kBlue);
 }
 
+TEST_F(RendererTest, PerspectiveTransformsDrawTheNearEdgeLargerThanTheFar) {
+    // A 60 x 40 red card in the middle of a white square, turned 50 degrees with the eye 80
+    // points away: each corner lies where the transform's divide by w puts it, so the near edge
+    // stands taller (or wider) than the far one, which a flat drawing would not show.
+    struct Case {
+        const char* name;
+        double x, y;  // rotation axis
+        double degrees;
+    };
+    const Case cases[] = {{"about y", 0, 1, 50}, {"about y, the other way", 0, 1, -50},
+                          {"about x", 1, 0, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = box({0, 0, 100, 100}, Color::white());
+        auto card = box({20, 30, 60, 40}, Color::red());
+        Transform3D eye;
+        eye.m34 = -1.0 / 80;
+        const Transform3D t = eye.rotated(c.degrees * M_PI / 180, c.x, c.y, 0);
+        card->setTransform(t);
+        root->addSublayer(card);
+        auto img = Renderer::render(*root, 2);
+        // (x, y) of the card relative to its centre, as seen; `k` moves it in or out.
+        auto at = [&](double x, double y, double k) {
+            auto q = t.apply(x, y);
+            return std::pair{int(std::floor((50 + q.x * k) * 2)),
+                             int(std::floor((50 + q.y * k) * 2))};
+        };
+        for (auto [x, y] : {std::pair{-30.0, -20.0}, {30, -20}, {30, 20}, {-30, 20}}) {
+            SCOPED_TRACE(testing::Message() << "corner " << x << ", " << y);
+            auto [ix, iy] = at(x, y, 0.8);
+            EXPECT_EQ(px(img, ix, iy), kRed);
+            auto [ox, oy] = at(x, y, 1.1);
+            EXPECT_EQ(px(img, ox, oy), kWhite);
+        }
+    }
+}
+
 }  // namespace

@@ -310,6 +310,13 @@ TEST_F(TransitionRenderTest, MidwayPageTurnsArePictured) {
         EXPECT_TRUE(Renderer::renderToPng(*desk, screenshotPath(s.file), o));
         base::RunLoop::main().runFor(1);
     }
+    // The page itself turned in perspective, as a tilted book is.
+    Transform3D eye;
+    eye.m34 = -1.0 / 600;
+    sheet->setTransform(eye.rotated(35 * M_PI / 180, 0, 1, 0));
+    Renderer::Options o;
+    o.scale = 2;
+    EXPECT_TRUE(Renderer::renderToPng(*desk, screenshotPath("layer-turned-in-perspective.png"), o));
 }
 
 }  // namespace

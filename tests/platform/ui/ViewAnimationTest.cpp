@@ -312,4 +312,35 @@ TEST_F(ViewAnimationTest, ATransitionShowsTheContentFromBeforeItsChangesGoing) {
     }
 }
 
+TEST_F(ViewAnimationTest, AFlipTurnsTheNewContentAsPicturedWhenItWasMade) {
+    auto container = View::create({0, 0, 40, 40});
+    auto red = View::create({0, 0, 40, 40}), blue = View::create({0, 0, 40, 40});
+    red->setBackgroundColor(gfx::Color::red());
+    blue->setBackgroundColor(gfx::Color::blue());
+    container->addSubview(red);
+    View::transitionFromView(red, blue, 1.0,
+                             AnimationOption::TransitionFlipFromLeft | AnimationOption::CurveLinear);
+    auto t = std::dynamic_pointer_cast<const gfx::Transition>(
+        container->layer()->animationForKey("transition"));
+    ASSERT_TRUE(t && t->newSnapshot());
+    // A later change does not reach the turning face; the page shows it once the flip is over.
+    blue->setBackgroundColor(gfx::Color::green());
+    auto middle = [&] {
+        return gfx::Renderer::render(*container->layer(), 1)->bitmap().pixel(20, 20);
+    };
+    loop().runFor(0.8);
+    EXPECT_EQ(middle(), gfx::Color::blue());
+    loop().runFor(0.21);
+    EXPECT_EQ(middle(), gfx::Color::green());
+
+    // Content that animates with the flip is drawn as it moves.
+    View::transitionWithView(
+        container, 1.0,
+        AnimationOption::TransitionFlipFromRight | AnimationOption::AllowAnimatedContent, [] {});
+    t = std::dynamic_pointer_cast<const gfx::Transition>(
+        container->layer()->animationForKey("transition"));
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->newSnapshot());
+}
+
 }  // namespace
