@@ -1206,9 +1206,9 @@ void drawInPerspective(Ctx& ctx, const Layer& model, const Layer& l, Point a) {
         const double x = p.x - a.x, y = p.y - a.y, w = depth(p);
         return Point{(x * t.m11 + y * t.m21 + t.m41) / w, (x * t.m12 + y * t.m22 + t.m42) / w};
     };
-    constexpr double kNearest = 1e-3;  // w of the nearest part drawn
+    constexpr double kNearest = 1e-3;                             // w of the nearest part drawn
     const Point u = g > 0 ? Point{gx / g, gy / g} : Point{1, 0};  // towards growing w
-    const Point v{-u.y, u.x};                                      // along equal w
+    const Point v{-u.y, u.x};                                     // along equal w
     std::vector<Point> face{
         {b.minX(), b.minY()}, {b.maxX(), b.minY()}, {b.maxX(), b.maxY()}, {b.minX(), b.maxY()}};
     if (g > 0)
@@ -1251,20 +1251,21 @@ void drawInPerspective(Ctx& ctx, const Layer& model, const Layer& l, Point a) {
         std::clamp(int(std::ceil(extent * (wMax / std::max(wMin, kNearest) - 1))) + 1, 1, 256);
     // Each strip reaches a device pixel into the next where the plane is seen smallest (its far
     // part), so the next one's soft edge lies over paper, not over what is behind.
-    const double far = std::min(std::hypot(t.m11, t.m12), std::hypot(t.m21, t.m22)) /
-                       std::max(wMax, kNearest);
+    const double far =
+        std::min(std::hypot(t.m11, t.m12), std::hypot(t.m21, t.m22)) / std::max(wMax, kNearest);
     const double overlap = 1.5 / (dev * std::max(far, 1e-3));
     for (int i = 0; i < strips; ++i) {
         const double s0 = sMin + (sMax - sMin) * i / strips;
         const double s1 = sMin + (sMax - sMin) * (i + 1) / strips;
-        const auto strip = cutPolygon(cutPolygon(face, u, s0, false), u,
-                                      i + 1 < strips ? s1 + overlap : s1, true);
+        const auto strip =
+            cutPolygon(cutPolygon(face, u, s0, false), u, i + 1 < strips ? s1 + overlap : s1, true);
         if (strip.size() < 3) continue;
         // The affine map that is exact at the strip's centre q0, along the line of equal depth
         // through it (q1), and half way to its far edge (q2).
         Point q0{0, 0};
         for (Point p : strip) q0 = {q0.x + p.x / strip.size(), q0.y + p.y / strip.size()};
-        const double along = std::max(b.width(), b.height()), across = std::max((s1 - s0) / 2, 1e-6);
+        const double along = std::max(b.width(), b.height()),
+                     across = std::max((s1 - s0) / 2, 1e-6);
         const Point q1{q0.x + v.x * along, q0.y + v.y * along};
         const Point q2{q0.x + u.x * across, q0.y + u.y * across};
         const Point r0 = seen(q0), r1 = seen(q1), r2 = seen(q2);

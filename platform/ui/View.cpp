@@ -821,7 +821,8 @@ void addTransition(const std::shared_ptr<View>& view, double duration, Animation
     // made, so that no frame of the turn draws a page for the first time (unless the content
     // animates and must be drawn as it moves).
     if (t.isFlip() && !(options & AnimationOption::AllowAnimatedContent))
-        t.setNewSnapshot(gfx::Renderer::renderContent(*view->layer(), gfx::Image::preferredScale()));
+        t.setNewSnapshot(
+            gfx::Renderer::renderContent(*view->layer(), gfx::Image::preferredScale()));
     t.setDuration(duration);
     t.setTimingFunction(curveOf(options));
     if (completion) t.setCompletion(std::move(completion));

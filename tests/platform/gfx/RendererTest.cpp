@@ -272,8 +272,8 @@ TEST_F(RendererTest, PerspectiveTransformsDrawTheNearEdgeLargerThanTheFar) {
         double x, y;  // rotation axis
         double degrees;
     };
-    const Case cases[] = {{"about y", 0, 1, 50}, {"about y, the other way", 0, 1, -50},
-                          {"about x", 1, 0, 50}};
+    const Case cases[] = {
+        {"about y", 0, 1, 50}, {"about y, the other way", 0, 1, -50}, {"about x", 1, 0, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto root = box({0, 0, 100, 100}, Color::white());

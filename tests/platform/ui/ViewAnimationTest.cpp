@@ -318,8 +318,8 @@ TEST_F(ViewAnimationTest, AFlipTurnsTheNewContentAsPicturedWhenItWasMade) {
     red->setBackgroundColor(gfx::Color::red());
     blue->setBackgroundColor(gfx::Color::blue());
     container->addSubview(red);
-    View::transitionFromView(red, blue, 1.0,
-                             AnimationOption::TransitionFlipFromLeft | AnimationOption::CurveLinear);
+    View::transitionFromView(
+        red, blue, 1.0, AnimationOption::TransitionFlipFromLeft | AnimationOption::CurveLinear);
     auto t = std::dynamic_pointer_cast<const gfx::Transition>(
         container->layer()->animationForKey("transition"));
     ASSERT_TRUE(t && t->newSnapshot());
