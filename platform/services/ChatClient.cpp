@@ -462,13 +462,8 @@ std::string ChatClient::attachmentPath(const std::string& messageId, int bodyTyp
 
 bool ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline) {
     if (!store_) return false;
-    // A stamp further ahead of this device's clock than two honest clocks may disagree is the
-    // sender's say only (a date in 2099 would keep its conversation on top): it counts as now.
-    constexpr double kClockSkew = 600;
-    const double now = base::RunLoop::main().now();
     std::vector<ChatMessage> prepared;
     for (auto message : messages) {
-        if (message.timestamp > now + kClockSkew) message.timestamp = now;
         // A received message's files go to paths of the client's making, never the sender's.
         message.isSender = false;
         message.isRead = false;

@@ -114,27 +114,6 @@ TEST_F(ChatClientTest, UnreadCountsComeFromTheAccountsStoreAndSurviveALogoff) {
     EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 1) << "read from the file again";
 }
 
-TEST_F(ChatClientTest, AStampFarAheadOfTheClockCountsAsTheTimeOfArrival) {
-    ASSERT_EQ(login("u1001", "chat-1001"), 0);
-    const double now = base::RunLoop::main().now();
-    struct Case {
-        const char* id;
-        double stamp;
-        double stored;
-    };
-    for (const Case& c : {Case{"skewed", now + 60, now + 60}, Case{"pinned", 4'102'444'800, now},
-                          Case{"past", now - 3600, now - 3600}}) {
-        auto m = text("student_1", c.id);
-        m.messageId = c.id;
-        m.timestamp = c.stamp;
-        transport->deliver("u1001", m);
-        base::RunLoop::main().runUntilIdle();
-        const auto got = ChatClient::sharedInstance().message(c.id);
-        ASSERT_TRUE(got) << c.id;
-        EXPECT_DOUBLE_EQ(got->timestamp, c.stored) << c.id;
-    }
-}
-
 TEST_F(ChatClientTest, StoreFileNameNeverComesFromTheAccountText) {
     services::ChatMessageStore store("../../etc/passwd");
     const auto path = std::filesystem::path(store.path());
