@@ -217,22 +217,6 @@ def look_ring(w, h, look):
     return shade
 
 
-def look_coin(w, h, look):
-    """A gold coin: a rim, a face and an inner ring."""
-    face, rim = rgba(look["face"]), rgba(look["rim"])
-    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.48
-
-    def shade(x, y):
-        d = math.hypot(x - cx, y - cy)
-        if d > r:
-            return None
-        if d > r * 0.84 or abs(d - r * 0.6) < r * 0.06:
-            return rim
-        return face
-
-    return shade
-
-
 def look_mic(w, h, look):
     """A solid microphone; `level` (0 to 1) fills its head from the bottom with the level colour."""
     body, fill = rgba(look["body"]), rgba(look.get("fill", "#F5A623"))
@@ -391,7 +375,7 @@ def look_medal(w, h, look):
 
 
 LOOKS = {"fill": look_fill, "chevron": look_chevron, "fish": look_fish, "server": look_server,
-         "star": look_star, "check": look_check, "ring": look_ring, "coin": look_coin,
+         "star": look_star, "check": look_check, "ring": look_ring,
          "medal": look_medal,
          "mic": look_mic, "pause": look_pause, "disk": look_disk, "bubble": look_bubble}
 
@@ -2347,6 +2331,250 @@ def look_flag(w, h, look):
 
 
 LOOKS.update({"type_badge": look_type_badge, "flag": look_flag})
+
+
+# --- Gold coins, the open coin box and its light (the first-login gift, the coin rain). ---
+
+def _mix(a, b, t):
+    t = max(0.0, min(1.0, t))
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
+
+
+def _shade(c, k):
+    """c lightened (k > 0, towards white) or darkened (k < 0, towards black)."""
+    if k >= 0:
+        return _mix(c, (255, 255, 255, c[3]), k)
+    return _mix(c, (0, 0, 0, c[3]), -k)
+
+
+def _star_points(cx, cy, r, sx=1.0, inner=0.45):
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        rr = r if i % 2 == 0 else r * inner
+        pts.append((cx + rr * math.cos(a) * sx, cy + rr * math.sin(a)))
+    return pts
+
+
+def look_coin(w, h, look):
+    """A gold coin lit from the upper left: a bevelled rim, a domed face with a raised ring and an
+    embossed star (light on its upper-left edges, shadow on its lower-right ones), a gloss on the
+    upper face and a thin dark outline that keeps it apart from light and dark backgrounds alike.
+
+    `turn` (0 to 1, a quarter turn at 1) narrows the face as the coin spins about its upright axis
+    and shows the milled edge beside it; `diameter` (pixels, the width's 0.96 share unless given)
+    and `cy` (the centre's height as a share of the picture's) place the coin in a larger picture.
+    """
+    face, rim = rgba(look["face"]), rgba(look["rim"])
+    r = look.get("diameter", min(w, h) * 0.96) / 2.0
+    cx, cy = w / 2.0, h * look.get("cy", 0.5)
+    turn = look.get("turn", 0.0)
+    sx = max(0.08, math.cos(turn * math.pi / 2))   # the face's width share
+    edge = r * 0.16 * math.sin(turn * math.pi / 2)  # the edge seen beside it
+    fcx = cx - edge / 2.0                            # the face moves left, the edge shows right
+    outline = _shade(rim, -0.55)
+    edge_dark, edge_light = _shade(rim, -0.35), _shade(rim, -0.1)
+    star = _star_points(0, r * 0.02, r * 0.44, 1.0, 0.45)
+    px = max(0.6, r * 0.035)  # the emboss offset
+
+    def in_star(u, v):
+        return point_in_polygon(u, v, star)
+
+    def shade(x, y):
+        u, v = (x - fcx) / sx, y - cy  # face coordinates, as if facing the viewer
+        d = math.hypot(u, v)
+        if d > r:
+            # The milled edge: the face's outline pushed right by `edge`.
+            if edge > 0.3:
+                ue = (x - fcx - edge) / sx
+                if math.hypot(ue, v) <= r and x > fcx:
+                    if math.hypot(ue, v) > r - max(1.0, r * 0.06):
+                        return outline
+                    ridge = int((v + r) / max(1.5, r * 0.09)) % 2
+                    return edge_light if ridge else edge_dark
+            return None
+        if d > r - max(0.8, r * 0.05):
+            return outline
+        # Light comes from the upper left.
+        lit = (-(u / r) * 0.6 - (v / r) * 0.8)  # -1 .. 1
+        if d > r * 0.82:
+            # The rim: a bevel, bright where it faces the light, deep where it turns away.
+            along = (d - r * 0.82) / (r * 0.13)
+            k = lit * (0.45 if along < 0.5 else -0.25)
+            return _shade(rim, k)
+        if abs(d - r * 0.74) < r * 0.045:
+            # A raised ring inside the rim.
+            k = lit * (0.35 if d < r * 0.74 else -0.3)
+            return _shade(rim, k + 0.05)
+        base = _shade(face, 0.25 * lit - 0.1 * (d / r) ** 2)
+        if in_star(u, v):
+            if not in_star(u - px, v - px):
+                return _shade(face, 0.55)  # the edge that faces the light
+            if not in_star(u + px, v + px):
+                return _shade(rim, -0.35)  # the edge in shade
+            return _shade(rim, 0.15 + 0.2 * lit)
+        # A gloss across the upper left of the face.
+        gx, gy = u + r * 0.28, v + r * 0.34
+        g = math.hypot(gx * 0.8, gy * 1.6) / r
+        if g < 0.42:
+            return _mix(base, (255, 255, 240, 255), (0.42 - g) / 0.42 * 0.55)
+        return base
+
+    return shade
+
+
+def look_coin_box(w, h, look):
+    """An open gift box full of coins: a drop shadow, the lid tipped back behind the box with its
+    ribbon, a heap of coins in the opening, the front of the box lit from the left with a ribbon
+    down it and round it, and a bow where the ribbons cross."""
+    body, ribbon = rgba(look["body"]), rgba(look["ribbon"])
+    coin_face, coin_rim = rgba(look.get("coin", "#FFD54F")), rgba(look.get("coin_rim", "#E8A317"))
+    left, right = w * 0.13, w * 0.87
+    top, bottom = h * 0.50, h * 0.92          # the front face
+    lid_top, lid_bottom = h * 0.17, h * 0.44  # the lid tipped back
+    inner = _shade(body, -0.45)
+    rib_half = w * 0.055
+    band_top, band_bottom = h * 0.66, h * 0.75
+    # The coins in the opening: (x, y, rx) as shares, the back rows first.
+    heap = [(0.26, 0.46, 0.085), (0.40, 0.43, 0.09), (0.56, 0.42, 0.09), (0.72, 0.45, 0.085),
+            (0.33, 0.40, 0.085), (0.49, 0.36, 0.095), (0.64, 0.39, 0.085),
+            (0.21, 0.50, 0.08), (0.41, 0.49, 0.09), (0.60, 0.48, 0.09), (0.78, 0.50, 0.08),
+            (0.50, 0.31, 0.085)]
+    heap.sort(key=lambda c: c[1])
+    coins = [(w * cx, h * cy, w * rx, w * rx * 0.42) for cx, cy, rx in heap]
+    bow_cx, bow_cy = w / 2.0, (band_top + band_bottom) / 2.0
+
+    def lid_edges(y):
+        # The lid narrows a little towards its far edge.
+        t = (y - lid_top) / (lid_bottom - lid_top)
+        inset = w * (0.09 - 0.04 * t)
+        return w * 0.05 + inset, w * 0.95 - inset
+
+    def coin_at(x, y):
+        hit = None
+        for ccx, ccy, rx, ry in coins:
+            e = ((x - ccx) / rx) ** 2 + ((y - ccy) / ry) ** 2
+            if e <= 1:
+                if e > 0.72:
+                    hit = _shade(coin_rim, 0.25 if y < ccy else -0.2)
+                else:
+                    k = 0.35 - 0.5 * ((y - ccy) / ry + 1) / 2
+                    hit = _shade(coin_face, k)
+                # A glint on every coin.
+                if ((x - (ccx - rx * 0.3)) / (rx * 0.16)) ** 2 + ((y - (ccy - ry * 0.3)) / (ry * 0.22)) ** 2 <= 1:
+                    hit = _mix(hit, (255, 255, 235, 255), 0.8)
+        return hit
+
+    def bow(x, y):
+        # Two loops and a knot.
+        for side in (-1, 1):
+            lx, ly = bow_cx + side * w * 0.085, bow_cy - h * 0.035
+            e = ((x - lx) / (w * 0.09)) ** 2 + ((y - ly) / (h * 0.065)) ** 2
+            if e <= 1:
+                hole = ((x - lx - side * w * 0.01) / (w * 0.04)) ** 2 + ((y - ly) / (h * 0.025)) ** 2
+                if hole <= 1:
+                    return _shade(ribbon, -0.45)
+                return _shade(ribbon, 0.25 * (1 - e) - (0.2 if y > ly else 0))
+        # The tails hanging from the knot.
+        for side in (-1, 1):
+            t = (y - bow_cy) / (h * 0.14)
+            if 0 <= t <= 1:
+                mid = bow_cx + side * w * (0.02 + 0.05 * t)
+                if abs(x - mid) <= w * 0.022 * (1 - 0.3 * t):
+                    return _shade(ribbon, -0.12)
+        if math.hypot((x - bow_cx) / (w * 0.035), (y - bow_cy + h * 0.01) / (h * 0.04)) <= 1:
+            return _shade(ribbon, 0.1)
+        return None
+
+    def shade(x, y):
+        # The front of the box, with its ribbons and bow.
+        if left <= x <= right and top <= y <= bottom:
+            b = bow(x, y)
+            if b:
+                return b
+            lightness = 0.18 - 0.42 * (x - left) / (right - left) - 0.12 * (y - top) / (bottom - top)
+            if y < top + h * 0.025:
+                lightness += 0.3  # the lit upper edge
+            if x < left + w * 0.012 or x > right - w * 0.012 or y > bottom - h * 0.012:
+                lightness -= 0.25
+            on_band = band_top <= y <= band_bottom or abs(x - w / 2.0) <= rib_half
+            if on_band:
+                k = lightness * 0.6
+                if abs(y - (band_top + band_bottom) / 2) < h * 0.008 or abs(abs(x - w / 2.0) - rib_half * 0.45) < w * 0.006:
+                    k += 0.2
+                return _shade(ribbon, k)
+            return _shade(body, lightness)
+        b = bow(x, y)
+        if b:
+            return b
+        # The heap of coins in the opening.
+        c = coin_at(x, y)
+        if c and y <= top + h * 0.02:
+            return c
+        # The inside of the box, seen over the front edge.
+        if left + w * 0.02 <= x <= right - w * 0.02 and lid_bottom <= y < top:
+            return _shade(inner, -0.15 * (x - left) / (right - left))
+        # The lid, tipped back.
+        if lid_top <= y < lid_bottom:
+            l, r = lid_edges(y)
+            if l <= x <= r:
+                k = -0.1 - 0.3 * (x - l) / (r - l) + 0.2 * (1 - (y - lid_top) / (lid_bottom - lid_top))
+                if y < lid_top + h * 0.02:
+                    k += 0.25
+                if abs(x - w / 2.0) <= rib_half * 0.9:
+                    return _shade(ribbon, k * 0.6)
+                return _shade(body, k)
+        # A soft shadow on the ground.
+        e = ((x - w / 2.0) / (w * 0.46)) ** 2 + ((y - bottom) / (h * 0.06)) ** 2
+        if e <= 1 and y > bottom:
+            return (0, 0, 0, int(110 * (1 - e)))
+        return None
+
+    return shade
+
+
+def look_box_light(w, h, look):
+    """The light that streams up out of an open box: soft rays fanning upwards from the middle of
+    the lower edge, a warm glow at their foot and a few four-pointed sparkles."""
+    color = rgba(look["color"])
+    rays = look.get("rays", 9)
+    spread = math.radians(look.get("spread", 48))
+    ox, oy = w / 2.0, h * 1.02
+    reach = math.hypot(w / 2.0, h)
+    sparkles = [(0.30, 0.30, 0.030), (0.68, 0.22, 0.036), (0.55, 0.55, 0.024), (0.20, 0.60, 0.022),
+                (0.80, 0.52, 0.026), (0.42, 0.14, 0.022)]
+
+    def shade(x, y):
+        a = 0.0
+        for sxs, sys_, sr in sparkles:
+            s = min(w, h) * sr * 2.2
+            dx, dy = abs(x - w * sxs), abs(y - h * sys_)
+            if dx < s and dy < s:
+                v = max(0.0, 1 - (dx * dy) ** 0.5 / (s * 0.18) - (dx + dy) / (s * 1.0))
+                a = max(a, v)
+        dx, dy = x - ox, oy - y
+        ang = math.atan2(dx, dy)  # 0 straight up
+        dist = math.hypot(dx, dy) / reach
+        if abs(ang) < spread and dy > 0:
+            edge = 1 - (abs(ang) / spread) ** 2
+            ray = 0.5 + 0.5 * math.cos(ang / spread * math.pi * rays / 2)
+            beam = edge * (0.25 + 0.75 * ray ** 2) * max(0.0, 1 - dist) ** 1.4
+            a = max(a, beam * 0.85)
+        glow = max(0.0, 1 - math.hypot((x - ox) / (w * 0.42), (y - oy) / (h * 0.45)))
+        a = min(1.0, a + glow ** 2 * 0.7)
+        # Faded out towards every edge, so that the picture's bounds never show.
+        fade = min(1.0, x / (w * 0.14), (w - x) / (w * 0.14), y / (h * 0.2), (h - y) / (h * 0.06))
+        a *= max(0.0, fade) ** 1.5 * color[3] / 255.0
+        if a <= 0.004:
+            return None
+        white = min(1.0, a * 0.8)
+        c = _mix(color, (255, 255, 255, 255), white * 0.6)
+        return (c[0], c[1], c[2], int(round(a * 255)))
+
+    return shade
+
+
+LOOKS.update({"coin": look_coin, "coin_box": look_coin_box, "box_light": look_box_light})
 
 
 def main():
