@@ -2,13 +2,18 @@
 // off-screen frame on Mesa's software renderer, held to one core (LP_NUM_THREADS=0: llvmpipe
 // rasterises on the calling thread). The argument is the emission rate; with a 2-second life the
 // live count settles at about twice the rate. The counter "fps" is frames a second, update, fill
-// and draw included; 60 keeps up with the screen.
+// and draw included; 60 keeps up with the screen. "median_ms" and "worst_ms" are the median and
+// the slowest single frame, and "worst_per_budget" the slowest frame over a 60 Hz frame's
+// 16.7 ms (at most 1 keeps every frame on time).
 
 #include <benchmark/benchmark.h>
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
@@ -49,11 +54,22 @@ void BM_ParticleFrames(benchmark::State& state) {
         emitter->drawSelf();
         clock.advance(1.0 / 60);
     }
+    std::vector<double> frames;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         glClear(GL_COLOR_BUFFER_BIT);
         emitter->drawSelf();
         glFinish();
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
         clock.advance(1.0 / 60);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) {
+        state.counters["median_ms"] = frames[frames.size() / 2];
+        state.counters["worst_ms"] = frames.back();
+        state.counters["worst_per_budget"] = frames.back() / (1000.0 / 60);
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -4,8 +4,11 @@
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace gfx {
@@ -16,12 +19,30 @@ struct GLES1Context::Handles {
     EGLSurface surface = EGL_NO_SURFACE;
 };
 
+namespace {
+
+// Mesa's software renderer takes the blocks it bins a frame's triangles into, and its vertex
+// buffers, from the heap at every frame and frees them at the frame's end. By default the C
+// library gives the freed top of the heap back to the system each time and the next frame
+// faults it in again page by page: more than half of a frame of a few thousand particles.
+// Freed memory up to 64 MB is kept for reuse instead, and blocks up to 32 MB come from the heap.
+void keepRendererMemory() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+}
+
+}  // namespace
+
 std::unique_ptr<GLES1Context> GLES1Context::create(int width, int height, std::string* error) {
     auto fail = [error](const char* what) -> std::unique_ptr<GLES1Context> {
         if (error) *error = what;
         return nullptr;
     };
     if (width <= 0 || height <= 0) return fail("empty size");
+    keepRendererMemory();
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     EGLDisplay display =

@@ -1,16 +1,13 @@
 #include "src/rewards/ParticleEmitter3D.h"
 
 #include <GLES/gl.h>
-#include <GLES/glext.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 
 #include "base/Random.h"
 #include "base/RunLoop.h"
-#include "gfx/GLES1Context.h"
 #include "src/rewards/OpenGLTexture3D.h"
 
 namespace {
@@ -37,6 +34,29 @@ void particlePush(Particle3D*& head, Particle3D* p) {
 
 float particleClamp(float v) {
     return std::clamp(v, 0.0f, 1.0f);
+}
+
+// The disc's 11 points on the unit circle, at 30 degree steps from 30 to 330 degrees.
+struct DiscOffsets {
+    float x[11], y[11];
+    DiscOffsets() {
+        for (int k = 0; k < 11; ++k) {
+            const double angle = (30.0 + 30.0 * k) * kParticleDegrees;
+            x[k] = static_cast<float>(std::cos(angle));
+            y[k] = static_cast<float>(std::sin(angle));
+        }
+    }
+};
+const DiscOffsets kDisc;
+
+// Triangles per particle of the shapes drawn as strips (squares) or fans (discs), and their
+// corners among the particle's vertices: the same triangles the strip or fan makes.
+constexpr int kSquareIndices[] = {0, 1, 2, 2, 1, 3};
+constexpr int kDiscTriangles = 9;
+
+// Particles per indexed draw: 16-bit indices reach 65,536 vertices.
+std::size_t particlesPerBatch(int per) {
+    return per > 0 ? 65536 / static_cast<std::size_t>(per) : 0;
 }
 
 }  // namespace
@@ -96,6 +116,7 @@ int ParticleEmitter3D::verticesPerParticle(int mode) {
 }
 
 void ParticleEmitter3D::allocateArrays() {
+    allocatedMode_ = settings_.mode;
     capacity_ = static_cast<std::size_t>(std::max<std::int64_t>(0, theoreticalMaxParticles()));
     const std::size_t vertices = capacity_ * verticesPerParticle(settings_.mode);
     vertices_.assign(vertices * 3, 0.0f);
@@ -104,14 +125,30 @@ void ParticleEmitter3D::allocateArrays() {
         texCoords_.assign(vertices * 2, 0.0f);
         normals_.assign(vertices * 3, 0.0f);
     }
-    shapeFirsts_.clear();
-    shapeCounts_.clear();
-    const int per = verticesPerParticle(settings_.mode);
-    if (settings_.mode == 3 || settings_.mode == 4 || settings_.mode == 6) {
-        for (std::size_t i = 0; i < capacity_; ++i) {
-            shapeFirsts_.push_back(static_cast<std::int32_t>(i) * per);
-            shapeCounts_.push_back(per);
+    // Squares and discs are drawn as indexed triangles, all particles in one call (one per
+    // 65,536 vertices): the indices of one batch, the same for every batch.
+    shapeIndices_.clear();
+    const int mode = settings_.mode;
+    if (mode == 3 || mode == 4 || mode == 6) {
+        const int per = verticesPerParticle(mode);
+        const std::size_t batch = std::min(capacity_, particlesPerBatch(per));
+        for (std::size_t i = 0; i < batch; ++i) {
+            const auto first = static_cast<std::uint16_t>(i * static_cast<std::size_t>(per));
+            if (mode == 4) {
+                for (int t = 0; t < kDiscTriangles; ++t)
+                    for (int corner : {0, t + 1, t + 2})
+                        shapeIndices_.push_back(static_cast<std::uint16_t>(first + corner));
+            } else {
+                for (int corner : kSquareIndices)
+                    shapeIndices_.push_back(static_cast<std::uint16_t>(first + corner));
+            }
         }
+    }
+    if (mode == 6) {
+        // Every square's texture corners, set once: (1,1), (0,1), (1,0), (0,0).
+        const float uv[8] = {1, 1, 0, 1, 1, 0, 0, 0};
+        for (std::size_t i = 0; i < capacity_; ++i)
+            std::copy(uv, uv + 8, texCoords_.begin() + static_cast<long>(i * 8));
     }
 }
 
@@ -120,8 +157,12 @@ void ParticleEmitter3D::flushArrays() {
     colors_.clear();
     texCoords_.clear();
     normals_.clear();
+    shapeIndices_.clear();
     vertices_.shrink_to_fit();
     colors_.shrink_to_fit();
+    texCoords_.shrink_to_fit();
+    normals_.shrink_to_fit();
+    shapeIndices_.shrink_to_fit();
     capacity_ = 0;
 }
 
@@ -133,6 +174,7 @@ void ParticleEmitter3D::flushPool() {
 }
 
 float ParticleEmitter3D::variance(float v) {
+    if (v == 0) return 0;  // nothing to vary: no random draw
     const std::uint32_t r = base::Random::shared().next32();
     return v * (static_cast<float>(r % 100) / 50.0f - 1.0f);
 }
@@ -195,18 +237,27 @@ void ParticleEmitter3D::update(double dt, double now) {
             particlePush(particle_, p);
         }
     }
-    // Motion and colour.
+    // Motion and colour. Without a force variance every particle gets the same pull.
+    const Vector3D& fv = settings_.forceVariance;
+    const bool variedForce = fv.x != 0 || fv.y != 0 || fv.z != 0;
+    const auto fdx = static_cast<float>(settings_.force.x * dt);
+    const auto fdy = static_cast<float>(settings_.force.y * dt);
+    const auto fdz = static_cast<float>(settings_.force.z * dt);
+    const auto fdt = static_cast<float>(dt);
     for (Particle3D* p = particle_; p; p = p->next) {
         p->lastPosition = p->position;
-        p->position.x += static_cast<float>(p->direction.x * dt);
-        p->position.y += static_cast<float>(p->direction.y * dt);
-        p->position.z += static_cast<float>(p->direction.z * dt);
-        p->direction.x +=
-            static_cast<float>((settings_.force.x + variance(settings_.forceVariance.x)) * dt);
-        p->direction.y +=
-            static_cast<float>((settings_.force.y + variance(settings_.forceVariance.y)) * dt);
-        p->direction.z +=
-            static_cast<float>((settings_.force.z + variance(settings_.forceVariance.z)) * dt);
+        p->position.x += p->direction.x * fdt;
+        p->position.y += p->direction.y * fdt;
+        p->position.z += p->direction.z * fdt;
+        if (variedForce) {
+            p->direction.x += static_cast<float>((settings_.force.x + variance(fv.x)) * dt);
+            p->direction.y += static_cast<float>((settings_.force.y + variance(fv.y)) * dt);
+            p->direction.z += static_cast<float>((settings_.force.z + variance(fv.z)) * dt);
+        } else {
+            p->direction.x += fdx;
+            p->direction.y += fdy;
+            p->direction.z += fdz;
+        }
         double t = now < p->birthTime || p->deathTime <= p->birthTime
                        ? 0
                        : (now - p->birthTime) / (p->deathTime - p->birthTime);
@@ -228,7 +279,8 @@ void ParticleEmitter3D::drawSelf() {
         lastDrawTime_ = now;
         return;
     }
-    if (capacity_ == 0) {
+    // Buffers are made on the first frame, and made again when the mode has changed since.
+    if (capacity_ == 0 || allocatedMode_ != settings_.mode) {
         flushArrays();
         allocateArrays();
     }
@@ -250,16 +302,18 @@ void ParticleEmitter3D::fillAndDraw() {
     const int per = verticesPerParticle(mode);
     if (per == 0 || capacity_ == 0) return;
     std::size_t count = 0;
-    std::size_t v = 0;
+    float* vp = vertices_.data();
+    float* cp = colors_.data();
     auto put = [&](float x, float y, float z, const Color3D& c) {
-        vertices_[v * 3] = x;
-        vertices_[v * 3 + 1] = y;
-        vertices_[v * 3 + 2] = z;
-        colors_[v * 4] = c.red;
-        colors_[v * 4 + 1] = c.green;
-        colors_[v * 4 + 2] = c.blue;
-        colors_[v * 4 + 3] = c.alpha;
-        ++v;
+        vp[0] = x;
+        vp[1] = y;
+        vp[2] = z;
+        vp += 3;
+        cp[0] = c.red;
+        cp[1] = c.green;
+        cp[2] = c.blue;
+        cp[3] = c.alpha;
+        cp += 4;
     };
     for (const Particle3D* p = particle_; p && count < capacity_; p = p->next, ++count) {
         const float x = p->position.x, y = p->position.y, z = p->position.z;
@@ -282,24 +336,14 @@ void ParticleEmitter3D::fillAndDraw() {
                 put(x, y - s, z, c);
                 break;
             case 3:
-            case 6: {
-                const std::size_t first = v;
+            case 6:
                 put(x - s, y - s, z, c);
                 put(x + s, y - s, z, c);
                 put(x - s, y + s, z, c);
                 put(x + s, y + s, z, c);
-                if (mode == 6) {
-                    const float uv[8] = {1, 1, 0, 1, 1, 0, 0, 0};
-                    std::copy(uv, uv + 8, texCoords_.begin() + static_cast<long>(first * 2));
-                }
                 break;
-            }
             case 4:
-                for (int k = 0; k < 11; ++k) {
-                    const double angle = (30.0 + 30.0 * k) * kParticleDegrees;
-                    put(static_cast<float>(x + s * std::cos(angle)),
-                        static_cast<float>(y + s * std::sin(angle)), z, c);
-                }
+                for (int k = 0; k < 11; ++k) put(x + s * kDisc.x[k], y + s * kDisc.y[k], z, c);
                 break;
             case 5:
                 put(x - s, y - s, z, c);
@@ -311,32 +355,31 @@ void ParticleEmitter3D::fillAndDraw() {
     if (count == 0) return;
     if (mode >= 2) {
         // Shapes face the viewer: the rotation part of the model-view matrix becomes identity.
-        GLfloat m[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) m[i * 4 + j] = i == j ? 1.0f : 0.0f;
-        glLoadMatrixf(m);
+        // The matrix was set up above as translate x rotate, so what remains is the translation.
+        glLoadIdentity();
+        glTranslatef(settings_.position.x, settings_.position.y, settings_.position.z);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
     glColorPointer(4, GL_FLOAT, 0, colors_.data());
     const auto n = static_cast<GLsizei>(count);
-    // One strip or fan per particle: in one call where the driver draws several at once (the
-    // same triangles), else one call each.
-    static const auto multiDraw = [] {
-        const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        return extensions && std::strstr(extensions, "GL_EXT_multi_draw_arrays")
-                   ? reinterpret_cast<PFNGLMULTIDRAWARRAYSEXTPROC>(
-                         gfx::GLES1Context::procAddress("glMultiDrawArraysEXT"))
-                   : nullptr;
-    }();
-    auto drawEach = [&](GLenum shape) {
-        if (multiDraw && shapeFirsts_.size() >= count) {
-            multiDraw(shape, shapeFirsts_.data(), shapeCounts_.data(), n);
-            return;
+    // Squares and discs: every particle's triangles in one indexed call (one per batch of
+    // 65,536 vertices, each with the arrays moved on to its first particle).
+    auto drawIndexed = [&] {
+        const std::size_t batch = particlesPerBatch(per);
+        const std::size_t indicesPerParticle = shapeIndices_.size() / std::min(capacity_, batch);
+        for (std::size_t first = 0; first < count; first += batch) {
+            const std::size_t m = std::min(batch, count - first);
+            const std::size_t vertex = first * static_cast<std::size_t>(per);
+            if (first > 0) {
+                glVertexPointer(3, GL_FLOAT, 0, vertices_.data() + vertex * 3);
+                glColorPointer(4, GL_FLOAT, 0, colors_.data() + vertex * 4);
+                if (mode == 6) glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data() + vertex * 2);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m * indicesPerParticle),
+                           GL_UNSIGNED_SHORT, shapeIndices_.data());
         }
-        for (GLsizei i = 0; i < n; ++i) glDrawArrays(shape, i * per, per);
     };
     switch (mode) {
         case 0:
@@ -353,10 +396,8 @@ void ParticleEmitter3D::fillAndDraw() {
             glDrawArrays(GL_TRIANGLES, 0, 3 * n);
             break;
         case 3:
-            drawEach(GL_TRIANGLE_STRIP);
-            break;
         case 4:
-            drawEach(GL_TRIANGLE_FAN);
+            drawIndexed();
             break;
         case 6:
             if (settings_.texture) settings_.texture->bind();
@@ -366,7 +407,7 @@ void ParticleEmitter3D::fillAndDraw() {
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
             glDisable(GL_DEPTH_TEST);
-            drawEach(GL_TRIANGLE_STRIP);
+            drawIndexed();
             glEnable(GL_DEPTH_TEST);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glDisable(GL_TEXTURE_2D);

@@ -4,7 +4,9 @@
 // the context current) they move, are pulled by a force, fade from a start to a finish colour,
 // die, and are drawn in one of seven shapes. Spent particles are kept in a pool for reuse.
 //
-// Drawing buffers hold theoreticalMaxParticles() particles of the mode and are filled in place.
+// Drawing buffers hold theoreticalMaxParticles() particles of the mode and are filled in place;
+// a frame draws all its particles in one call (squares and discs as indexed triangles, the same
+// triangles as one strip or fan each), one per 65,536 vertices.
 // Emission never makes more live particles than the buffers hold (one frame's emission is
 // trunc(rate x dt), plus one once that is 1 or more, which can outrun the rate the buffers were
 // sized for), and colour channels are clamped to [0, 1] (a varied start colour of 1.2 is full
@@ -93,8 +95,8 @@ class ParticleEmitter3D {
     bool stopped_ = false;
     double lastDrawTime_ = 0;
     std::size_t capacity_ = 0;
+    int allocatedMode_ = -1;  // the mode the buffers were made for
     std::vector<float> vertices_, colors_, texCoords_, normals_;
-    // Where each particle's strip or fan starts and how long it is, so that a frame draws them
-    // all in one call where the driver can.
-    std::vector<std::int32_t> shapeFirsts_, shapeCounts_;
+    // The triangles of one batch of squares or discs (see fillAndDraw).
+    std::vector<std::uint16_t> shapeIndices_;
 };

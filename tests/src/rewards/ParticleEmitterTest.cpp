@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -167,6 +168,87 @@ TEST_F(ParticleEmitterTest, AFrameIsDrawnForRealOffScreen) {
     const auto png = gfx::codec::encodePng(frame);
     std::ofstream(ui::testing::screenshotPath("particles_frame.png"), std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+// Squares and discs are drawn all at once; the frame must be the one drawing every particle's
+// strip or fan on its own gives, also past the first 65,536 vertices.
+TEST_F(ParticleEmitterTest, SquaresAndDiscsDrawnTogetherMatchEachDrawnAlone) {
+    auto context = gfx::GLES1Context::create(160, 160);
+    ASSERT_TRUE(context && context->makeCurrent());
+    glViewport(0, 0, 160, 160);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(-2, 2, -2, 2, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0, 0, 0, 1);
+    // Rates that keep more particles alive than one batch holds (about twice the rate).
+    const struct {
+        int mode, vertices;
+        GLenum shape;
+        std::uint32_t rate;
+    } cases[] = {{3, 4, GL_TRIANGLE_STRIP, 9000}, {4, 11, GL_TRIANGLE_FAN, 3600}};
+    for (const auto& c : cases) {
+        auto settings = sparkSettings();
+        settings.mode = c.mode;
+        settings.position = {0.2f, -0.3f, 0};
+        settings.rotation = {20, 30, 0};
+        settings.particlesPerSecond = c.rate;
+        settings.particleLifespan = 2;
+        settings.particleSize = 3;
+        settings.particleSizeVariance = 2;
+        auto emitter = ParticleEmitter3D::initWithSettings(settings);
+        emitter->startEmitting();
+        for (int frame = 0; frame < 130; ++frame) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            emitter->drawSelf();
+            clock->advance(1.0 / 60);
+        }
+        ASSERT_GT(emitter->currentParticleCount() * c.vertices, 65536u) << c.mode;
+        const gfx::Bitmap together = context->readPixels();
+
+        // The same particles, one strip or fan each, facing the viewer at the emitter's place.
+        std::vector<float> vertices, colors;
+        for (const Particle3D* p = emitter->particles(); p; p = p->next) {
+            const float s = p->size * 0.01f;
+            std::vector<std::pair<float, float>> corners;
+            if (c.mode == 3) {
+                corners = {{-s, -s}, {s, -s}, {-s, s}, {s, s}};
+            } else {
+                for (int k = 0; k < 11; ++k) {
+                    const double a = (30.0 + 30.0 * k) * 3.14159265358979323846 / 180.0;
+                    corners.emplace_back(static_cast<float>(s * std::cos(a)),
+                                         static_cast<float>(s * std::sin(a)));
+                }
+            }
+            for (const auto& [dx, dy] : corners) {
+                vertices.insert(vertices.end(),
+                                {p->position.x + dx, p->position.y + dy, p->position.z});
+                colors.insert(colors.end(),
+                              {p->color.red, p->color.green, p->color.blue, p->color.alpha});
+            }
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLoadIdentity();
+        glTranslatef(settings.position.x, settings.position.y, settings.position.z);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+        glColorPointer(4, GL_FLOAT, 0, colors.data());
+        const auto count = static_cast<GLsizei>(vertices.size() / 3 / c.vertices);
+        for (GLsizei i = 0; i < count; ++i) glDrawArrays(c.shape, i * c.vertices, c.vertices);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        const gfx::Bitmap alone = context->readPixels();
+
+        int differing = 0, lit = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x) {
+                if (!(together.pixel(x, y) == alone.pixel(x, y))) ++differing;
+                if (alone.pixel(x, y).r > 0.2) ++lit;
+            }
+        EXPECT_EQ(differing, 0) << "mode " << c.mode;
+        EXPECT_GT(lit, 500) << "mode " << c.mode;
+    }
 }
 
 }  // namespace
