@@ -133,8 +133,14 @@ void SendGoldenCoinsManager::showAnimationOnView(
     displayView_->addSubview(coinBox_);
     lightImageView_ = ui::ImageView::create(
         PLEUICreator::createImage(pad ? "coin_box_light" : "coin_box_light_iPhone"));
+    // The light's place is given for the portrait screen of each device (tablet, 5.5-inch,
+    // 4.7-inch, 4-inch); it keeps that place relative to the box, which stands centred on the
+    // bottom, so that on any other screen (landscape, 3.5-inch) it still rises out of the box.
     const gfx::Point lightAt[] = {{186, 522}, {105, 384.566}, {85.148, 348.606}, {72.59, 297.192}};
-    lightImageView_->setFrame({lightAt[col], lightImageView_->frame().size});
+    const gfx::Size portrait[] = {{768, 1024}, {414, 736}, {375, 667}, {320, 568}};
+    lightImageView_->setFrame({{lightAt[col].x + (bounds.width() - portrait[col].width) / 2,
+                                lightAt[col].y + (bounds.height() - portrait[col].height)},
+                               lightImageView_->frame().size});
     lightImageView_->setAlpha(0);
     displayView_->addSubview(lightImageView_);
 

@@ -42,6 +42,9 @@ class SendGoldenCoinsManager : public ServerCommunicatorDelegate,
     // The copy of the home screen's mask picture under the veil (none without a student home).
     const std::shared_ptr<ui::ImageView>& loginImageView() const { return loginImageView_; }
     const std::string& coinCountString() const { return coinCountString_; }
+    const std::shared_ptr<ui::View>& coinView() const { return coinView_; }
+    const std::shared_ptr<ui::ImageView>& coinBox() const { return coinBox_; }
+    const std::shared_ptr<ui::ImageView>& lightImageView() const { return lightImageView_; }
 
   private:
     void showAnimationOnView(const std::shared_ptr<ui::ViewController>& controller);

@@ -109,6 +109,44 @@ TEST_F(CoinGiftTest, TheSceneShowsTheHomeMaskUnderItsVeilWithTheFallingCoins) {
     StudentGlobal::sharedInstance().setHomeViewController(nullptr);
 }
 
+// On every device the coin sits beside the amount without touching it, the box stands whole on
+// the screen and its light rises out of it.
+TEST_F(CoinGiftTest, ThePicturesFitTogetherOnEveryDevice) {
+    for (const char* device : {"phone-4", "phone-5.5", "tablet"}) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::Portrait);
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        auto screen = ui::ViewController::create();
+        screen->view()->setBackgroundColor(gfx::Color::fromRGB255(90, 160, 220));
+        window_->setRootViewController(ui::NavigationController::create(screen));
+        auto manager = std::make_shared<SendGoldenCoinsManager>();
+        manager->getGoldenCountOnView_withCallBack(screen, [] {});
+        ASSERT_TRUE(runUntil([&] { return manager->displayView() != nullptr; }));
+        driver_.runFor(1.2);
+        EXPECT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("coin_gift_") + device + ".png")));
+
+        const gfx::Rect bounds = manager->displayView()->bounds();
+        const auto& row = manager->coinView()->subviews();
+        ASSERT_EQ(row.size(), 2u);
+        const gfx::Rect coin = row[0]->frame(), amount = row[1]->frame();
+        EXPECT_GT(coin.width(), 20.0);
+        EXPECT_LE(coin.maxX(), amount.minX());
+        const gfx::Rect box = manager->coinBox()->frame();
+        const gfx::Rect light = manager->lightImageView()->frame();
+        EXPECT_GT(box.width(), bounds.width() / 4);
+        EXPECT_GE(box.minY(), bounds.height() / 2);
+        EXPECT_LE(box.maxY(), bounds.height());
+        EXPECT_LT(light.minY(), box.minY());
+        EXPECT_GT(light.maxY(), box.minY());
+        EXPECT_NEAR(light.midX(), box.midX(), 20);
+        driver_.runFor(4);
+        EXPECT_FALSE(manager->displayView());
+    }
+}
+
 // The reward sounds the gift scene and the result page's score count-up play by name are in the
 // bundle and decode to sounds of a plausible length.
 TEST(RewardSoundsTest, TheGiftAndScoreSoundsAreInTheBundle) {
