@@ -346,8 +346,9 @@ class RawPeer {
         xmpp_conn_set_jid(conn_, jid.c_str());
         xmpp_conn_set_pass(conn_, password.c_str());
         xmpp_handler_add(conn_, &RawPeer::onError, nullptr, "message", "error", this);
-        xmpp_connect_client(conn_, settings.host.c_str(), static_cast<unsigned short>(settings.port),
-                            &RawPeer::onConnection, this);
+        xmpp_connect_client(conn_, settings.host.c_str(),
+                            static_cast<unsigned short>(settings.port), &RawPeer::onConnection,
+                            this);
         pumpUntil([this] { return connected_ || ended_; });
     }
     ~RawPeer() {
