@@ -8,11 +8,16 @@
 //  - BurstIntoOpenChat: the teacher's chat screen open on a student's conversation (tablet,
 //    teacher edition, a real window drawn each frame) while that student's device sends 10,000
 //    texts in one burst (a bare client in a process of its own, as fast as the server takes
-//    them). The bench plays the window host: every 60 Hz tick it runs what the main loop has
-//    ready (the chat client storing what arrived, the screen adding rows, layout) and draws the
-//    window, and times that frame. Reported: the median and worst frame of the burst (ms, and
-//    "worst_ratio" against 16.7 ms), and the messages stored and shown a second of wall time
-//    from the first send to the last row ("per_second_vs_goal" against 2,000).
+//    them). The bench plays the window host: every 60 Hz tick it runs one turn of the main loop
+//    as the app's loop does (ready work, the chat client storing what arrived and the screen
+//    adding rows, for up to the turn's budget of 8 ms; then layout) and draws the window, and
+//    times that frame. Reported: the median and worst frame of the burst (ms, and "worst_ratio"
+//    against 16.7 ms), the main thread's CPU time in the worst frame and in its costliest frame
+//    ("worst_frame_cpu_ms", "worst_cpu_frame_ms": a busy machine stretches wall time, not
+//    these), and the messages stored and shown a second of wall time from the first send to the
+//    last row ("per_second_vs_goal" against 2,000).
+//  - BurstToBareClient: the same burst received by the chat transport alone (no store, no
+//    screen): what the server passes on, the ceiling of the burst above.
 // The counter "ratio" is the time of one open, or of one message, against one 60 Hz frame
 // (16.7 ms): below 1 fits a frame.
 
@@ -250,6 +255,14 @@ class BurstSender {
     std::string buffer_;
 };
 
+// One turn of the app's main loop: ready tasks until none is left (then the end-of-turn layout)
+// or until 8 ms of them have run, as the app's loop ends its turn so that work that keeps
+// arriving cannot hold the next frame. Never waits.
+void runOneTurn() {
+    const auto turnEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
+    base::RunLoop::main().runUntil([&] { return std::chrono::steady_clock::now() >= turnEnds; }, 0);
+}
+
 // The window host's frame: layout (what the loop left), the damaged areas drawn into the kept
 // frame at the tablet's 2048 x 1536 pixels.
 struct Host {
@@ -299,7 +312,7 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
 
         BurstSender sender(server.settings(), kBurst);
         if (sender.line(30) != "ready") return state.SkipWithError("the sender did not log in");
-        std::vector<double> frames;
+        std::vector<double> frames, cpu;
         double wall = 0;
         for (auto _ : state) {
             const std::size_t target = screen->messages().size() + kBurst;
@@ -308,10 +321,15 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
             auto tick = start;
             while (screen->messages().size() < target) {
                 const auto frameStart = std::chrono::steady_clock::now();
-                base::RunLoop::main().runUntilIdle();
+                timespec c0{}, c1{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+                runOneTurn();
                 host.present();
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
                 const auto frameEnd = std::chrono::steady_clock::now();
                 frames.push_back(std::chrono::duration<double>(frameEnd - frameStart).count());
+                cpu.push_back(double(c1.tv_sec - c0.tv_sec) +
+                              double(c1.tv_nsec - c0.tv_nsec) * 1e-9);
                 if (frameEnd - start > std::chrono::seconds(300))
                     return state.SkipWithError("the burst did not arrive");
                 // The next frame starts at the next tick (or at once when this one ran over).
@@ -330,6 +348,12 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
         std::sort(sorted.begin(), sorted.end());
         const double worst = sorted.empty() ? 0 : sorted.back();
         const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+        // The main thread's own time in the worst frame: what a frame costs apart from waiting for
+        // a core on a busy machine.
+        const auto worstAt = std::max_element(frames.begin(), frames.end()) - frames.begin();
+        state.counters["worst_frame_cpu_ms"] = frames.empty() ? 0 : cpu[worstAt] * 1000;
+        state.counters["worst_cpu_frame_ms"] =
+            cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()) * 1000;
         state.counters["frames"] = double(frames.size());
         state.counters["median_frame_ms"] = median * 1000;
         state.counters["worst_frame_ms"] = worst * 1000;
@@ -343,6 +367,50 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BurstIntoOpenChat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The reference for the burst: the same sender process and server, received by a bare client
+// (the chat transport alone: no store, no screen; what it is handed counts as kept at once).
+// "per_second" is what the server and the transport pass on a second of wall time.
+void BM_BurstToBareClient(benchmark::State& state) {
+    base::resetAllForTesting();
+    base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
+    char folder[] = "/tmp/pelinor-chat-bare-XXXXXX";
+    if (!mkdtemp(folder)) return state.SkipWithError("no temporary folder");
+    {
+        ChatServerProcess server(folder);
+        if (!server.ready()) return state.SkipWithError("scripts/chat-server did not start");
+        auto transport = services::XmppChatTransport::create(server.settings());
+        std::size_t received = 0;
+        transport->setMessageSink([&](const std::vector<services::ChatMessage>& messages, bool) {
+            received += messages.size();
+            return true;
+        });
+        std::optional<bool> loggedIn;
+        transport->login("u1001", "chat-1001",
+                         [&](const std::optional<services::ChatError>& e) { loggedIn = !e; });
+        if (!base::RunLoop::main().runUntil([&] { return loggedIn.has_value(); }, 30) || !*loggedIn)
+            return state.SkipWithError("login failed");
+        BurstSender sender(server.settings(), kBurst);
+        if (sender.line(30) != "ready") return state.SkipWithError("the sender did not log in");
+        double wall = 0;
+        for (auto _ : state) {
+            const std::size_t target = received + kBurst;
+            const auto start = std::chrono::steady_clock::now();
+            if (!sender.go()) return state.SkipWithError("the sender is gone");
+            if (!base::RunLoop::main().runUntil([&] { return received >= target; }, 300))
+                return state.SkipWithError("the burst did not arrive");
+            wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(wall);
+        }
+        if (sender.line(60).rfind("sent", 0) != 0)
+            return state.SkipWithError("the sender did not finish");
+        state.counters["per_second"] = kBurst / wall;
+        state.counters["per_second_vs_goal"] = kBurst / wall / kMessagesPerSecondGoal;
+        transport->logoff("u1001", false);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BurstToBareClient)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "base/TestReset.h"
 #include "media/AudioFormat.h"
 #include "services/CallRecord.h"
+#include "services/ChatKit.h"
 #include "services/ChatMessageStore.h"
 #include "services/LoopbackChatTransport.h"
 #include "services/XmppChatTransport.h"
@@ -462,8 +463,16 @@ std::string ChatClient::attachmentPath(const std::string& messageId, int bodyTyp
 
 bool ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline) {
     if (!store_) return false;
+    // Stamps are stored in seconds, whichever unit the sender used, so that the conversations'
+    // order compares like with like. A stamp further ahead of this device's clock than two honest
+    // clocks disagree is the sender's say only (a date in 2099 would keep its conversation on
+    // top): it counts as the time of arrival.
+    constexpr double kClockSkew = 600;
+    const double now = base::RunLoop::main().now();
     std::vector<ChatMessage> prepared;
     for (auto message : messages) {
+        message.timestamp = chatkit::timestampSeconds(message.timestamp);
+        if (message.timestamp > now + kClockSkew) message.timestamp = now;
         // A received message's files go to paths of the client's making, never the sender's.
         message.isSender = false;
         message.isRead = false;

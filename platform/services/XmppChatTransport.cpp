@@ -47,6 +47,9 @@ constexpr const char* kUploadNs = "urn:xmpp:http:upload:0";
 constexpr const char* kStreamManagementNs = "urn:xmpp:sm:3";
 constexpr const char* kOfflineEndId = "pelinor-offline-end";
 constexpr long kMaxAttachmentBytes = 64L * 1024 * 1024;
+// The longest stanza the chat server takes from a client (its c2s_stanza_size_limit); a longer
+// one would end the stream.
+constexpr std::size_t kMaxStanzaBytes = 256 * 1024;
 
 bool isLoopbackHost(const std::string& host) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
@@ -811,6 +814,18 @@ void XmppChatTransport::sendMessage(const ChatMessage& message, SendDone done) {
         if (!ext.empty()) addTextChild(ctx, m, "ext", kChatNs, ext);
         addChild(m, element(ctx, "request", kReceiptsNs));
         addChild(m, element(ctx, "markable", kMarkersNs));
+        // Escaping grows a text at most sixfold: only a long message is measured as it is sent.
+        if ((text.size() + bodies.size() + ext.size()) * 6 + 1024 > kMaxStanzaBytes) {
+            char* xml = nullptr;
+            std::size_t length = 0;
+            const bool written = xmpp_stanza_to_text(m, &xml, &length) == XMPP_EOK;
+            if (xml) xmpp_free(ctx, xml);
+            if (!written || length > kMaxStanzaBytes) {
+                xmpp_stanza_release(m);
+                return answer(
+                    ChatError{ChatErrorCode::MessageRejected, "too long for the chat service"});
+            }
+        }
         xmpp_send(conn, m);
         xmpp_stanza_release(m);
         connection->confirmSent(conn, answer);

@@ -11,6 +11,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "services/ChatClient.h"
+#include "services/ChatKit.h"
 #include "services/ChatMessageStore.h"
 #include "services/LoopbackChatTransport.h"
 #include "testing/TestWorld.h"
@@ -112,6 +113,50 @@ TEST_F(ChatClientTest, UnreadCountsComeFromTheAccountsStoreAndSurviveALogoff) {
     EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 0) << "nobody logged in";
     ASSERT_EQ(login("u1001", "chat-1001"), 0);
     EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 1) << "read from the file again";
+}
+
+// A peer stamps its own messages. A stamp within ten minutes ahead is a clock running fast and is
+// kept; further ahead (a date in 2099) it counts as the time the message arrived, so its
+// conversation is not pinned above those that write later. Stamps in milliseconds are kept in
+// seconds.
+TEST_F(ChatClientTest, APeersStampFarAheadOfTheClockCountsAsTheTimeOfArrival) {
+    ASSERT_EQ(login("u1001", "chat-1001"), 0);
+    auto& chat = ChatClient::sharedInstance();
+    const double now = base::RunLoop::main().now();
+    const struct {
+        const char* from;
+        double stamp;
+        double stored;
+    } cases[] = {
+        {"student_past", now - 3600, now - 3600},
+        {"student_fast_clock", now + 600, now + 600},
+        {"student_2099", 4'102'444'800, now},
+        {"student_2099_ms", 4'102'444'800'000, now},
+        {"student_past_ms", (now - 7200) * 1000, now - 7200},
+    };
+    for (const auto& c : cases) {
+        auto m = text(c.from, "hi");
+        m.messageId = c.from;
+        m.timestamp = c.stamp;
+        transport->deliver("u1001", m);
+        base::RunLoop::main().runUntilIdle();
+        const auto got = chat.message(c.from);
+        ASSERT_TRUE(got) << c.from;
+        EXPECT_DOUBLE_EQ(got->timestamp, c.stored) << c.from;
+    }
+    EXPECT_EQ(services::chatkit::relativeTimeText(chat.message("student_2099")->timestamp),
+              services::chatkit::relativeTimeText(now))
+        << "shown with the time it came";
+    // Twenty minutes on, a message written now heads the list.
+    clock->advance(1200);
+    auto late = text("student_late", "later");
+    late.messageId = "late";
+    late.timestamp = base::RunLoop::main().now();
+    transport->deliver("u1001", late);
+    base::RunLoop::main().runUntilIdle();
+    const auto order = chat.conversationChatters();
+    ASSERT_EQ(order.size(), std::size(cases) + 1);
+    EXPECT_EQ(order.front(), "student_late");
 }
 
 TEST_F(ChatClientTest, StoreFileNameNeverComesFromTheAccountText) {

@@ -4,7 +4,9 @@
 // histories after a restart of the clients.
 
 #include <gtest/gtest.h>
+#include <strophe.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "ChatServerProcess.h"
 #include "base/FileManager.h"
 #include "base/OutsideWork.h"
+#include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -329,6 +332,133 @@ TEST_F(XmppChatTest, WhatBothSidesWriteWhileTheServerIsDownArrivesOnceItIsBack) 
 }  // namespace
 
 namespace {
+
+// A peer that writes its own XML: a bare connection of `account` with a stream of its own.
+class RawPeer {
+  public:
+    RawPeer(const services::XmppSettings& settings, const std::string& account,
+            const std::string& password) {
+        xmpp_initialize();
+        ctx_ = xmpp_ctx_new(nullptr, nullptr);
+        conn_ = xmpp_conn_new(ctx_);
+        xmpp_conn_set_flags(conn_, XMPP_CONN_FLAG_DISABLE_TLS | XMPP_CONN_FLAG_DISABLE_SM);
+        const std::string jid = account + "@" + settings.domain + "/raw";
+        xmpp_conn_set_jid(conn_, jid.c_str());
+        xmpp_conn_set_pass(conn_, password.c_str());
+        xmpp_handler_add(conn_, &RawPeer::onError, nullptr, "message", "error", this);
+        xmpp_connect_client(conn_, settings.host.c_str(),
+                            static_cast<unsigned short>(settings.port), &RawPeer::onConnection,
+                            this);
+        pumpUntil([this] { return connected_ || ended_; });
+    }
+    ~RawPeer() {
+        if (connected_ && !ended_) {
+            xmpp_disconnect(conn_);
+            pumpUntil([this] { return ended_; });
+        }
+        xmpp_conn_release(conn_);
+        xmpp_ctx_free(ctx_);
+    }
+    bool connected() const { return connected_ && !ended_; }
+    // Sends `xml` as it is and runs until the server has answered it with an error or ended the
+    // stream; false when neither came.
+    bool sendAndAwaitTheServer(const std::string& xml) {
+        const int errors = errors_;
+        xmpp_send_raw(conn_, xml.data(), xml.size());
+        return pumpUntil([&] { return errors_ > errors || ended_; });
+    }
+    bool streamEnded() const { return ended_; }
+
+  private:
+    bool pumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::duration<double>(20 * base::realTimeLimitScale());
+        while (!done() && std::chrono::steady_clock::now() < end) xmpp_run_once(ctx_, 20);
+        return done();
+    }
+    static void onConnection(xmpp_conn_t* conn, xmpp_conn_event_t event, int, xmpp_stream_error_t*,
+                             void* self) {
+        auto* peer = static_cast<RawPeer*>(self);
+        if (event == XMPP_CONN_CONNECT) {
+            peer->connected_ = true;
+            xmpp_send_raw_string(conn, "<presence/>");
+        } else {
+            peer->ended_ = true;
+        }
+    }
+    static int onError(xmpp_conn_t*, xmpp_stanza_t*, void* self) {
+        ++static_cast<RawPeer*>(self)->errors_;
+        return 1;
+    }
+    xmpp_ctx_t* ctx_ = nullptr;
+    xmpp_conn_t* conn_ = nullptr;
+    bool connected_ = false, ended_ = false;
+    int errors_ = 0;
+};
+
+// What a peer's stanza or our own message may not do to the connection: a stanza the server
+// takes (up to 256 KB) of tens of thousands of elements, side by side or nested, is refused by
+// the server as it comes; a longer one ends only the sender's stream. Each time the teacher's
+// connection stays up and the peer's next message arrives, and nothing of the refused ones does.
+// A text too long for the server is refused by the client itself: kept, marked failed, and the
+// next message goes.
+TEST_F(XmppChatTest, SprawlingAndOversizedStanzasLeaveTheConnectionUsable) {
+    int code = -1;
+    auto teacher = connect("u1002", "chat-1002", &code);
+    ASSERT_EQ(code, 0);
+    auto student = connect("u2002", "chat-2002", &code);
+    ASSERT_EQ(code, 0);
+    const std::string head = R"(<message to="u1002@)" + server_->settings().domain +
+                             R"(" type="chat" id="hostile"><body>hostile</body>)"
+                             R"(<ext xmlns="urn:pelinor:chat">)";
+    const std::string tail = "</ext></message>";
+    std::string wide = head, deep = head;
+    for (int i = 0; i < 60000; ++i) wide += "<a/>";
+    for (int i = 0; i < 30000; ++i) deep += "<a>";
+    for (int i = 0; i < 30000; ++i) deep += "</a>";
+    wide += tail;
+    deep += tail;
+    const std::string big = head + std::string(1 << 20, 'x') + tail;
+    const struct {
+        const char* what;
+        const std::string& xml;
+        bool streamEnds;
+    } cases[] = {
+        {"60,000 sibling elements in 240 KB", wide, false},
+        {"an element nested 30,000 deep", deep, false},
+        {"a stanza of 1 MB", big, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            RawPeer peer(server_->settings(), "u2002", "chat-2002");
+            ASSERT_TRUE(peer.connected());
+            EXPECT_TRUE(peer.sendAndAwaitTheServer(c.xml));
+            EXPECT_EQ(peer.streamEnded(), c.streamEnds);
+        }
+        const std::string text = "next " + std::to_string(++n);
+        ASSERT_TRUE(student->client->sendMessage("u1002", {{ChatBodyType::Text, text}}));
+        ASSERT_TRUE(waitFor([&] { return teacher->events->live.size() == std::size_t(n); }));
+        EXPECT_EQ(teacher->events->live.back().messageBodies.at(0).text, text);
+        EXPECT_TRUE(teacher->client->isLoggedIn());
+    }
+    EXPECT_FALSE(teacher->client->message("hostile"));
+
+    const auto tooLong =
+        teacher->client->sendMessage("u2002", {{ChatBodyType::Text, std::string(1 << 20, 'y')}});
+    ASSERT_TRUE(tooLong);
+    ASSERT_TRUE(waitFor([&] {
+        const auto m = teacher->client->message(tooLong->messageId);
+        return m && m->deliveryState == services::ChatDeliveryState::Failed;
+    }));
+    const auto after = teacher->client->sendMessage("u2002", {{ChatBodyType::Text, "after"}});
+    ASSERT_TRUE(after);
+    ASSERT_TRUE(waitFor([&] { return !student->events->live.empty(); }));
+    EXPECT_EQ(student->events->live.back().messageId, after->messageId);
+    EXPECT_EQ(student->events->live.size(), 1u) << "the refused text never went";
+    EXPECT_TRUE(teacher->client->isLoggedIn());
+}
 
 TEST(XmppSettingsTest, TheSettingsNameTheServer) {
     base::resetAllForTesting();

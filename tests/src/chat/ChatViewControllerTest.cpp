@@ -155,6 +155,8 @@ TEST_F(ChatScreenTest, MessagesStampedAheadOfTheClockStayInTheNewestPage) {
     ASSERT_FALSE(rows().empty());
     EXPECT_EQ(rows().back(), "ahead");
     chat().logoffWithUnbindDeviceToken(false);
+    // Five minutes later on both clocks, still ten minutes apart.
+    clock->advance(300);
     receive(1'700'000'000 + 900, body::Text, "offline ahead");
     chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
     base::RunLoop::main().runUntilIdle();
