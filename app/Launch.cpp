@@ -8,6 +8,7 @@
 #include "base/Clock.h"
 #include "base/DispatchQueue.h"
 #include "base/FileManager.h"
+#include "base/FlushHold.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/TestReset.h"
@@ -29,6 +30,10 @@ LaunchResult launchToFirstScreen(const LaunchOptions& options) {
     // and cache files) and the first text measured waits for it. Started here on its own thread,
     // it overlaps the sandbox, defaults and stores that start-up sets up before any text.
     std::thread([] { FcInit(); }).detach();
+    // The files start-up writes (the defaults, the device's identifier) are flushed to the disk
+    // once the first screen is drawn, on a worker: each flush is milliseconds of waiting for the
+    // disk that the first screen does not need.
+    base::holdFlushes();
     auto& loop = base::RunLoop::main();
     loop.setClock(std::make_shared<base::SystemClock>());
     if (!options.sandbox.empty()) base::Sandbox::setRoot(options.sandbox);
@@ -55,11 +60,11 @@ LaunchResult launchToFirstScreen(const LaunchOptions& options) {
         return pipeline.frameCount() > 0 && window && window->rootViewController() &&
                !window->subviews().empty();
     };
-    return loop.runUntil(
-               [&] { return options.waitForRest ? pipeline.firstScreenDrawn() : firstFrame(); },
-               options.firstScreenTimeoutSeconds)
-               ? LaunchResult::FirstScreenDrawn
-               : LaunchResult::TimedOut;
+    const bool drawn = loop.runUntil(
+        [&] { return options.waitForRest ? pipeline.firstScreenDrawn() : firstFrame(); },
+        options.firstScreenTimeoutSeconds);
+    base::DispatchQueue::global().async([] { base::releaseFlushes(); });
+    return drawn ? LaunchResult::FirstScreenDrawn : LaunchResult::TimedOut;
 }
 
 void shutDown() {

@@ -3,8 +3,10 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include "base/Log.h"
@@ -330,10 +332,22 @@ std::optional<Bytes> aes256GcmDecrypt(ByteView sealed, ByteView key, ByteView iv
 
 Bytes randomBytes(std::size_t count) {
     Bytes out(count);
-    if (count > 0 && RAND_bytes(out.data(), static_cast<int>(count)) != 1) {
-        // Without the system's entropy nothing secret can be made; going on would be worse.
-        base::logError() << "crypto: no random bytes available";
-        std::abort();
+    // Straight from the kernel's generator: the first identifiers a start makes do not wait for
+    // the crypto library to set itself up (its configuration and providers, milliseconds).
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t n = ::getrandom(out.data() + filled, count - filled, 0);
+        if (n > 0) {
+            filled += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (RAND_bytes(out.data() + filled, static_cast<int>(count - filled)) == 1) {
+            break;
+        } else {
+            // Without the system's entropy nothing secret can be made; going on would be worse.
+            base::logError() << "crypto: no random bytes available";
+            std::abort();
+        }
     }
     return out;
 }

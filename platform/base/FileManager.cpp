@@ -1,4 +1,5 @@
 #include "base/FileManager.h"
+#include "base/FlushHold.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -114,6 +116,35 @@ std::optional<long> temporaryFileWriter(std::string_view name) {
     }
     if (!rest.empty()) return std::nullopt;
     return numbers[0];
+}
+
+// The files written while flushes are held (base/FlushHold.h), to flush at release.
+struct HeldFlushes {
+    std::mutex mutex;
+    bool holding = false;
+    std::vector<std::string> paths;
+};
+
+HeldFlushes& heldFlushes() {
+    static HeldFlushes* held = new HeldFlushes();  // never destroyed: a worker may release late
+    return *held;
+}
+
+// True when the flushes of a write to `path` are held, which then records it.
+bool holdFlushOf(const std::string& path) {
+    auto& held = heldFlushes();
+    std::lock_guard lock(held.mutex);
+    if (!held.holding) return false;
+    if (std::find(held.paths.begin(), held.paths.end(), path) == held.paths.end())
+        held.paths.push_back(path);
+    return true;
+}
+
+void flushPath(const char* path, int flags) {
+    const int fd = ::open(path, flags | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -277,6 +308,31 @@ std::optional<std::string> FileManager::readText(std::string_view path, FileErro
     return data;
 }
 
+void holdFlushes() {
+    auto& held = heldFlushes();
+    std::lock_guard lock(held.mutex);
+    held.holding = true;
+}
+
+void releaseFlushes() {
+    std::vector<std::string> paths;
+    {
+        auto& held = heldFlushes();
+        std::lock_guard lock(held.mutex);
+        held.holding = false;
+        paths.swap(held.paths);
+    }
+    std::vector<std::string> folders;
+    for (const auto& path : paths) {
+        flushPath(path.c_str(), O_RDONLY);
+        std::string folder = fs::path(path).parent_path().string();
+        if (folder.empty()) folder = ".";
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
+    for (const auto& folder : folders) flushPath(folder.c_str(), O_RDONLY | O_DIRECTORY);
+}
+
 bool FileManager::writeFileAtomically(std::string_view path, const Bytes& data, FileError* error,
                                       bool ownerOnly) {
     return writeFileAtomically(
@@ -305,7 +361,8 @@ bool FileManager::writeFileAtomically(std::string_view path, std::string_view da
     if (::stat(target.c_str(), &before) == 0 && ::fstat(fd, &made) == 0 &&
         (made.st_mode & ~before.st_mode & 07777) != 0)
         ::fchmod(fd, made.st_mode & before.st_mode & 07777);
-    bool written = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    const bool held = holdFlushOf(target.string());
+    bool written = writeAll(fd, data.data(), data.size()) && (held || ::fsync(fd) == 0);
     int err = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -316,6 +373,7 @@ bool FileManager::writeFileAtomically(std::string_view path, std::string_view da
         ::unlink(temp.c_str());
         return failErrno(error, err, "cannot write", path, true);
     }
+    if (held) return ok(error);
     // Make the rename itself durable.
     int dirFd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

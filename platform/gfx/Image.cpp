@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -108,6 +109,20 @@ std::mutex& cacheMutex() {
 std::map<std::string, ImagePtr>& namedCache() {
     static std::map<std::string, ImagePtr> c;
     return c;
+}
+// A named picture whose decoding was asked for ahead (prefetchImageNamed): decoded once, by the
+// worker or by the first imageNamed that finds it not yet started; others wait for the result.
+struct PendingNamed {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool claimed = false;
+    bool done = false;
+    ImagePtr image;
+};
+// Guarded by cacheMutex(); an entry leaves once its picture is in the cache (or was not found).
+std::map<std::string, std::shared_ptr<PendingNamed>>& pendingNamed() {
+    static std::map<std::string, std::shared_ptr<PendingNamed>> p;
+    return p;
 }
 double& preferredScaleSetting() {
     static double s = 2;
@@ -218,23 +233,75 @@ std::vector<std::string> namedImagePaths(std::string_view name) {
 }
 }  // namespace
 
+namespace {
+std::string namedKey(std::string_view name) {
+    return base::Bundle::main().path() + '\x01' + std::string(name);
+}
+
+// Decodes a pending picture unless another thread has claimed it; true when this one did.
+template <typename Decode>
+bool decodePending(PendingNamed& pending, const std::string& key, Decode decode) {
+    {
+        std::lock_guard lock(pending.mutex);
+        if (pending.claimed) return false;
+        pending.claimed = true;
+    }
+    ImagePtr image = decode();
+    {
+        std::lock_guard lock(cacheMutex());
+        if (image) namedCache().emplace(key, image);
+        pendingNamed().erase(key);
+    }
+    {
+        std::lock_guard lock(pending.mutex);
+        pending.image = std::move(image);
+        pending.done = true;
+    }
+    pending.finished.notify_all();
+    return true;
+}
+}  // namespace
+
+void prefetchImageNamed(std::string_view name) {
+    if (name.empty()) return;
+    const std::string key = namedKey(name);
+    {
+        std::lock_guard lock(cacheMutex());
+        if (namedCache().count(key) || pendingNamed().count(key)) return;
+        pendingNamed()[key] = std::make_shared<PendingNamed>();
+    }
+    // imageNamed decodes it there, as the first to find it not yet started.
+    base::DispatchQueue::global().async([name = std::string(name)] { Image::imageNamed(name); });
+}
+
 ImagePtr Image::imageNamed(std::string_view name) {
     if (name.empty()) return nullptr;
-    const base::Bundle& bundle = base::Bundle::main();
-    std::string key = bundle.path() + '\x01' + std::string(name);
+    std::string key = namedKey(name);
+    std::shared_ptr<PendingNamed> pending;
     {
         std::lock_guard lock(cacheMutex());
         if (auto it = namedCache().find(key); it != namedCache().end()) return it->second;
+        if (auto it = pendingNamed().find(key); it != pendingNamed().end()) pending = it->second;
     }
-    ImagePtr found;
-    for (const auto& path : namedImagePaths(name)) {
-        auto image = fromFile(path);
-        if (!image) continue;
-        auto named = std::make_shared<Image>(*image);
-        named->name_ = std::string(name);
-        found = named;
-        break;
+    // The first of the bundle files for `name` that decodes, named after it.
+    const auto decode = [name]() -> ImagePtr {
+        for (const auto& path : namedImagePaths(name)) {
+            auto image = fromFile(path);
+            if (!image) continue;
+            auto named = std::make_shared<Image>(*image);
+            named->name_ = std::string(name);
+            return named;
+        }
+        return nullptr;
+    };
+    if (pending) {
+        // Decoded ahead: taken when done, decoded here when no worker has started it yet.
+        decodePending(*pending, key, decode);
+        std::unique_lock lock(pending->mutex);
+        pending->finished.wait(lock, [&] { return pending->done; });
+        return pending->image;
     }
+    ImagePtr found = decode();
     if (found) {
         std::lock_guard lock(cacheMutex());
         namedCache()[key] = found;

@@ -1,6 +1,8 @@
 #include "net/HttpEngine.h"
 
 #include <curl/curl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -341,8 +343,9 @@ class MultiLoop {
         }
     }
 
-    // Moves every transfer along, then waits up to maxWaitMs for sockets (or a wake-up).
-    void step(int maxWaitMs) {
+    // Moves every transfer along, then waits up to maxWaitMs for sockets (or a wake-up: a write
+    // to the event descriptor `wakeFd`, which is read here).
+    void step(int maxWaitMs, int wakeFd = -1) {
         int running = 0;
         curl_multi_perform(multi_, &running);
         int pending = 0;
@@ -371,7 +374,15 @@ class MultiLoop {
         }
         for (CURL* easy : expired) complete(easy, CURLE_OPERATION_TIMEDOUT, true);
         if (!expired.empty()) waitMs = 0;
-        curl_multi_poll(multi_, nullptr, 0, std::max(waitMs, 0), nullptr);
+        curl_waitfd wake{};
+        wake.fd = wakeFd;
+        wake.events = CURL_WAIT_POLLIN;
+        curl_multi_poll(multi_, wakeFd >= 0 ? &wake : nullptr, wakeFd >= 0 ? 1 : 0,
+                        std::max(waitMs, 0), nullptr);
+        if (wakeFd >= 0 && (wake.revents & CURL_WAIT_POLLIN)) {
+            std::uint64_t count = 0;
+            (void)!::read(wakeFd, &count, sizeof count);
+        }
     }
 
   private:
@@ -418,15 +429,33 @@ class MultiLoop {
 
 }  // namespace
 
+// The transfer library is loaded on first use (cmake/LazyLibraries.cmake), and this worker is
+// its first user: loading it, its thirty libraries and the TLS set-up happen here, not on the
+// thread that makes the engine. The other threads only queue work and wake the worker through
+// an event descriptor, without calling the library.
 struct HttpEngine::Worker {
     std::mutex mutex;
     std::vector<std::shared_ptr<Transfer>> adds;
     std::vector<std::shared_ptr<Transfer>> cancels;
     bool stopping = false;
-    MultiLoop loop;
+    const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::unique_ptr<MultiLoop> multi;  // made by the worker
     std::thread thread;
 
+    ~Worker() {
+        multi.reset();
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+
+    void wake() {
+        const std::uint64_t one = 1;
+        (void)!::write(wakeFd, &one, sizeof one);
+    }
+
     void run() {
+        ensureCurlInitialised();
+        multi = std::make_unique<MultiLoop>();
+        MultiLoop& loop = *multi;
         for (;;) {
             std::vector<std::shared_ptr<Transfer>> toAdd, toCancel;
             bool stop = false;
@@ -445,7 +474,9 @@ struct HttpEngine::Worker {
             }
             for (auto& t : toCancel) loop.cancel(t);
             for (auto& t : toAdd) loop.add(std::move(t));
-            loop.step(1000);
+            // Without an event descriptor (none left to the process) a wake-up waits for the
+            // next turn.
+            loop.step(wakeFd >= 0 ? 1000 : 10, wakeFd);
         }
     }
 };
@@ -466,7 +497,6 @@ HttpEngine& HttpEngine::shared() {
 HttpEngine::HttpEngine() {
     // The main loop must outlive the worker that posts to it, so it is made first.
     base::RunLoop::main();
-    ensureCurlInitialised();
     worker_ = std::make_unique<Worker>();
     worker_->thread = std::thread([w = worker_.get()] { w->run(); });
 }
@@ -481,7 +511,7 @@ void HttpEngine::stop() {
         if (worker_->stopping) return;
         worker_->stopping = true;
     }
-    curl_multi_wakeup(worker_->loop.multi());
+    worker_->wake();
     if (worker_->thread.joinable()) worker_->thread.join();
 }
 
@@ -499,7 +529,7 @@ void HttpEngine::start(std::shared_ptr<Transfer> transfer) {
         }
         worker_->adds.push_back(std::move(transfer));
     }
-    curl_multi_wakeup(worker_->loop.multi());
+    worker_->wake();
 }
 
 void HttpEngine::cancel(const std::shared_ptr<Transfer>& transfer) {
@@ -509,7 +539,7 @@ void HttpEngine::cancel(const std::shared_ptr<Transfer>& transfer) {
         if (worker_->stopping) return;
         worker_->cancels.push_back(transfer);
     }
-    curl_multi_wakeup(worker_->loop.multi());
+    worker_->wake();
 }
 
 HttpResponse HttpEngine::perform(Transfer& transfer) {

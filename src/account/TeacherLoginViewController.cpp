@@ -282,8 +282,11 @@ void TeacherLoginViewController::setUIPosition() {
 }
 
 void TeacherLoginViewController::viewDidLoad() {
-    LoginViewController::viewDidLoad();
     auto& defaults = base::UserDefaults::standard();
+    // The guide's picture is decoded on a worker while the form and its background are built.
+    if (!defaults.boolForKey(kConnectGuideKey))
+        prefetchDevicePicture("teacher_connect_screen_guide", "png");
+    LoginViewController::viewDidLoad();
     if (!defaults.boolForKey(kConnectGuideKey)) {
         showTeacherConnectScreenGuide();
         // Set at once, so an application closed before the guide's button was pressed does not

@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
+#include "gfx/ImageLookup.h"
 #include "services/ChatClient.h"
 #include "services/CrashReporter.h"
 #include "services/PushClient.h"
@@ -223,6 +224,10 @@ void AppDelegate::checkGuideContent() {
     const bool hasAppType = defaults.has("AppType");
     const std::string guideKey = getNewVersionGuideKey();
     if (hasAppType) {
+        // The new-version help covers the home screen: its picture is decoded on a worker while
+        // the home screen is built.
+        if (!defaults.has(guideKey))
+            gfx::prefetchImageNamed(NewVersionPromptManager::guidePictureName());
         initMainWindow();
         if (defaults.has(guideKey)) return;
         StudentGlobal::sharedInstance().setNeedShowRecommendCoursesTips(false);

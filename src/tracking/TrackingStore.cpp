@@ -19,8 +19,8 @@ std::shared_ptr<db::DatabaseQueue> open(const std::string& folder, std::string p
     queue->inDatabase([&](db::Database& db) {
         // Every event is its own commit: with the write-ahead log a commit costs no flush to
         // disk (the log is flushed at checkpoints), and a crash of the app still loses nothing
-        // committed.
-        db.executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        // committed. The level is set first, so switching a new file to the log flushes less.
+        db.executeStatements("PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;");
         db.executeStatements(schema);
     });
     return queue;

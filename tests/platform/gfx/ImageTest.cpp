@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -119,6 +121,54 @@ TEST(Image, ScaleFromNameAndBundleLookup) {
     EXPECT_TRUE(gfx::hasImageNamed("photo.jpg"));
     EXPECT_TRUE(gfx::hasImageNamed("broken"));
     EXPECT_FALSE(gfx::hasImageNamed("missing"));
+
+    bundle.setPath(previous);
+    Image::clearNamedCache();
+}
+
+// A picture decoded ahead on a worker is the one imageNamed answers, whichever of the worker and
+// the screen's lookups gets to it first; names that give no picture still give none.
+TEST(Image, PrefetchedPictureIsTheOneLookedUp) {
+    TempDir dir;
+    Bitmap big(300, 200);
+    big.fill(Color(0, 0.5, 0, 1));
+    const auto png = Image::fromBitmap(std::move(big))->pngData();
+    for (const char* name : {"first@2x.png", "second.png", "third.png"})
+        std::ofstream(dir.path / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+    std::ofstream(dir.path / "broken.png") << "not a png";
+
+    auto& bundle = base::Bundle::main();
+    const std::string previous = bundle.path();
+    bundle.setPath(dir.path.string());
+    Image::clearNamedCache();
+
+    for (const char* name : {"first", "second", "third", "broken", "missing"})
+        gfx::prefetchImageNamed(name);
+    gfx::prefetchImageNamed("first");  // asked twice: still decoded once
+    // Several threads ask at once while the workers may still be decoding.
+    std::vector<gfx::ImagePtr> seen(4);
+    std::vector<std::thread> lookups;
+    for (auto& slot : seen) lookups.emplace_back([&slot] { slot = Image::imageNamed("second"); });
+    auto first = Image::imageNamed("first");
+    for (auto& t : lookups) t.join();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->scale(), 2);
+    EXPECT_EQ(first->size(), gfx::Size(150, 100));
+    EXPECT_EQ(first->name(), "first");
+    expectImageColorNear(first->bitmap().pixel(299, 199), Color(0, 0.5, 0, 1));
+    for (const auto& image : seen) {
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image, seen.front());  // one picture, not one per lookup
+    }
+    EXPECT_FALSE(Image::imageNamed("broken"));
+    EXPECT_FALSE(Image::imageNamed("missing"));
+    EXPECT_EQ(Image::imageNamed("first"), first);  // cached
+    // Taken from a worker that may still be decoding it, then from the cache.
+    auto third = Image::imageNamed("third");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(Image::imageNamed("third"), third);
 
     bundle.setPath(previous);
     Image::clearNamedCache();
