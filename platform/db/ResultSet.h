@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/Value.h"
@@ -62,18 +61,18 @@ class ResultSet {
     // The current row as a dictionary of column name -> valueForColumn, in column order.
     base::Value resultDictionary() const;
 
-    const std::string& query() const { return sql_; }
+    // The statement's text; "" once closed.
+    const std::string& query() const;
 
   private:
     friend class Database;
-    ResultSet(Database* db, detail::Statement* statement, std::string sql);
+    ResultSet(Database* db, detail::Statement* statement);
     int indexFor(std::string_view name) const;  // logs unknown names
+    bool hasColumn(int index) const;
 
     Database* db_;
     detail::Statement* statement_;
     bool atEnd_ = false;  // SQLite would start over on the next step
-    std::string sql_;
-    mutable std::unordered_map<std::string, int> columnIndex_;  // lower-case name -> index
 };
 
 }  // namespace db
