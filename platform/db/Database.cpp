@@ -100,10 +100,17 @@ Database::Statement* Database::prepare(std::string_view sql) {
     if (!ensureOpen()) return nullptr;
     if (cacheStatements_) {
         // A cached statement was reset when it was handed back; every use binds all its values.
-        auto it = cache_.find(sql);
-        if (it != cache_.end() && !it->second->inUse) {
-            it->second->inUse = true;
-            return it->second.get();
+        // A loop runs one statement many times: the last one is compared before the look-up.
+        Statement* found = nullptr;
+        if (lastCached_ && lastCached_->sql == sql) {
+            found = lastCached_;
+        } else if (auto it = cache_.find(sql); it != cache_.end()) {
+            found = it->second.get();
+        }
+        if (found && !found->inUse) {
+            found->inUse = true;
+            lastCached_ = found;
+            return found;
         }
     }
     auto owned = std::make_unique<Statement>();
@@ -127,6 +134,7 @@ Database::Statement* Database::prepare(std::string_view sql) {
     if (cacheStatements_ && !cache_.count(sql)) {
         owned->cached = true;
         cache_.emplace(std::string_view(s->sql), std::move(owned));
+        lastCached_ = s;
         return s;
     }
     // Not cached, or the cached one is being read by an open result set.
@@ -399,6 +407,7 @@ void Database::setShouldCacheStatements(bool on) {
 }
 
 void Database::clearCachedStatements() {
+    lastCached_ = nullptr;
     for (auto it = cache_.begin(); it != cache_.end();) {
         Statement* s = it->second.get();
         if (s->inUse) {

@@ -174,6 +174,7 @@ class Database {
     bool cacheStatements_ = true;
     // Keyed by a view of the statement's own text, so a look-up copies nothing.
     std::unordered_map<std::string_view, std::unique_ptr<Statement>> cache_;
+    Statement* lastCached_ = nullptr;         // the cached statement used last (checked first)
     std::vector<ResultSet*> openResultSets_;  // few at a time
     std::string lastErrorMessage_;
     int lastErrorCode_ = 0;

@@ -20,7 +20,39 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 const std::string kNoQuery;
+
+// Freed result sets kept for reuse on this thread. Builds with the address sanitizer free them at
+// once, so that a set used after it was destroyed is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSpareSets = 0;
+#else
+constexpr int kSpareSets = 4;
+#endif
+struct SpareSets {
+    void* blocks[kSpareSets > 0 ? kSpareSets : 1] = {};
+    int count = 0;  // -1 once the thread's storage is going away: nothing more is kept
+    ~SpareSets() {
+        while (count > 0) ::operator delete(blocks[--count]);
+        count = -1;
+    }
+};
+thread_local SpareSets spareSets;
 }  // namespace
+
+void* ResultSet::operator new(std::size_t size) {
+    SpareSets& spare = spareSets;
+    if (size == sizeof(ResultSet) && spare.count > 0) return spare.blocks[--spare.count];
+    return ::operator new(size);
+}
+
+void ResultSet::operator delete(void* block, std::size_t size) noexcept {
+    SpareSets& spare = spareSets;
+    if (size == sizeof(ResultSet) && spare.count >= 0 && spare.count < kSpareSets) {
+        spare.blocks[spare.count++] = block;
+        return;
+    }
+    ::operator delete(block);
+}
 
 ResultSet::ResultSet(Database* db, detail::Statement* statement) : db_(db), statement_(statement) {}
 
@@ -41,6 +73,7 @@ const std::string& ResultSet::query() const {
 
 bool ResultSet::next() {
     if (!statement_ || atEnd_) return false;
+    namesChecked_ = false;
     int rc = sqlite3_step(statement_->stmt);
     if (rc == SQLITE_ROW) return true;
     atEnd_ = true;
@@ -68,7 +101,10 @@ int ResultSet::columnIndexForName(std::string_view name) const {
     // gather them again; SQLite counts how often it prepared the statement anew after a schema
     // change, and then they are gathered again.
     detail::Statement& s = *statement_;
-    const int prepared = sqlite3_stmt_status(s.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    const int prepared = namesChecked_
+                             ? s.namesPrepareCount
+                             : sqlite3_stmt_status(s.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    namesChecked_ = true;
     if (s.namesPrepareCount != prepared) {
         const int count = sqlite3_column_count(s.stmt);
         s.columnNames.resize(std::size_t(count));

@@ -7,6 +7,7 @@
 // The set holds a prepared statement of its database; close() (or destruction) hands it back
 // to the statement cache. It must not outlive the database; closing the database closes it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ class ResultSet {
     // The current row as a dictionary of column name -> valueForColumn, in column order.
     base::Value resultDictionary() const;
 
+    // A set is made for every query: a few freed ones are kept per thread for the next.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
     // The statement's text; "" once closed.
     const std::string& query() const;
 
@@ -73,6 +78,9 @@ class ResultSet {
     Database* db_;
     detail::Statement* statement_;
     bool atEnd_ = false;  // SQLite would start over on the next step
+    // The statement's column names were checked against its latest preparation since the last
+    // step (a step may prepare it again).
+    mutable bool namesChecked_ = false;
 };
 
 }  // namespace db
