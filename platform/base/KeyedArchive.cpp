@@ -610,7 +610,14 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, const Plist::Object& record,
                     stack_.resize(from);
                     return failWith("archive holds a dictionary key that is not a string");
                 }
-                entries_.emplace_back(key.string(), std::move(stack_[from + keys + i]));
+                Value& value = stack_[from + keys + i];
+                if (value.isNil()) {
+                    // A missing value takes out the key, as setting nil does.
+                    std::erase_if(entries_,
+                                  [&](const Value::Entry& e) { return e.first == key.string(); });
+                    continue;
+                }
+                entries_.emplace_back(key.string(), std::move(value));
             }
             stack_.resize(from);
             return remember(Value::dictionary(std::move(entries_)));
