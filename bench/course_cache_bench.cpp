@@ -7,21 +7,71 @@
 // After the runs a summary gives, for each size and direction, the whole time, the time of one
 // page, that time against the smallest course's (1.0 everywhere is linear scaling) and whether
 // the largest course met the one-second goal. Judge the numbers on a Release build.
+//
+// Times on a machine that other work keeps busy swing widely; two counts do not: "allocs_per_page"
+// (operator new calls of one read or write, per page) and "faults_per_page" (the thread's
+// minor page faults, per page). The summary prints both beside the times.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "base/KeyedArchive.h"
 #include "base/Value.h"
 
+// Every operator new of the program is counted (malloc'd memory of libraries is not).
+std::atomic<std::uint64_t> gAllocations{0};
+
+// The replacements pair malloc with free; the compiler cannot see that they are a pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
 namespace {
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Allocations and minor page faults over the timed part of a run.
+struct Counts {
+    std::uint64_t allocations = 0;
+    long faults = 0;
+    std::uint64_t allocationsFrom = 0;
+    long faultsFrom = 0;
+    void start() {
+        allocationsFrom = gAllocations.load(std::memory_order_relaxed);
+        faultsFrom = minorFaults();
+    }
+    void stop() {
+        allocations += gAllocations.load(std::memory_order_relaxed) - allocationsFrom;
+        faults += minorFaults() - faultsFrom;
+    }
+};
 
 constexpr double kGoalSeconds = 1.0;
 constexpr int kGoalPages = 50'000;
@@ -67,8 +117,11 @@ std::string cacheFile() {
     return folder + "/course1.course";
 }
 
-void perPage(benchmark::State& state, int pages) {
+void perPage(benchmark::State& state, int pages, const Counts& counts) {
     state.counters["pages"] = pages;
+    const double perRun = double(state.iterations()) * pages;
+    state.counters["allocs_per_page"] = double(counts.allocations) / perRun;
+    state.counters["faults_per_page"] = double(counts.faults) / perRun;
     // Counted per iteration and per second, then inverted: seconds / (iterations * value).
     const auto perIteration =
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
@@ -80,13 +133,17 @@ void BM_WriteCourse(benchmark::State& state) {
     const int pages = int(state.range(0));
     const base::Value course = makeCourse(pages);
     const std::string path = cacheFile();
+    Counts counts;
     for (auto _ : state) {
-        if (!base::KeyedArchive::archiveRootObject_toFile(course, path)) {
+        counts.start();
+        const bool written = base::KeyedArchive::archiveRootObject_toFile(course, path);
+        counts.stop();
+        if (!written) {
             state.SkipWithError("the course was not written");
             return;
         }
     }
-    perPage(state, pages);
+    perPage(state, pages, counts);
 }
 BENCHMARK(BM_WriteCourse)->Arg(500)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
@@ -97,15 +154,18 @@ void BM_ReadCourse(benchmark::State& state) {
         state.SkipWithError("the course was not written");
         return;
     }
+    Counts counts;
     for (auto _ : state) {
+        counts.start();
         base::Value course = base::KeyedArchive::unarchiveObjectWithFile(path);
+        counts.stop();
         if (course.get("exercises").count() != std::size_t(pages)) {
             state.SkipWithError("the course did not read back whole");
             return;
         }
         benchmark::DoNotOptimize(course);
     }
-    perPage(state, pages);
+    perPage(state, pages, counts);
 }
 BENCHMARK(BM_ReadCourse)->Arg(500)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
@@ -121,14 +181,19 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                 continue;
             const std::string& name = run.run_name.function_name;
             const int pages = std::stoi(run.run_name.args);
-            seconds_[name == "BM_WriteCourse" ? "write" : "read"][pages] =
-                run.real_accumulated_time / double(run.iterations);
+            const std::string direction = name == "BM_WriteCourse" ? "write" : "read";
+            seconds_[direction][pages] = run.real_accumulated_time / double(run.iterations);
+            auto counter = [&](const char* key) {
+                auto it = run.counters.find(key);
+                return it == run.counters.end() ? 0.0 : double(it->second);
+            };
+            counts_[direction][pages] = {counter("allocs_per_page"), counter("faults_per_page")};
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-6s %7s %10s %12s %14s\n", "", "pages", "seconds", "us per page",
-                    "against 500");
+        std::printf("\n%-6s %7s %10s %12s %14s %12s %12s\n", "", "pages", "seconds", "us per page",
+                    "against 500", "allocs/page", "faults/page");
         bool met = true;
         for (const std::string direction : {"write", "read"}) {
             const auto& sizes = seconds_[direction];
@@ -136,8 +201,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             const double firstPerPage = sizes.begin()->second / sizes.begin()->first;
             for (const auto& [pages, seconds] : sizes) {
                 const double perPage = seconds / pages;
-                std::printf("%-6s %7d %10.3f %12.2f %14.2f\n", direction.c_str(), pages, seconds,
-                            perPage * 1e6, perPage / firstPerPage);
+                const auto [allocations, faults] = counts_[direction][pages];
+                std::printf("%-6s %7d %10.3f %12.2f %14.2f %12.2f %12.3f\n", direction.c_str(),
+                            pages, seconds, perPage * 1e6, perPage / firstPerPage, allocations,
+                            faults);
             }
             const auto goal = sizes.find(kGoalPages);
             if (goal == sizes.end()) {
@@ -156,6 +223,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, std::map<int, double>> seconds_;
+    std::map<std::string, std::map<int, std::pair<double, double>>> counts_;
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 // keyed queries, each one a separate submit to a db::DatabaseQueue (bound values, cached
 // statements, columns read by name), against the same statements prepared once and stepped
 // through sqlite3 directly. Both run in the same iteration on files with the same settings;
-// the counter "ratio" is queue time / bare time (aim: at most 1.3).
+// the counter "ratio" is queue time / bare time (aim: at most 1.1 for keyed queries).
+// "cpu_ratio" is the same ratio of the thread's CPU time: on a machine that other work keeps
+// busy, waiting for a core inflates wall times unevenly, and the CPU ratio stays comparable.
 //
 // Both files use WAL with synchronous=OFF so that disk syncs do not hide the layer's own cost.
 // Judge the ratio on a Release build: in a Debug build our layer is unoptimised while the
@@ -10,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -125,30 +128,53 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void report(benchmark::State& state, double bare, double queued) {
-    state.counters["bare_ms"] = benchmark::Counter(bare * 1000 / double(state.iterations()));
-    state.counters["queue_ms"] = benchmark::Counter(queued * 1000 / double(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(bare > 0 ? queued / bare : 0);
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Wall and CPU time of the bare and the queued runs, summed over the iterations.
+struct Spent {
+    double bare = 0, queued = 0, bareCpu = 0, queuedCpu = 0;
+
+    // Runs one bare and one queued pass; returns the queued pass's wall time.
+    template <class BareRun, class QueuedRun>
+    double measure(BareRun&& bareRun, QueuedRun&& queuedRun) {
+        double cpu = threadCpuSeconds();
+        auto start = Clock::now();
+        bareRun();
+        bare += secondsSince(start);
+        bareCpu += threadCpuSeconds() - cpu;
+        cpu = threadCpuSeconds();
+        start = Clock::now();
+        queuedRun();
+        const double spent = secondsSince(start);
+        queuedCpu += threadCpuSeconds() - cpu;
+        queued += spent;
+        return spent;
+    }
+};
+
+void report(benchmark::State& state, const Spent& spent) {
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = benchmark::Counter(spent.bare * 1000 / n);
+    state.counters["queue_ms"] = benchmark::Counter(spent.queued * 1000 / n);
+    state.counters["ratio"] = benchmark::Counter(spent.bare > 0 ? spent.queued / spent.bare : 0);
+    state.counters["cpu_ratio"] =
+        benchmark::Counter(spent.bareCpu > 0 ? spent.queuedCpu / spent.bareCpu : 0);
 }
 
 // Manual time: an iteration counts the queue's time only; set-up and removal are left out.
 void BM_Insert10k(benchmark::State& state) {
-    double bare = 0, queued = 0;
+    Spent spent;
     for (auto _ : state) {
         TempFolder folder;
         Bare b(folder.path + "/bare.db");
         Queued q(folder.path + "/queued.db");
-
-        auto start = Clock::now();
-        b.insertRows();
-        bare += secondsSince(start);
-        start = Clock::now();
-        q.insertRows();
-        double spent = secondsSince(start);
-        queued += spent;
-        state.SetIterationTime(spent);
+        state.SetIterationTime(spent.measure([&] { b.insertRows(); }, [&] { q.insertRows(); }));
     }
-    report(state, bare, queued);
+    report(state, spent);
 }
 
 void BM_KeyedQuery10k(benchmark::State& state) {
@@ -157,22 +183,16 @@ void BM_KeyedQuery10k(benchmark::State& state) {
     Queued q(folder.path + "/queued.db");
     b.insertRows();
     q.insertRows();
-    double bare = 0, queued = 0;
+    Spent spent;
     for (auto _ : state) {
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(b.queryRows());
-        bare += secondsSince(start);
-        start = Clock::now();
-        benchmark::DoNotOptimize(q.queryRows());
-        double spent = secondsSince(start);
-        queued += spent;
-        state.SetIterationTime(spent);
+        state.SetIterationTime(spent.measure([&] { benchmark::DoNotOptimize(b.queryRows()); },
+                                             [&] { benchmark::DoNotOptimize(q.queryRows()); }));
     }
-    report(state, bare, queued);
+    report(state, spent);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Insert10k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_KeyedQuery10k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_KeyedQuery10k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK_MAIN();

@@ -417,8 +417,7 @@ class ArchiveReader {
           objects_(objects),
           count_(objects.count),
           cache_(count_),
-          ready_(count_, 0),
-          filling_(count_, 0) {}
+          state_(count_, kUnread) {}
 
     Value decode(std::uint64_t id, int depth);
     // A field of an object's record: scalars stored in place, references resolved.
@@ -444,12 +443,14 @@ class ArchiveReader {
     Plist::Object objects_;
     std::size_t count_;
     std::vector<Value> cache_;
-    std::vector<char> ready_;
-    // Arrays and dictionaries whose items are being read: a reference to one of them from inside
-    // is a container that holds itself, which nothing could ever let go of.
-    std::vector<char> filling_;
+    // Per object: not read yet, read (in cache_), or an array or dictionary whose items are
+    // being read: a reference to one of those from inside is a container that holds itself,
+    // which nothing could ever let go of.
+    enum : std::uint8_t { kUnread, kRead, kFilling };
+    std::vector<std::uint8_t> state_;
     // Items of the containers being read; each container pops what it pushed.
     std::vector<Value> stack_;
+    std::vector<Value::Entry> entries_;  // a dictionary's entries on their way in
     // What a class stands for, found once per class record (by its UID) rather than once per
     // object: most archives hold a few classes and many objects.
     enum class ClassKind : std::uint8_t { Array, Dictionary, String, Data, Date, Null, Object };
@@ -512,15 +513,16 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
     if (!error.empty()) return {};
     if (id >= count_) return failWith("damaged archive: reference out of range");
     if (id == 0) return {};
-    if (ready_[id]) {
-        if (filling_[id]) return failWith("damaged archive: a list or dictionary holds itself");
+    if (state_[id] != kUnread) {
+        if (state_[id] == kFilling)
+            return failWith("damaged archive: a list or dictionary holds itself");
         return cache_[id];
     }
     if (depth > kMaxDepth) return failWith("damaged archive: nested too deeply");
     const Plist::Object node = plist_.object(plist_.item(objects_, id));
     if (isScalar(node)) {
         cache_[id] = plist_.scalar(node);
-        ready_[id] = 1;
+        state_[id] = kRead;
         return cache_[id];
     }
     if (node.kind == Plist::Kind::Dictionary) return decodeRecord(id, node, depth);
@@ -567,48 +569,58 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, const Plist::Object& record,
 
     auto remember = [&](Value v) {
         cache_[id] = v;
-        ready_[id] = 1;
+        state_[id] = kRead;
         return v;
     };
     switch (cls->kind) {
         case ClassKind::Array: {
-            // Remembered before the items, so that a reference to it from inside is found.
-            Value array = remember(Value::array());
+            // Made once its items are read, at its final size: while they are read, a reference
+            // to it from inside finds it filling and fails.
             const std::size_t from = stack_.size();
             std::size_t count = 0;
-            filling_[id] = 1;
+            state_[id] = kFilling;
             const bool read = decodeList(record, "NS.objects", depth, &count);
-            filling_[id] = 0;
+            state_[id] = kUnread;
             if (!read) {
                 stack_.resize(from);
                 return failWith(error.empty() ? "damaged archive: bad array" : error);
             }
-            for (std::size_t i = from; i < stack_.size(); ++i) array.append(std::move(stack_[i]));
+            std::vector<Value> items(std::make_move_iterator(stack_.begin() + std::ptrdiff_t(from)),
+                                     std::make_move_iterator(stack_.end()));
             stack_.resize(from);
-            return array;
+            return remember(Value::array(std::move(items)));
         }
         case ClassKind::Dictionary: {
-            Value dict = remember(Value::dictionary());
             const std::size_t from = stack_.size();
             std::size_t keys = 0, values = 0;
-            filling_[id] = 1;
+            state_[id] = kFilling;
             const bool read = decodeList(record, "NS.keys", depth, &keys) &&
                               decodeList(record, "NS.objects", depth, &values);
-            filling_[id] = 0;
+            state_[id] = kUnread;
             if (!read || keys != values) {
                 stack_.resize(from);
                 return failWith(error.empty() ? "damaged archive: bad dictionary" : error);
             }
+            // The entries are gathered first, so that the dictionary is made at its size.
+            entries_.clear();
+            entries_.reserve(keys);
             for (std::size_t i = 0; i < keys; ++i) {
                 const Value& key = stack_[from + i];
                 if (!key.isString()) {
                     stack_.resize(from);
                     return failWith("archive holds a dictionary key that is not a string");
                 }
-                dict.set(key.string(), std::move(stack_[from + keys + i]));
+                Value& value = stack_[from + keys + i];
+                if (value.isNil()) {
+                    // A missing value takes out the key, as setting nil does.
+                    std::erase_if(entries_,
+                                  [&](const Value::Entry& e) { return e.first == key.string(); });
+                    continue;
+                }
+                entries_.emplace_back(key.string(), std::move(value));
             }
             stack_.resize(from);
-            return dict;
+            return remember(Value::dictionary(std::move(entries_)));
         }
         case ClassKind::String:
             return remember(Value(stringOf(member(record, "NS.string"))));

@@ -98,49 +98,59 @@ bool Database::ensureOpen() {
 Database::Statement* Database::prepare(std::string_view sql) {
     clearError();
     if (!ensureOpen()) return nullptr;
-    std::string key(sql);
     if (cacheStatements_) {
-        auto it = cache_.find(key);
-        if (it != cache_.end() && !it->second->inUse) {
-            sqlite3_reset(it->second->stmt);
-            sqlite3_clear_bindings(it->second->stmt);
-            it->second->inUse = true;
-            return it->second.get();
+        // A cached statement was reset when it was handed back; every use binds all its values.
+        // A loop runs one statement many times: the last one is compared before the look-up.
+        Statement* found = nullptr;
+        if (lastCached_ && lastCached_->sql == sql) {
+            found = lastCached_;
+        } else if (auto it = cache_.find(sql); it != cache_.end()) {
+            found = it->second.get();
+        }
+        if (found && !found->inUse) {
+            found->inUse = true;
+            lastCached_ = found;
+            return found;
         }
     }
+    auto owned = std::make_unique<Statement>();
+    owned->sql.assign(sql);
+    const std::string& text = owned->sql;
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db_, key.c_str(), int(key.size()), &stmt, &tail);
+    int rc = sqlite3_prepare_v2(db_, text.c_str(), int(text.size()), &stmt, &tail);
     if (rc != SQLITE_OK || !stmt) {
         if (stmt) sqlite3_finalize(stmt);
         if (rc == SQLITE_OK) {
-            setError(SQLITE_MISUSE, "empty statement: " + key);
+            setError(SQLITE_MISUSE, "empty statement: " + text);
         } else {
-            setErrorFromConnection(key);
+            setErrorFromConnection(text);
         }
         return nullptr;
     }
-    if (cacheStatements_ && !cache_.count(key)) {
-        auto owned = std::make_unique<Statement>();
-        owned->stmt = stmt;
+    owned->stmt = stmt;
+    owned->inUse = true;
+    Statement* s = owned.get();
+    if (cacheStatements_ && !cache_.count(sql)) {
         owned->cached = true;
-        owned->inUse = true;
-        Statement* s = owned.get();
-        cache_.emplace(std::move(key), std::move(owned));
+        cache_.emplace(std::string_view(s->sql), std::move(owned));
+        lastCached_ = s;
         return s;
     }
     // Not cached, or the cached one is being read by an open result set.
-    auto* s = new Statement;
-    s->stmt = stmt;
-    s->inUse = true;
-    return s;
+    return owned.release();
 }
 
 void Database::release(Statement* s) {
     if (!s) return;
     if (s->cached) {
         sqlite3_reset(s->stmt);
-        sqlite3_clear_bindings(s->stmt);
+        // Let go of SQLite's copies of bound text and blobs; numbers need no clearing, as the
+        // next use binds every value again.
+        if (s->boundCopies) {
+            sqlite3_clear_bindings(s->stmt);
+            s->boundCopies = false;
+        }
         s->inUse = false;
     } else {
         sqlite3_finalize(s->stmt);
@@ -169,12 +179,14 @@ bool Database::bindOne(Statement* s, int index, const base::Value& value) {
             rc = sqlite3_bind_double(st, index, value.dateValue());
             break;
         case base::Value::Kind::String: {
+            s->boundCopies = true;
             const std::string& text = value.string();
             rc = sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT,
                                      SQLITE_UTF8);
             break;
         }
         case base::Value::Kind::Data: {
+            s->boundCopies = true;
             const base::Bytes& bytes = value.bytes();
             // An empty blob stays a blob (a null pointer would bind NULL).
             rc = bytes.empty()
@@ -196,7 +208,7 @@ bool Database::bindOne(Statement* s, int index, const base::Value& value) {
     return true;
 }
 
-bool Database::bindPositional(Statement* s, const std::vector<base::Value>& arguments) {
+bool Database::bindPositional(Statement* s, std::span<const base::Value> arguments) {
     int expected = sqlite3_bind_parameter_count(s->stmt);
     if (expected != int(arguments.size())) {
         setError(SQLITE_RANGE, "statement takes " + std::to_string(expected) + " values, " +
@@ -239,7 +251,8 @@ bool Database::runUpdate(Statement* s, std::string_view sql) {
     return ok;
 }
 
-bool Database::executeUpdate(std::string_view sql, const std::vector<base::Value>& arguments) {
+bool Database::executeUpdateWithValues(std::string_view sql,
+                                       std::span<const base::Value> arguments) {
     Statement* s = prepare(sql);
     if (!s) return false;
     if (!bindPositional(s, arguments)) {
@@ -278,25 +291,32 @@ bool Database::executeStatements(std::string_view sql) {
     return true;
 }
 
-std::unique_ptr<ResultSet> Database::makeResultSet(Statement* s, std::string_view sql) {
-    auto rs = std::unique_ptr<ResultSet>(new ResultSet(this, s, std::string(sql)));
-    openResultSets_.insert(rs.get());
+std::unique_ptr<ResultSet> Database::makeResultSet(Statement* s) {
+    auto rs = std::unique_ptr<ResultSet>(new ResultSet(this, s));
+    openResultSets_.push_back(rs.get());
     return rs;
 }
 
 void Database::resultSetClosed(ResultSet* rs) {
-    openResultSets_.erase(rs);
+    // The newest is usually the one closing.
+    for (std::size_t i = openResultSets_.size(); i-- > 0;) {
+        if (openResultSets_[i] == rs) {
+            openResultSets_[i] = openResultSets_.back();
+            openResultSets_.pop_back();
+            return;
+        }
+    }
 }
 
-std::unique_ptr<ResultSet> Database::executeQuery(std::string_view sql,
-                                                  const std::vector<base::Value>& arguments) {
+std::unique_ptr<ResultSet> Database::executeQueryWithValues(
+    std::string_view sql, std::span<const base::Value> arguments) {
     Statement* s = prepare(sql);
     if (!s) return nullptr;
     if (!bindPositional(s, arguments)) {
         release(s);
         return nullptr;
     }
-    return makeResultSet(s, sql);
+    return makeResultSet(s);
 }
 
 std::unique_ptr<ResultSet> Database::executeQuery_withArgumentsInArray(std::string_view sql,
@@ -312,7 +332,7 @@ std::unique_ptr<ResultSet> Database::executeQuery_withParameterDictionary(
         release(s);
         return nullptr;
     }
-    return makeResultSet(s, sql);
+    return makeResultSet(s);
 }
 
 std::int64_t Database::lastInsertRowId() const {
@@ -387,6 +407,7 @@ void Database::setShouldCacheStatements(bool on) {
 }
 
 void Database::clearCachedStatements() {
+    lastCached_ = nullptr;
     for (auto it = cache_.begin(); it != cache_.end();) {
         Statement* s = it->second.get();
         if (s->inUse) {

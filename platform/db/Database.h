@@ -18,10 +18,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/Value.h"
@@ -62,17 +62,19 @@ class Database {
     bool isOpen() const { return db_ != nullptr; }
 
     // --- Updates: INSERT, UPDATE, DELETE, CREATE ... -------------------------------------------
-    bool executeUpdate(std::string_view sql, const std::vector<base::Value>& arguments = {});
+    bool executeUpdate(std::string_view sql, const std::vector<base::Value>& arguments = {}) {
+        return executeUpdateWithValues(sql, arguments);
+    }
     bool executeUpdate(std::string_view sql, std::initializer_list<base::Value> arguments) {
-        return executeUpdate(sql, std::vector<base::Value>(arguments));
+        return executeUpdateWithValues(sql, {arguments.begin(), arguments.size()});
     }
     template <class First, class... Rest>
     requires(std::constructible_from<base::Value, First> &&
              (std::constructible_from<base::Value, Rest> &&
               ...)) bool executeUpdate(std::string_view sql, First&& first, Rest&&... rest) {
-        return executeUpdate(sql,
-                             std::vector<base::Value>{base::Value(std::forward<First>(first)),
-                                                      base::Value(std::forward<Rest>(rest))...});
+        const base::Value values[] = {base::Value(std::forward<First>(first)),
+                                      base::Value(std::forward<Rest>(rest))...};
+        return executeUpdateWithValues(sql, values);
     }
     // Positional values from a Value array.
     bool executeUpdate_withArgumentsInArray(std::string_view sql, const base::Value& array);
@@ -87,19 +89,21 @@ class Database {
     // --- Queries ------------------------------------------------------------------------------
     // nullptr on error. The result set must not outlive this database (close() ends it early).
     std::unique_ptr<ResultSet> executeQuery(std::string_view sql,
-                                            const std::vector<base::Value>& arguments = {});
+                                            const std::vector<base::Value>& arguments = {}) {
+        return executeQueryWithValues(sql, arguments);
+    }
     std::unique_ptr<ResultSet> executeQuery(std::string_view sql,
                                             std::initializer_list<base::Value> arguments) {
-        return executeQuery(sql, std::vector<base::Value>(arguments));
+        return executeQueryWithValues(sql, {arguments.begin(), arguments.size()});
     }
     template <class First, class... Rest>
     requires(std::constructible_from<base::Value, First> &&
              (std::constructible_from<base::Value, Rest> &&
               ...)) std::unique_ptr<ResultSet> executeQuery(std::string_view sql, First&& first,
                                                             Rest&&... rest) {
-        return executeQuery(sql,
-                            std::vector<base::Value>{base::Value(std::forward<First>(first)),
-                                                     base::Value(std::forward<Rest>(rest))...});
+        const base::Value values[] = {base::Value(std::forward<First>(first)),
+                                      base::Value(std::forward<Rest>(rest))...};
+        return executeQueryWithValues(sql, values);
     }
     std::unique_ptr<ResultSet> executeQuery_withArgumentsInArray(std::string_view sql,
                                                                  const base::Value& array);
@@ -146,13 +150,17 @@ class Database {
     friend class ResultSet;
     using Statement = detail::Statement;
 
-    // Prepares (or takes from the cache) a statement and binds the values; nullptr on error.
+    // The positional forms above meet here; the values are bound where they lie.
+    bool executeUpdateWithValues(std::string_view sql, std::span<const base::Value> arguments);
+    std::unique_ptr<ResultSet> executeQueryWithValues(std::string_view sql,
+                                                      std::span<const base::Value> arguments);
+    // Prepares (or takes from the cache) a statement; nullptr on error.
     Statement* prepare(std::string_view sql);
-    bool bindPositional(Statement* s, const std::vector<base::Value>& arguments);
+    bool bindPositional(Statement* s, std::span<const base::Value> arguments);
     bool bindNamed(Statement* s, const base::Value& dictionary);
     bool bindOne(Statement* s, int index, const base::Value& value);
     bool runUpdate(Statement* s, std::string_view sql);
-    std::unique_ptr<ResultSet> makeResultSet(Statement* s, std::string_view sql);
+    std::unique_ptr<ResultSet> makeResultSet(Statement* s);
     void release(Statement* s);  // reset and hand back to the cache, or finalize
     bool ensureOpen();
     void setError(int code, std::string message);
@@ -164,8 +172,10 @@ class Database {
     sqlite3* db_ = nullptr;
     double busyTimeout_ = 5.0;
     bool cacheStatements_ = true;
-    std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
-    std::unordered_set<ResultSet*> openResultSets_;
+    // Keyed by a view of the statement's own text, so a look-up copies nothing.
+    std::unordered_map<std::string_view, std::unique_ptr<Statement>> cache_;
+    Statement* lastCached_ = nullptr;         // the cached statement used last (checked first)
+    std::vector<ResultSet*> openResultSets_;  // few at a time
     std::string lastErrorMessage_;
     int lastErrorCode_ = 0;
 };

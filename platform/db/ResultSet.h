@@ -7,10 +7,10 @@
 // The set holds a prepared statement of its database; close() (or destruction) hands it back
 // to the statement cache. It must not outlive the database; closing the database closes it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/Value.h"
@@ -62,18 +62,25 @@ class ResultSet {
     // The current row as a dictionary of column name -> valueForColumn, in column order.
     base::Value resultDictionary() const;
 
-    const std::string& query() const { return sql_; }
+    // A set is made for every query: a few freed ones are kept per thread for the next.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
+    // The statement's text; "" once closed.
+    const std::string& query() const;
 
   private:
     friend class Database;
-    ResultSet(Database* db, detail::Statement* statement, std::string sql);
+    ResultSet(Database* db, detail::Statement* statement);
     int indexFor(std::string_view name) const;  // logs unknown names
+    bool hasColumn(int index) const;
 
     Database* db_;
     detail::Statement* statement_;
     bool atEnd_ = false;  // SQLite would start over on the next step
-    std::string sql_;
-    mutable std::unordered_map<std::string, int> columnIndex_;  // lower-case name -> index
+    // The statement's column names were checked against its latest preparation since the last
+    // step (a step may prepare it again).
+    mutable bool namesChecked_ = false;
 };
 
 }  // namespace db

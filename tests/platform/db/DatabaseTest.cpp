@@ -355,3 +355,33 @@ TEST_F(DatabaseTest, CachedStatementsAreReusedAndSafeToNest) {
 }
 
 }  // namespace
+
+// A cached statement keeps the names of its columns for reads by name; a schema change that
+// SQLite answers by preparing the statement again (a column added, one renamed) gives the new
+// names, not the remembered ones.
+TEST_F(DatabaseTest, ReadsByNameFollowSchemaChangesUnderACachedStatement) {
+    ASSERT_TRUE(db.executeUpdate("CREATE TABLE y (a INTEGER)"));
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO y (a) VALUES (?)", 5));
+    const char* sql = "SELECT * FROM y";
+    {
+        auto rs = db.executeQuery(sql);
+        ASSERT_TRUE(rs && rs->next());
+        EXPECT_EQ(rs->intForColumn("a"), 5);
+        EXPECT_EQ(rs->columnIndexForName("b"), -1);
+    }
+    ASSERT_TRUE(db.executeUpdate("ALTER TABLE y ADD COLUMN b TEXT DEFAULT 'x'"));
+    {
+        auto rs = db.executeQuery(sql);
+        ASSERT_TRUE(rs && rs->next());
+        EXPECT_EQ(rs->intForColumn("A"), 5);
+        EXPECT_EQ(rs->stringForColumn("b"), "x");
+    }
+    ASSERT_TRUE(db.executeUpdate("ALTER TABLE y RENAME COLUMN a TO c"));
+    {
+        auto rs = db.executeQuery(sql);
+        ASSERT_TRUE(rs && rs->next());
+        EXPECT_EQ(rs->intForColumn("c"), 5);
+        EXPECT_EQ(rs->columnIndexForName("a"), -1);
+        EXPECT_EQ(rs->query(), sql);
+    }
+}
