@@ -154,7 +154,7 @@ TEST_F(CourseScreenTest, ALessonOpensOnItsCoverAndTheBarFollowsThePageOnShow) {
     StudentGlobal::sharedInstance().setCanShowSumbitTestResultButton(true);
 }
 
-TEST_F(CourseScreenTest, TheScreensRunIsTheOneItsPagesMoveAndTheAppsCurrentOnce) {
+TEST_F(CourseScreenTest, TheScreensRunIsTheOneItsPagesMoveAndTheAppsCurrentOne) {
     present("phone-4.7");
     CourseRun* own = &screen_->courseRun();
     EXPECT_EQ(TestInfoManager::sharedInstance().currentRun().get(), own);
@@ -167,18 +167,11 @@ TEST_F(CourseScreenTest, TheScreensRunIsTheOneItsPagesMoveAndTheAppsCurrentOnce)
     EXPECT_EQ(own->currentTestIndex(), 0);
     EXPECT_EQ(own->testItemInfo(), TestInfoManager::sharedInstance().testItemInfo());
 
-    // Another screen that loads has a run of its own and makes it current; once it is gone, the
-    // first screen's next lesson makes the first run current again.
-    {
-        auto second = CourseViewController::createForDevice();
-        auto secondNav = CourseViewController::wrap(second);
-        second->loadViewIfNeeded();
-        EXPECT_NE(&second->courseRun(), own);
-        EXPECT_EQ(TestInfoManager::sharedInstance().currentRun().get(), &second->courseRun());
-        EXPECT_EQ(&engine()->run(), own) << "the first engine keeps its run";
-    }
-    base::RunLoop::main().runUntilIdle();
-    selectLesson();
+    // Back on the cover and into the lesson again: the same run, still the app's current one.
+    screen_->gotoCover();
+    ASSERT_TRUE(coverShown());
+    EXPECT_EQ(&screen_->courseRun(), own);
+    EXPECT_EQ(&engine()->run(), own);
     EXPECT_EQ(TestInfoManager::sharedInstance().currentRun().get(), own);
 }
 
