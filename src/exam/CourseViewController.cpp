@@ -50,6 +50,7 @@ using base::Value;
 
 namespace {
 
+// What is app-wide around the run: the open book and course and the study periods.
 TestInfoManager& runState() {
     return TestInfoManager::sharedInstance();
 }
@@ -115,9 +116,14 @@ void CourseViewController::viewDidLoad() {
     services::ChatClient::sharedInstance().addDelegate(
         std::static_pointer_cast<services::ChatClientDelegate>(sharedAs<CourseViewController>()));
     view()->setBackgroundColor(gfx::Color::white());
+    // The screen's app. It is of the kind the screen was opened for (a notebook is chosen before
+    // the screen comes up) and is the app's current run from now on.
+    run_ = std::make_shared<CourseRun>();
+    run_->setContentSource(runState().contentSource());
+    runState().setCurrentRun(run_);
     testController_ = TestController::create(
         view(), std::static_pointer_cast<TestControllerDelegate>(sharedAs<CourseViewController>()),
-        std::static_pointer_cast<StudentPageHost>(sharedAs<CourseViewController>()));
+        std::static_pointer_cast<StudentPageHost>(sharedAs<CourseViewController>()), run_);
     auto doubleTap = std::make_shared<ui::TapGestureRecognizer>();
     doubleTap->setNumberOfTapsRequired(2);
     doubleTap->addTarget_action(sharedAs<CourseViewController>(),
@@ -157,14 +163,25 @@ std::shared_ptr<StudentPageManager> CourseViewController::pageManager() const {
     return testController_ ? testController_->pageManager() : nullptr;
 }
 
+CourseRun& CourseViewController::courseRun() const {
+    return run_ ? *run_ : *runState().currentRun();
+}
+
 bool CourseViewController::isNotebookRun() const {
-    return runState().contentSource() == NotebookRun;
+    return courseRun().contentSource() == CourseRun::WrongNote;
+}
+
+void CourseViewController::beginRun(std::int64_t contentSource) {
+    if (!run_) return;
+    // Another screen may have taken the app's current run meanwhile; the run begun is this one.
+    runState().setCurrentRun(run_);
+    run_->setContentSource(contentSource);
 }
 
 // ---- Selections -------------------------------------------------------------------------------
 
 void CourseViewController::handleCategoryIsSelected(const Value& category) {
-    runState().setContentSource(CourseRun);
+    beginRun(CourseRun::Course);
     if (!testController_) return;
     lastCategory_ = category.isDictionary() ? category.copy() : Value();
     testController_->startTestBySelectCategory(category);
@@ -174,7 +191,7 @@ void CourseViewController::handleCategoryIsSelected(const Value& category) {
 }
 
 void CourseViewController::handleNoteIsSelected(const Value& userInfo) {
-    runState().setContentSource(NotebookRun);
+    beginRun(CourseRun::WrongNote);
     if (!testController_) return;
     testController_->startDoNote(userInfo.get("TestWrongItemsKey"));
     startRecordBehaviorWithType(NotebookBehavior);
@@ -195,20 +212,20 @@ void CourseViewController::handleUpdateCategoryInfoDownloadProgress(const Value&
 }
 
 void CourseViewController::didGetCategoryInfo() {
-    TestInfoManager& run = runState();
-    if (!run.isGetAllCategoryInfo()) {
+    TestInfoManager& app = runState();
+    if (!app.isGetAllCategoryInfo()) {
         didGetSingleCategoryInfo();
         return;
     }
-    const Value next = run.getNextCategoryInfo();
+    const Value next = app.getNextCategoryInfo();
     if (next.isDictionary() && testController_) {
         testController_->startTestBySelectCategory(next);
         return;
     }
     if (categoryInfoUpdateProgressView_) categoryInfoUpdateProgressView_->removeFromSuperview();
     categoryInfoUpdateProgressView_.reset();
-    run.setIsGetAllCategoryInfo(false);
-    const Value& list = run.currentCategoryInfoList();
+    app.setIsGetAllCategoryInfo(false);
+    const Value& list = app.currentCategoryInfoList();
     if (list.count() > 0 && testController_) testController_->startTestBySelectCategory(list.at(0));
 }
 
@@ -282,7 +299,7 @@ bool CourseViewController::canShareWithFriends() const {
     if (isNotebookRun()) return false;
     if (engine && engine->currentViewIsTestStatisticView()) return true;
     // A page with a video shares the video.
-    const Value video = runState().testItemInfo().get("video");
+    const Value video = courseRun().testItemInfo().get("video");
     return video.isString() && !video.stringValue().empty();
 }
 
@@ -438,9 +455,9 @@ void CourseViewController::startRecordBehaviorWithType(int type) {
 }
 
 void CourseViewController::handleRecordBehavior() {
-    const std::int64_t kind = runState().contentSource();
-    if (kind == CourseRun) startRecordBehaviorWithType(LearningBehavior);
-    if (kind == NotebookRun) startRecordBehaviorWithType(NotebookBehavior);
+    const std::int64_t kind = courseRun().contentSource();
+    if (kind == CourseRun::Course) startRecordBehaviorWithType(LearningBehavior);
+    if (kind == CourseRun::WrongNote) startRecordBehaviorWithType(NotebookBehavior);
 }
 
 // ---- Navigation bar ---------------------------------------------------------------------------
@@ -526,25 +543,25 @@ void CourseViewController::gotoCover() {
     auto& collectorState = PLEDataCollectorGlobal::sharedInstance();
     collectorState.setIsAbandonTemplateDataCollection(true);
     collectorState.setIsExitFromTestToCourseCover(true);
-    TestInfoManager& run = runState();
+    TestInfoManager& app = runState();
     auto& common = CommonGlobal::sharedInstance();
     Value lesson;
     if (StudentGlobal::sharedInstance().studyType() == 0 && !common.isForFavoriteShowCategory()) {
         const Value info =
             StudentCourseInfoCacheManager::sharedInstance()->getCachedBookCategoryInfoByBookId(
-                run.currentBookId().value_or(""));
+                app.currentBookId().value_or(""));
         const Value list = info.get("list");
-        const std::string id = run.currentCategoryId().value_or("");
+        const std::string id = app.currentCategoryId().value_or("");
         for (std::size_t i = 0; i < list.count(); ++i) {
             if (list.at(i).get("id").stringValue() != id) continue;
             lesson = list.at(i).copy();
         }
         if (lesson.isDictionary()) {
-            if (run.currentCourseCoverUrl())
-                lesson.set("coverUrl", Value(*run.currentCourseCoverUrl()));
-            if (!run.currentCourseDifficulty().isNilOrNull())
-                lesson.set("difficulty", run.currentCourseDifficulty());
-            if (run.currentCourseType()) lesson.set("courseType", Value(*run.currentCourseType()));
+            if (app.currentCourseCoverUrl())
+                lesson.set("coverUrl", Value(*app.currentCourseCoverUrl()));
+            if (!app.currentCourseDifficulty().isNilOrNull())
+                lesson.set("difficulty", app.currentCourseDifficulty());
+            if (app.currentCourseType()) lesson.set("courseType", Value(*app.currentCourseType()));
         }
     } else {
         lesson = UserCommonStorageManager::sharedInstance()
@@ -560,8 +577,8 @@ void CourseViewController::gotoCover() {
 }
 
 void CourseViewController::exitCourseStudy() {
-    TestInfoManager& run = runState();
-    run.checkIfEndStudyEventRecord();
+    TestInfoManager& app = runState();
+    app.checkIfEndStudyEventRecord();
     if (auto collector = PLEDataCollector::sharedInstance()) {
         collector->recordLeaveCourseDate();
         collector->startAbortCourseCollection();
@@ -576,7 +593,7 @@ void CourseViewController::exitCourseStudy() {
         home->popToRootViewControllerAnimated(false);
     }
     // A lesson of the study line that is now finished: the line moves on past it.
-    const auto lesson = run.currentCategoryId();
+    const auto lesson = app.currentCategoryId();
     const auto store = StudentStorageWrapper::sharedInstance();
     if (!lesson || !store || !store->isCourseFinished(*lesson)) return;
     if (auto* line = dynamic_cast<StudyLineScreen*>(

@@ -1,11 +1,13 @@
 #pragma once
 // CourseViewController: the student's course screen. A full-screen controller inside its own
 // navigation controller, in whose view the page engine shows the cover, the pages and the result
-// view of a course run. It owns the run's TestController, starts a course run when a lesson is
-// selected ("CategoryIsSelected") and a wrong-answer notebook run when notebook items are
-// ("TestWrongNoteIsSelected"), keeps the navigation-bar buttons in step with the page on show
-// (submit pending results, ask a teacher, share), leads back to the cover or out of the course,
-// and records the student's behaviour time.
+// view of a course run. It makes the run it shows (a CourseRun, when its view loads) and hands it
+// to its TestController, which hands it to the page engine, and the engine to the pages and the
+// result page. It starts a course run when a lesson is selected ("CategoryIsSelected") and a
+// wrong-answer notebook run when notebook items are ("TestWrongNoteIsSelected"), making
+// TestInfoManager point at its run for the rest of the app, keeps the navigation-bar buttons in
+// step with the page on show (submit pending results, ask a teacher, share), leads back to the
+// cover or out of the course, and records the student's behaviour time.
 //
 // Two variants derive from it: iPadCourseViewController (bookshelf and lesson-list buttons on the
 // left) and iPhoneCourseViewController (status bar hidden with the navigation bar, "black-back").
@@ -43,8 +45,6 @@ class CourseViewController : public ui::ViewController,
                              public StudentPageHost,
                              public ui::GestureRecognizerDelegate {
   public:
-    // Run kinds of TestInfoManager::contentSource.
-    enum RunKind : std::int64_t { CourseRun = 0, NotebookRun = 1, ExamRun = 2 };
     // Behaviour records.
     enum BehaviorType : int { LearningBehavior = 1, NotebookBehavior = 2 };
 
@@ -161,6 +161,8 @@ class CourseViewController : public ui::ViewController,
     std::shared_ptr<ui::View> createStatisticView(const gfx::Rect& frame) override;
 
     const std::shared_ptr<TestController>& testController() const { return testController_; }
+    // The run this screen shows; before its view has loaded, the app's current run.
+    CourseRun& courseRun() const;
     std::shared_ptr<StudentPageManager> pageManager() const;
     const std::optional<std::string>& behaviorId() const { return behaviorId_; }
     bool isRecommend() const { return isRecommend_; }
@@ -195,6 +197,10 @@ class CourseViewController : public ui::ViewController,
     std::shared_ptr<ui::ImageView> tipImageView_;
 
   private:
+    // Makes the screen's run the app's current one and sets what it runs (a content source).
+    void beginRun(std::int64_t contentSource);
+
+    std::shared_ptr<CourseRun> run_;
     std::shared_ptr<TestController> testController_;
     bool isRecommend_ = false;
     std::optional<std::string> behaviorId_;

@@ -25,6 +25,7 @@ using base::Value;
 
 namespace {
 
+// What is app-wide around the run: the open book and course, their data and study periods.
 TestInfoManager& runState() {
     return TestInfoManager::sharedInstance();
 }
@@ -46,8 +47,9 @@ constexpr double kFailureMessageSeconds = 3;
 
 std::shared_ptr<TestController> TestController::create(
     const std::shared_ptr<ui::View>& mainView, std::weak_ptr<TestControllerDelegate> delegate,
-    std::weak_ptr<StudentPageHost> pageHost) {
+    std::weak_ptr<StudentPageHost> pageHost, std::shared_ptr<CourseRun> run) {
     std::shared_ptr<TestController> controller(new TestController());
+    controller->run_ = run ? std::move(run) : runState().currentRun();
     controller->mainView_ = mainView;
     controller->delegate_ = std::move(delegate);
     controller->pageHost_ = std::move(pageHost);
@@ -87,19 +89,20 @@ void TestController::observe() {
 void TestController::makePageManager() {
     if (pageManager_) pageManager_->clear();
     pageManager_.reset();
-    if (auto view = mainView_.lock()) pageManager_ = StudentPageManager::create(view, pageHost_);
+    if (auto view = mainView_.lock())
+        pageManager_ = StudentPageManager::create(view, pageHost_, run_);
 }
 
 // ---- Opening a course -------------------------------------------------------------------------
 
 void TestController::startTestBySelectCategory(const Value& category) {
-    TestInfoManager& run = runState();
-    run.checkIfEndCoursePartEventRecord();
-    run.startRecordStudyEvent(category.get("id").isNilOrNull()
+    TestInfoManager& app = runState();
+    app.checkIfEndCoursePartEventRecord();
+    app.startRecordStudyEvent(category.get("id").isNilOrNull()
                                   ? std::nullopt
                                   : std::optional(category.get("id").stringValue()));
     if (pageManager_) pageManager_->removeCurrentView();
-    run.prepareForSelectCategory(category);
+    app.prepareForSelectCategory(category);
     const bool needUpdate = checkIsNeedUpdate(category);
     if (!needUpdate && StudentGlobal::sharedInstance().studyType() == 2) {
         UserCommonStorageManager::sharedInstance().saveStudentLastBuyRecommendCategoryId(
@@ -109,7 +112,7 @@ void TestController::startTestBySelectCategory(const Value& category) {
 }
 
 bool TestController::checkIsNeedUpdate(const Value& category) {
-    TestInfoManager& run = runState();
+    TestInfoManager& app = runState();
     const std::string courseId = category.get("id").stringValue();
     auto store = StudentStorageWrapper::sharedInstance();
     const double stored = store ? store->getLastModified(courseId) : 0;
@@ -121,17 +124,17 @@ bool TestController::checkIsNeedUpdate(const Value& category) {
     } else {
         lastModified_ = stored;
     }
-    if (run.isGetAllCategoryInfo()) needUpdate = true;
-    run.setCurrentTestInfo(Value());
-    if (run.currentTestInfo().isNilOrNull()) needUpdate = true;
-    if (StudyResourceChecker::hasUndownloadedResource(resourceIds(run.getCourseResouceInfo()))) {
+    if (app.isGetAllCategoryInfo()) needUpdate = true;
+    app.setCurrentTestInfo(Value());
+    if (app.currentTestInfo().isNilOrNull()) needUpdate = true;
+    if (StudyResourceChecker::hasUndownloadedResource(resourceIds(app.getCourseResouceInfo()))) {
         needUpdate = true;
     }
     return needUpdate;
 }
 
 void TestController::askForStudyContent(bool needUpdate) {
-    TestInfoManager& run = runState();
+    TestInfoManager& app = runState();
     if (!needUpdate) {
         base::NotificationCenter::defaultCenter().post(
             notify::kMsgShowTestContent, {}, Value::dictionary({{"ShowCoverKey", Value(true)}}));
@@ -141,11 +144,11 @@ void TestController::askForStudyContent(bool needUpdate) {
         notifyGetCourseError(kNeedUpdateOffline);
         return;
     }
-    if (auto d = delegate()) d->setTitle(run.currentCategoryName().value_or(""));
+    if (auto d = delegate()) d->setTitle(app.currentCategoryName().value_or(""));
     communicator_->setTag(CourseData);
     communicator_->prepare_loadingInView_waitingMessage(weak_from_this(), mainView_.lock(),
                                                         std::string("正在获取课程信息..."));
-    communicator_->getCourseInfo(run.currentCategoryId().value_or(""));
+    communicator_->getCourseInfo(app.currentCategoryId().value_or(""));
 }
 
 void TestController::handleRequestCompletion(net::HttpRequest& request) {
@@ -159,12 +162,12 @@ void TestController::handleRequestCompletion(net::HttpRequest& request) {
 }
 
 void TestController::handleCourseData(const Value& fetched) {
-    TestInfoManager& run = runState();
+    TestInfoManager& app = runState();
     const Value reply =
-        StudentGlobal::sharedInstance().forCommonEndUser() ? run.countTopicId(fetched) : fetched;
+        StudentGlobal::sharedInstance().forCommonEndUser() ? app.countTopicId(fetched) : fetched;
     if (isCatalogRun()) {
         StudentCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
-            reply, run.getCourseInfoCacheSubPath(), reply.get("id").stringValue());
+            reply, app.getCourseInfoCacheSubPath(), reply.get("id").stringValue());
     } else {
         StudentCourseInfoPersistenceManager::setTestInfo(reply);
     }
@@ -172,23 +175,23 @@ void TestController::handleCourseData(const Value& fetched) {
     communicator_->setTag(ResourceList);
     communicator_->prepare_loadingInView_waitingMessage(weak_from_this(), mainView_.lock(),
                                                         std::string("正在获取课程资源信息"));
-    communicator_->getCourseResourceInfo(run.currentCategoryId().value_or(""));
+    communicator_->getCourseResourceInfo(app.currentCategoryId().value_or(""));
 }
 
 void TestController::handleResourceList(const Value& reply) {
     // A list of the wrong shape ends the opening here, without a message.
     if (!reply.isArray()) return;
-    TestInfoManager& run = runState();
-    const std::string courseId = run.currentCategoryId().value_or("");
+    TestInfoManager& app = runState();
+    const std::string courseId = app.currentCategoryId().value_or("");
     if (isCatalogRun()) {
         StudentCourseInfoCacheManager::sharedInstance()->cacheCourseResourceInfo_subPath_courseId(
-            reply, run.getCourseInfoCacheSubPath(), courseId);
+            reply, app.getCourseInfoCacheSubPath(), courseId);
     } else {
         StudentCourseInfoPersistenceManager::setTestResourceInfo(reply);
     }
     downloadIndicator_->beginMonitorDidBecomeActive();
-    run.setCurrentTestInfo(Value());
-    run.getTestItems();
+    app.setCurrentTestInfo(Value());
+    app.getTestItems();
     if (auto d = delegate()) d->setNavigationBarHidden(true);
     if (pageManager_) pageManager_->removeCurrentView();
     downloadIndicator_->setDownloadManager(
@@ -222,8 +225,8 @@ void TestController::notifyGetCourseError(const std::string& message) {
 void TestController::didDownloadFinishedWithHasUndownloadResources(bool hasUndownloadResources) {
     downloadIndicator_->clear();
     if (!hasUndownloadResources) {
-        TestInfoManager& run = runState();
-        const std::string courseId = run.currentCategoryId().value_or("");
+        TestInfoManager& app = runState();
+        const std::string courseId = app.currentCategoryId().value_or("");
         if (StudentGlobal::sharedInstance().studyType() == 2) {
             UserCommonStorageManager::sharedInstance().saveStudentLastBuyRecommendCategoryId(
                 Value(courseId));
@@ -244,12 +247,12 @@ void TestController::didDownloadFinishedWithHasUndownloadResources(bool hasUndow
 }
 
 void TestController::actionAfterDownloadFinished() {
-    TestInfoManager& run = runState();
-    if (run.isGetAllCategoryInfo()) {
+    TestInfoManager& app = runState();
+    if (app.isGetAllCategoryInfo()) {
         if (auto d = delegate()) d->didGetCategoryInfo();
         return;
     }
-    run.setCurrentTestIndex(0);
+    run_->setCurrentTestIndex(0);
     // A course shown right after its download counts as shown too: the course screen's Back
     // would otherwise leave its pages without asking, dropping the points just earned.
     hasShownContent_ = true;
@@ -257,7 +260,7 @@ void TestController::actionAfterDownloadFinished() {
         pageManager_->removeCurrentView();
         pageManager_->setViewRefPosition();
     }
-    showNextTestItem(run.contentSource() == TestInfoManager::Course
+    showNextTestItem(run_->contentSource() == CourseRun::Course
                          ? Value::dictionary({{"ShowCoverKey", Value(true)}})
                          : Value());
     restoreMainScreen();
@@ -302,16 +305,16 @@ void TestController::showTestContent() {
 }
 
 void TestController::showTestContent(const Value& userInfo) {
-    TestInfoManager& run = runState();
+    TestInfoManager& app = runState();
     hasShownContent_ = true;
     if (userInfo.get("ShowListeningKey").boolValue()) {
-        run.getListeningItems();
+        app.getListeningItems();
     } else if (userInfo.has("SplitExerciseInfoKey")) {
-        run.getExerciseItems(userInfo.get("SplitExerciseInfoKey"));
+        run_->getExerciseItems(userInfo.get("SplitExerciseInfoKey"));
     } else if (userInfo.get("ShowStudyOnlyKey").boolValue()) {
-        run.getStudyItems();
+        app.getStudyItems();
     } else {
-        run.getTestItems();
+        app.getTestItems();
     }
     makePageManager();
     if (auto d = delegate()) d->setNavigationBarHidden(false);
@@ -319,11 +322,9 @@ void TestController::showTestContent(const Value& userInfo) {
 }
 
 void TestController::showNextTestItem(const Value& userInfo) {
-    TestInfoManager& run = runState();
-    run.confirmDoRightItemNotAppearAgain();
+    run_->confirmDoRightItemNotAppearAgain();
     if (!pageManager_) return;
-    if (run.contentSource() == TestInfoManager::Course &&
-        userInfo.get("ShowCoverKey").boolValue()) {
+    if (run_->contentSource() == CourseRun::Course && userInfo.get("ShowCoverKey").boolValue()) {
         pageManager_->showCover(StudentPageManager::Forward);
         return;
     }
@@ -331,9 +332,8 @@ void TestController::showNextTestItem(const Value& userInfo) {
 }
 
 void TestController::startDoNote(const Value& items) {
-    TestInfoManager& run = runState();
-    run.setCurrentCourseName(std::string("错题本"));
-    run.setWrongTestItemArray(items);
-    run.setCurrentTestIndex(0);
+    runState().setCurrentCourseName(std::string("错题本"));
+    run_->setWrongTestItemArray(items);
+    run_->setCurrentTestIndex(0);
     showTestContent();
 }

@@ -10,7 +10,8 @@
 // downloading -> showing; a cached, complete course goes from checking straight to showing. A
 // failure leaves the course (the screen goes back to its bookshelf or course list), except a
 // resource list of the wrong shape, which stops without leaving. One per course screen; main
-// thread. Its page engine is replaced each time content is shown.
+// thread. Its page engine is replaced each time content is shown; every engine shows the run the
+// course screen made (a CourseRun), whose items the controller loads and moves.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,7 @@
 namespace ui {
 class View;
 }
+class CourseRun;
 class StudentPageHost;
 class StudentPageManager;
 class StudentServerCommunicator;
@@ -57,10 +59,12 @@ class TestController : public ServerCommunicatorDelegate,
         "很抱歉，在下载资源的过程中出了下小故障，\n请您检查您的网络，在确保网络正常的情况下再选"
         "择本课一次以便继续下载。";
 
-    // The screen's view holds the pages; the screen hears through both interfaces.
+    // The screen's view holds the pages; the screen hears through both interfaces. `run`: the
+    // run the screen shows; none: the app's current run (TestInfoManager's).
     static std::shared_ptr<TestController> create(const std::shared_ptr<ui::View>& mainView,
                                                   std::weak_ptr<TestControllerDelegate> delegate,
-                                                  std::weak_ptr<StudentPageHost> pageHost);
+                                                  std::weak_ptr<StudentPageHost> pageHost,
+                                                  std::shared_ptr<CourseRun> run = nullptr);
     ~TestController() override;
 
     void startTestBySelectCategory(const base::Value& category);
@@ -73,6 +77,7 @@ class TestController : public ServerCommunicatorDelegate,
     bool checkIsNeedUpdate(const base::Value& category);
 
     const std::shared_ptr<StudentPageManager>& pageManager() const { return pageManager_; }
+    const std::shared_ptr<CourseRun>& courseRun() const { return run_; }
     const std::shared_ptr<DownloadIndicator>& downloadIndicator() const {
         return downloadIndicator_;
     }
@@ -104,6 +109,7 @@ class TestController : public ServerCommunicatorDelegate,
     std::weak_ptr<ui::View> mainView_;
     std::weak_ptr<TestControllerDelegate> delegate_;
     std::weak_ptr<StudentPageHost> pageHost_;
+    std::shared_ptr<CourseRun> run_;
     std::shared_ptr<StudentPageManager> pageManager_;
     std::shared_ptr<StudentServerCommunicator> communicator_;
     std::shared_ptr<DownloadIndicator> downloadIndicator_;

@@ -86,10 +86,10 @@ void iPadCourseViewController::showBookShelf() {
 }
 
 void iPadCourseViewController::leaveNotebook() {
-    TestInfoManager& run = TestInfoManager::sharedInstance();
-    run.checkIfEndStudyEventRecord();
-    run.setCourseSection(0);
-    run.clearStatus();
+    TestInfoManager& app = TestInfoManager::sharedInstance();
+    app.checkIfEndStudyEventRecord();
+    courseRun().setCourseSection(CourseRun::Study);
+    app.clearStatus();
     clearTestController();
     auto& common = CommonGlobal::sharedInstance();
     const bool favourites = common.isForFavoriteShowBook() || common.isForFavoriteShowCategory();
@@ -125,11 +125,11 @@ void iPadCourseViewController::popover(const std::shared_ptr<ui::BarButtonItem>&
 
 void iPadCourseViewController::popoverContent(const std::shared_ptr<ui::BarButtonItem>& sender) {
     if (!sender) return;
-    const auto& run = TestInfoManager::sharedInstance();
+    const auto& app = TestInfoManager::sharedInstance();
     const base::Value cached =
-        run.currentBookId()
+        app.currentBookId()
             ? StudentCourseInfoCacheManager::sharedInstance()->getCachedBookCategoryInfoByBookId(
-                  *run.currentBookId())
+                  *app.currentBookId())
             : base::Value();
     auto list = StudentCategoryViewController::create(base::Value());
     list->setInfoArray(cached.get("list"));

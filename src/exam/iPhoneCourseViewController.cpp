@@ -44,7 +44,7 @@ void iPhoneCourseViewController::handleNoteIsSelected(const base::Value& userInf
 }
 
 void iPhoneCourseViewController::goBack() {
-    TestInfoManager::sharedInstance().setCourseSection(0);
+    courseRun().setCourseSection(CourseRun::Study);
     goBackAcitonsForRecommedCourses();
 }
 

@@ -74,8 +74,11 @@ std::shared_ptr<ui::View> StudentPageCreator::make(const std::string& className)
     return DefaultTemplateView::create(frame);
 }
 
+StudentPageCreator::StudentPageCreator(std::shared_ptr<CourseRun> run)
+    : run_(run ? std::move(run) : TestInfoManager::sharedInstance().currentRun()) {}
+
 std::shared_ptr<ui::View> StudentPageCreator::getTestView() {
-    info_ = TestInfoManager::sharedInstance().testItemInfo().copy();
+    info_ = run_->testItemInfo().copy();
     const auto className = templateClassNameForItem(info_);
     if (!className) return nullptr;
     return make(*className);

@@ -36,7 +36,8 @@ StudentPageHooks* hooksOf(const std::shared_ptr<ui::View>& view) {
     return dynamic_cast<StudentPageHooks*>(view.get());
 }
 
-TestInfoManager& runState() {
+// What is app-wide around the run: the open course, its title and its study periods.
+TestInfoManager& app() {
     return TestInfoManager::sharedInstance();
 }
 
@@ -51,11 +52,13 @@ double statisticViewHeight() {
 }  // namespace
 
 std::shared_ptr<StudentPageManager> StudentPageManager::create(
-    const std::shared_ptr<ui::View>& parentView, std::weak_ptr<StudentPageHost> host) {
+    const std::shared_ptr<ui::View>& parentView, std::weak_ptr<StudentPageHost> host,
+    std::shared_ptr<CourseRun> run) {
     std::shared_ptr<StudentPageManager> engine(new StudentPageManager());
     engine->parentView_ = parentView;
     engine->host_ = std::move(host);
-    engine->testViewCreator_ = std::make_unique<StudentPageCreator>();
+    engine->run_ = run ? std::move(run) : TestInfoManager::sharedInstance().currentRun();
+    engine->testViewCreator_ = std::make_unique<StudentPageCreator>(engine->run_);
     engine->setViewRefPosition();
     engine->observe();
     currentEngine() = engine;
@@ -128,7 +131,7 @@ void StudentPageManager::setViewRefPosition() {
 // ---- Turning ----------------------------------------------------------------------------------
 
 bool StudentPageManager::adjustCurrentTestIndex(std::int64_t direction) {
-    TestInfoManager& run = runState();
+    CourseRun& run = *run_;
     // From the cover the index stays, so either direction shows the page at the stored index.
     if (currentView_ && !testViewCreator_->isCourseCover(currentView_)) {
         run.setCurrentTestIndex(run.currentTestIndex() + (direction == Forward ? 1 : -1));
@@ -144,10 +147,10 @@ bool StudentPageManager::adjustCurrentTestIndex(std::int64_t direction) {
 void StudentPageManager::showNextView() {
     if (transitioning_) return;
     if (!adjustCurrentTestIndex(Forward)) return;
-    TestInfoManager& run = runState();
+    CourseRun& run = *run_;
     if (run.pageIndexIsNotOverLastPage()) {
         showCoursePage();
-        if (doingWrong_) setTitle(run.getProgressInfo() + kRedoTitleFormat);
+        if (doingWrong_) setTitle(app().getProgressInfo(run) + kRedoTitleFormat);
     } else {
         run.setCurrentTestItemInfo();
         if (run.needRedoDoWrongedItems()) {
@@ -160,7 +163,7 @@ void StudentPageManager::showNextView() {
 }
 
 void StudentPageManager::pageIsAnsweredRight() {
-    runState().confirmDoRightItemNotAppearAgain();
+    run_->confirmDoRightItemNotAppearAgain();
     showNextView();
 }
 
@@ -175,6 +178,11 @@ std::weak_ptr<StudentPageManager> StudentPageManager::engineShowing(const ui::Vi
     return {};
 }
 
+CourseRun& StudentPageManager::runShowing(const ui::View& page) {
+    if (auto engine = engineShowing(page).lock()) return engine->run();
+    return *TestInfoManager::sharedInstance().currentRun();
+}
+
 void StudentPageManager::announceAllRightAnswer(const std::weak_ptr<StudentPageManager>& engine) {
     if (auto shown = engine.lock()) shown->pageIsAnsweredRight();
     base::NotificationCenter::defaultCenter().post(notify::kGetAllRightAnswer);
@@ -183,7 +191,7 @@ void StudentPageManager::announceAllRightAnswer(const std::weak_ptr<StudentPageM
 void StudentPageManager::showNextViewBySwipeDirection(std::int64_t direction) {
     if (transitioning_) return;
     if (!adjustCurrentTestIndex(direction)) return;
-    TestInfoManager& run = runState();
+    CourseRun& run = *run_;
     if (run.pageIndexIsNotOverLastPage()) {
         showCoursePage();
     } else if (run.skipTestScoreView()) {
@@ -198,11 +206,11 @@ void StudentPageManager::showNextViewBySwipeDirection(std::int64_t direction) {
 }
 
 void StudentPageManager::showCoursePage() {
-    TestInfoManager& run = runState();
+    CourseRun& run = *run_;
     progressHidden_ = false;
     run.checkIsLastPage();
     run.setCurrentTestItemInfo();
-    setTitle(run.getProgressInfo());
+    setTitle(app().getProgressInfo(run));
     nextView_ = testViewCreator_->getTestView();
     addProgressIndicator();
     run.setSubTestIndex(0);
@@ -210,11 +218,11 @@ void StudentPageManager::showCoursePage() {
 
 void StudentPageManager::showCover(std::int64_t direction) {
     if (transitioning_) return;
-    TestInfoManager& run = runState();
-    run.initCourseStatus();
+    CourseRun& run = *run_;
+    run.initCourseStatus(app().currentCategoryId());
     nextView_ = testViewCreator_->getTestViewCover();
     addPageSlideAnimation(direction);
-    setTitle(run.currentCourseName().value_or(""));
+    setTitle(app().currentCourseName().value_or(""));
     auto& collectorState = PLEDataCollectorGlobal::sharedInstance();
     if (!collectorState.isExitFromTestToCourseCover()) {
         if (auto collector = PLEDataCollector::sharedInstance()) {
@@ -226,9 +234,9 @@ void StudentPageManager::showCover(std::int64_t direction) {
 }
 
 void StudentPageManager::showStatistic() {
-    TestInfoManager& run = runState();
+    CourseRun& run = *run_;
     if (progressIndicatorView_) progressIndicatorView_->removeFromSuperview();
-    run.checkIfEndCoursePartEventRecord();
+    app().checkIfEndCoursePartEventRecord();
     // An empty run has no result: the slide only takes the page away.
     if (run.currentTotalTestCount() < 1) return;
     ScoreCoinManager::sharedInstance().setCalculateScore(true);
@@ -236,7 +244,7 @@ void StudentPageManager::showStatistic() {
     run.setTestItemArray(Value());
     run.setCourseItemCount(0);
     run.testStatusInfo().doWrongedItemArray = Value::array();
-    setTitle(run.currentCourseName().value_or(""));
+    setTitle(app().currentCourseName().value_or(""));
     const auto parent = parentView();
     const double width = parent ? parent->bounds().width() : 0;
     const gfx::Rect frame{0, 0, width, statisticViewHeight()};
@@ -267,12 +275,12 @@ bool StudentPageManager::canBackToCoverView() const {
 // ---- Redo -------------------------------------------------------------------------------------
 
 void StudentPageManager::redoDoWrongedItems() {
-    TestInfoManager& run = runState();
+    CourseRun& run = *run_;
     ScoreCoinManager::sharedInstance().setCalculateScore(false);
     run.testDoWrongedItems();
     nextView_ = testViewCreator_->getTestView();
     addProgressIndicator();
-    setTitle(run.getProgressInfo() + kRedoTitleFormat);
+    setTitle(app().getProgressInfo(run) + kRedoTitleFormat);
     doingWrong_ = true;
     if (FirstTimeGuideManager::isFirstShowDoWrongTip()) {
         showDoWrongTip();
@@ -307,7 +315,7 @@ void StudentPageManager::showDoWrongTip() {
             if (!self || !self->doWrongTipView_) return;
             self->doWrongTipView_->removeFromSuperview();
             self->doWrongTipView_.reset();
-            runState().setIsShowingDoWrongTips(false);
+            self->run_->setIsShowingDoWrongTips(false);
             if (auto* hooks = hooksOf(self->currentView_)) hooks->resumeTimer();
             base::NotificationCenter::defaultCenter().post(notify::kMsgDidHideDoWrongTipView);
         }));
@@ -317,9 +325,9 @@ void StudentPageManager::showDoWrongTip() {
 // ---- Listening --------------------------------------------------------------------------------
 
 void StudentPageManager::beginListen() {
-    TestInfoManager& run = runState();
-    run.startRecordCoursePartEvent(std::string("听力测验"));
-    run.setCourseSection(TestInfoManager::Listening);
+    CourseRun& run = *run_;
+    app().startRecordCoursePartEvent(std::string("听力测验"));
+    run.setCourseSection(CourseRun::Listening);
     run.setCurrentTestIndex(0);
     base::NotificationCenter::defaultCenter().post(
         notify::kMsgShowTestContent, {}, Value::dictionary({{"ShowListeningKey", Value(true)}}));
@@ -338,7 +346,7 @@ void StudentPageManager::hideProgressView() {
 }
 
 void StudentPageManager::addProgressIndicator() {
-    TestInfoManager& run = runState();
+    CourseRun& run = *run_;
     if (!progressIndicatorView_) {
         progressIndicatorView_ = ui::View::create();
         progressIndicatorView_->setBackgroundColor(gfx::Color::fromRGB255(240, 184, 0));
@@ -432,7 +440,7 @@ double studyModeTitleFontSize() {
 void StudentPageManager::showTitleViewBtType(std::int64_t kind) {
     auto host = host_.lock();
     if (kind != 1) {
-        setTitle(runState().getProgressInfo());
+        setTitle(app().getProgressInfo(*run_));
         return;
     }
     if (!studyModeBtn_) {
@@ -513,7 +521,7 @@ void StudentPageManager::handleDidSelectStudyMode(const std::string& mode) {
 void StudentPageManager::handleDoubleTap() {
     auto parent = parentView();
     if (!parent) return;
-    TestInfoManager& run = runState();
+    CourseRun& run = *run_;
     // A run without pages has nothing to jump to.
     if (run.totalTestCountForStatistic() < 1) return;
     if (!pageProgressView_) {
@@ -553,7 +561,7 @@ void StudentPageManager::handleDoubleTap() {
 void StudentPageManager::gotoPage(std::int32_t target) {
     // The index is set for the turn below; a refused turn must not leave it moved.
     if (transitioning_) return;
-    TestInfoManager& run = runState();
+    CourseRun& run = *run_;
     const std::int32_t current = run.currentTestIndex();
     if (target == current && !currentViewIsCoverView()) return;
     // From the cover the turn does not move the index, so it is set to the target itself.

@@ -2,8 +2,9 @@
 // StudentPageManager: the student's page engine. It shows the pages of the student's course run
 // inside the course screen's view: the course cover, one student page per run item and the
 // end-of-lesson result view, turning with a horizontal slide. It keeps no page list of its own:
-// the items, the index, the counts and the flags are the run state's (TestInfoManager), which the
-// engine reads and moves; the views come from its StudentPageCreator. After the last page an
+// it is handed the run it shows (a CourseRun: the items, the index, the counts and the flags),
+// made by the course screen, which it reads and moves and hands on to the pages it shows
+// (runShowing); the views come from its StudentPageCreator. After the last page an
 // answer-driven turn redoes the wrongly answered items (scoring off) before the result view; a
 // swipe goes to the result view at once.
 //
@@ -27,6 +28,7 @@ class Button;
 class ImageView;
 class View;
 }  // namespace ui
+class CourseRun;
 class PageProgressView;
 class StudentPageCreator;
 class StudentPageManager;
@@ -80,8 +82,10 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     static constexpr double kSlideSeconds = 0.5;
     static constexpr const char* kRedoTitleFormat = "(重做错题中)";
 
+    // `run`: the run to show; none: the app's current run (TestInfoManager's).
     static std::shared_ptr<StudentPageManager> create(const std::shared_ptr<ui::View>& parentView,
-                                                      std::weak_ptr<StudentPageHost> host = {});
+                                                      std::weak_ptr<StudentPageHost> host = {},
+                                                      std::shared_ptr<CourseRun> run = nullptr);
     // The engine of the course screen on show, while one exists.
     static std::shared_ptr<StudentPageManager> current();
     ~StudentPageManager();
@@ -100,6 +104,12 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     // The engine showing `page`, or the page it lies in (a sub-question page); none when the page
     // is not in an engine.
     static std::weak_ptr<StudentPageManager> engineShowing(const ui::View& page);
+    // The run `page` belongs to: that of the engine showing it, or, for a page in no engine (one
+    // being made, or a page on its own), the app's current run.
+    static CourseRun& runShowing(const ui::View& page);
+    // The run this engine shows.
+    CourseRun& run() const { return *run_; }
+    const std::shared_ptr<CourseRun>& courseRun() const { return run_; }
     // What a page does once it is answered right: the engine (when it still exists) turns, then
     // "GetAllRightAnswer" goes out for whoever else follows the run.
     static void announceAllRightAnswer(const std::weak_ptr<StudentPageManager>& engine);
@@ -160,6 +170,7 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
 
     std::weak_ptr<ui::View> parentView_;
     std::weak_ptr<StudentPageHost> host_;
+    std::shared_ptr<CourseRun> run_;
     std::shared_ptr<ui::View> currentView_;
     std::shared_ptr<ui::View> nextView_;
     std::unique_ptr<StudentPageCreator> testViewCreator_;

@@ -41,10 +41,14 @@ Value speechEntry(const Value& record, const Value& userId) {
 }  // namespace
 
 LearningStatisticInfoMaker::RunSnapshot LearningStatisticInfoMaker::RunSnapshot::ofCurrentRun() {
-    TestInfoManager& run = TestInfoManager::sharedInstance();
+    return of(*TestInfoManager::sharedInstance().currentRun());
+}
+
+LearningStatisticInfoMaker::RunSnapshot LearningStatisticInfoMaker::RunSnapshot::of(
+    const CourseRun& run) {
     RunSnapshot snapshot;
-    snapshot.categoryId = run.currentCategoryId();
-    snapshot.phraseListeningArray = run.phraseListeningArray().copy();
+    snapshot.categoryId = TestInfoManager::sharedInstance().currentCategoryId();
+    snapshot.phraseListeningArray = run.state.phraseListeningArray.copy();
     snapshot.phraseListeningDuration = run.phraseListeningDuration();
     snapshot.savedUserId = CommonInfoPersistenceManager::getSavedUserId();
     const long long repeat =

@@ -10,6 +10,8 @@
 
 #include "base/Value.h"
 
+class CourseRun;
+
 class LearningStatisticInfoMaker {
   public:
     // What the payload takes from the run and the settings, read on the main thread, so that a
@@ -20,6 +22,8 @@ class LearningStatisticInfoMaker {
         double phraseListeningDuration = 0;
         base::Value savedUserId;
         long long goalWordRepeatCount = 10;
+        // The phrases heard in `run`, with the app's current course.
+        static RunSnapshot of(const CourseRun& run);
         static RunSnapshot ofCurrentRun();
     };
 

@@ -11,6 +11,7 @@
 #include "src/exam/run/TestInfoManager.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/net/StudentServerCommunicator.h"
+#include "src/pages/StudentPageManager.h"
 #include "src/rewards/CourseBuyer.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "src/tracking/PLEDataCollector.h"
@@ -25,13 +26,9 @@ using base::Value;
 
 namespace {
 
+// What is app-wide around the run: the open course, its modules and the next lesson.
 TestInfoManager& partRun() {
     return TestInfoManager::sharedInstance();
-}
-
-bool isCourseOrExamRun() {
-    const std::int64_t source = partRun().contentSource();
-    return source == TestInfoManager::Course || source == TestInfoManager::Exam;
 }
 
 bool isLastExercise() {
@@ -43,6 +40,16 @@ bool isLastExercise() {
 
 std::shared_ptr<NextCoursePartProcessor> NextCoursePartProcessor::create() {
     return std::shared_ptr<NextCoursePartProcessor>(new NextCoursePartProcessor());
+}
+
+CourseRun& NextCoursePartProcessor::courseRun() const {
+    if (const auto page = courseStatisticView.lock()) return StudentPageManager::runShowing(*page);
+    return *partRun().currentRun();
+}
+
+bool NextCoursePartProcessor::isCourseOrExamRun() const {
+    const std::int64_t source = courseRun().contentSource();
+    return source == CourseRun::Course || source == CourseRun::Exam;
 }
 
 NextCoursePartProcessor::~NextCoursePartProcessor() {
@@ -63,12 +70,13 @@ void NextCoursePartProcessor::handleSectonInfo() {
     if (!isCourseOrExamRun()) return;
     TestInfoManager& state = partRun();
     const std::string courseId = state.currentCategoryId().value_or("");
-    const auto afterModules = [&state]() -> std::string {
-        if (state.hasListening()) return kListeningTest;
-        if (state.hasExam()) return kExamPractice;
+    const CourseRun& run = courseRun();
+    const auto afterModules = [&run]() -> std::string {
+        if (run.hasListening()) return kListeningTest;
+        if (run.hasExam()) return kExamPractice;
         return kNextCourse;
     };
-    switch (state.courseSection()) {
+    switch (run.courseSection()) {
         case TestInfoManager::Study:
             if (const auto store = StudentStorageWrapper::sharedInstance())
                 store->saveMyCourseRecord_isLearned(courseId, 1);
@@ -90,7 +98,7 @@ void NextCoursePartProcessor::handleSectonInfo() {
             break;
         case TestInfoManager::Listening:
             saveMyCourseRecord_sectionIsDone(courseId, kListeningSection);
-            if (state.hasExam()) nextPartName_ = kExamPractice;
+            if (run.hasExam()) nextPartName_ = kExamPractice;
             break;
         case TestInfoManager::ExamPractice:
             saveMyCourseRecord_sectionIsDone(courseId, kChallengeSection);
@@ -130,7 +138,7 @@ void NextCoursePartProcessor::handleReceivedResponseHeaders(net::HttpRequest& re
 }
 
 void NextCoursePartProcessor::handleNextCategory() {
-    if (partRun().contentSource() != TestInfoManager::WrongNote) return;
+    if (courseRun().contentSource() != TestInfoManager::WrongNote) return;
     const std::string& date = NoteInfoManager::sharedInstance().currentDate();
     if (date.empty()) return;
     if (const auto store = StudentStorageWrapper::sharedInstance())
@@ -153,14 +161,15 @@ void NextCoursePartProcessor::addGestures() {
 void NextCoursePartProcessor::makeCanGotoNextPage() {
     auto& common = CommonGlobal::sharedInstance();
     if (common.isForFavoriteShowCategory() || common.isTestUser()) return;
-    if (partRun().contentSource() == TestInfoManager::WrongNote)
+    if (courseRun().contentSource() == TestInfoManager::WrongNote)
         base::NotificationCenter::defaultCenter().post(notify::kRestoreNavigationBarButtonItems);
 }
 
 void NextCoursePartProcessor::gotoNextPart() {
     makeCanGotoNextPage();
     TestInfoManager& state = partRun();
-    const std::int64_t source = state.contentSource();
+    CourseRun& run = courseRun();
+    const std::int64_t source = run.contentSource();
     if (source == TestInfoManager::WrongNote) {
         NoteInfoManager::sharedInstance().getNextOneDayWrongItems();
         recordModuleEntry();
@@ -170,12 +179,12 @@ void NextCoursePartProcessor::gotoNextPart() {
         recordModuleEntry();
         return;
     }
-    state.initCourseStatus();
-    const auto listeningOrExam = [this, &state] {
-        if (state.hasListening()) {
+    run.initCourseStatus(state.currentCategoryId());
+    const auto listeningOrExam = [this, &run] {
+        if (run.hasListening()) {
             base::NotificationCenter::defaultCenter().post(notify::kBeginListening);
             recordModuleEntry();
-        } else if (state.hasExam()) {
+        } else if (run.hasExam()) {
             if (auto exams = StudentExamManager::sharedInstance()) exams->beginExam();
             recordModuleEntry();
         } else {
@@ -183,7 +192,7 @@ void NextCoursePartProcessor::gotoNextPart() {
         }
     };
     const bool hasModules = !state.exerciseUnitArray().empty();
-    switch (state.courseSection()) {
+    switch (run.courseSection()) {
         case TestInfoManager::Study:
             if (hasModules) {
                 state.beginExercise(0);
@@ -201,7 +210,7 @@ void NextCoursePartProcessor::gotoNextPart() {
             }
             break;
         case TestInfoManager::Listening:
-            if (state.hasExam()) {
+            if (run.hasExam()) {
                 if (auto exams = StudentExamManager::sharedInstance()) exams->beginExam();
                 recordModuleEntry();
             } else {

@@ -19,6 +19,8 @@ class View;
 class CourseBuyer;
 class StudentServerCommunicator;
 
+class CourseRun;
+
 class NextCoursePartProcessor : public ServerCommunicatorDelegate,
                                 public std::enable_shared_from_this<NextCoursePartProcessor> {
   public:
@@ -56,6 +58,9 @@ class NextCoursePartProcessor : public ServerCommunicatorDelegate,
 
   private:
     NextCoursePartProcessor() = default;
+    // The run the result page closes (the app's current one when there is no page).
+    CourseRun& courseRun() const;
+    bool isCourseOrExamRun() const;
     void handleSectonInfo();
     void handleNextCategory();
     void addGestures();

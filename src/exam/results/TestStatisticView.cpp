@@ -45,6 +45,7 @@ using base::Value;
 
 namespace {
 
+// What is app-wide around the run: the open course, its modules and cover.
 TestInfoManager& statisticRun() {
     return TestInfoManager::sharedInstance();
 }
@@ -76,6 +77,10 @@ double bySize(double tablet, double phone55, double phone47, double phoneOther) 
 
 }  // namespace
 
+CourseRun& TestStatisticView::courseRun() const {
+    return StudentPageManager::runShowing(*this);
+}
+
 void TestStatisticView::setWorkerForTesting(Worker w) {
     worker() = std::move(w);
 }
@@ -94,8 +99,8 @@ void TestStatisticView::setUp(std::weak_ptr<ui::ViewController> viewController) 
     achievementAnimationFinished_ = false;
     StudentGlobal::sharedInstance().setCanShowSumbitTestResultButton(false);
     score_ = ScoreCoinManager::sharedInstance().getFinalScore();
-    const std::int64_t source = statisticRun().contentSource();
-    const std::int64_t section = statisticRun().courseSection();
+    const std::int64_t source = courseRun().contentSource();
+    const std::int64_t section = courseRun().courseSection();
     if (source == TestInfoManager::Course && section == TestInfoManager::Study)
         submitLearningStatistic();
     else if (source == TestInfoManager::Course && section == TestInfoManager::Exercise)
@@ -194,9 +199,9 @@ Value storeLessonStatistics(const LearningStatisticInfoMaker::RunSnapshot& snaps
 }  // namespace
 
 Value TestStatisticView::cacheLearningStatisticInfo() {
-    const Value stored = storeLessonStatistics(
-        LearningStatisticInfoMaker::RunSnapshot::ofCurrentRun(), statisticRun().didListen(),
-        statisticRun().examStatisticInfo().copy());
+    const Value stored =
+        storeLessonStatistics(LearningStatisticInfoMaker::RunSnapshot::of(courseRun()),
+                              courseRun().didListen(), courseRun().examStatisticInfo().copy());
     if (isValidCacheLearningStatisticInfo(stored)) {
         articleStatisticInfoId_ = stored.at(0).stringValue();
         articleStatisticInfo_ = stored.at(1).copy();
@@ -212,9 +217,9 @@ bool TestStatisticView::isValidCacheLearningStatisticInfo(const Value& info) {
 void TestStatisticView::submitLearningStatistic() {
     // The run is read here, on the main thread; the worker sees only the snapshot.
     auto snapshot = std::make_shared<LearningStatisticInfoMaker::RunSnapshot>(
-        LearningStatisticInfoMaker::RunSnapshot::ofCurrentRun());
-    const bool didListen = statisticRun().didListen();
-    const Value examStatistics = statisticRun().examStatisticInfo().copy();
+        LearningStatisticInfoMaker::RunSnapshot::of(courseRun()));
+    const bool didListen = courseRun().didListen();
+    const Value examStatistics = courseRun().examStatisticInfo().copy();
     auto stored = std::make_shared<Value>();
     std::weak_ptr<TestStatisticView> weak =
         std::static_pointer_cast<TestStatisticView>(shared_from_this());
@@ -314,7 +319,7 @@ void TestStatisticView::handleRequestCompletion_additionalInfo(net::HttpRequest&
         info.isString() ? std::optional<std::string>(info.string()) : std::nullopt;
     const Value reply = ServerAnswer::parseObject(request.responseString());
     actionAfterSubmitStatistic_infoId(reply, learningStatisticId_);
-    if (statisticRun().didListen()) {
+    if (courseRun().didListen()) {
         auto exams = StudentExamManager::sharedInstance();
         exams->cacheExamResultInfo();
         exams->submitExamResultLoadingInView(nullptr);
@@ -464,7 +469,7 @@ void TestStatisticView::resubmitStatistics() {
     if (resubmitButton_) resubmitButton_->removeFromSuperview();
     resubmitButton_.reset();
     showProgress();
-    const std::int64_t section = statisticRun().courseSection();
+    const std::int64_t section = courseRun().courseSection();
     if (section == TestInfoManager::Listening || section == TestInfoManager::ExamPractice) {
         StudentExamManager::sharedInstance()->submitExamStatisticInfoLoadingInView(nullptr);
     } else if (articleStatisticInfo_.isDictionary() && articleStatisticInfoId_) {

@@ -200,6 +200,9 @@ class TestStatisticView : public ui::View,
     using ui::View::View;
 
   private:
+    // The run this page closes: the one of the engine showing it (the app's current one while
+    // the page is being made).
+    CourseRun& courseRun() const;
     void setUp(std::weak_ptr<ui::ViewController> viewController);
     void sendArticleStatistic(const base::Value& payload, const std::string& infoId);
     void showProgress();

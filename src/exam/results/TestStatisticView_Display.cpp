@@ -21,10 +21,6 @@
 
 namespace {
 
-TestInfoManager& displayRun() {
-    return TestInfoManager::sharedInstance();
-}
-
 // Tablet, 3.5-inch, 5.5-inch, 4.7-inch, other phones.
 double byPhone(double tablet, double phone35, double phone55, double phone47, double other) {
     if (DeviceTools::isPad()) return tablet;
@@ -82,18 +78,17 @@ std::shared_ptr<ShowAchievementInfo> TestStatisticView::getScoreAchievementInfo(
 }
 
 bool TestStatisticView::currentSectionShouldHasScore() const {
-    const std::int64_t section = displayRun().courseSection();
-    if (section == TestInfoManager::Listening || section == TestInfoManager::ExamPractice)
-        return true;
-    if (displayRun().contentSource() != TestInfoManager::Course) return false;
-    if (section == TestInfoManager::Exercise) return true;
-    if (section == TestInfoManager::Study) return displayRun().didListen();
+    const std::int64_t section = courseRun().courseSection();
+    if (section == CourseRun::Listening || section == CourseRun::ExamPractice) return true;
+    if (courseRun().contentSource() != CourseRun::Course) return false;
+    if (section == CourseRun::Exercise) return true;
+    if (section == CourseRun::Study) return courseRun().didListen();
     return false;
 }
 
 bool TestStatisticView::shouldShowAchievement(const ShowAchievementInfo& info) const {
     if (currentSectionShouldHasScore() && info.name == getScoreAchievementInfo()->name) return true;
-    if (displayRun().contentSource() == TestInfoManager::WrongNote) return true;
+    if (courseRun().contentSource() == CourseRun::WrongNote) return true;
     return info.value > 0;
 }
 
@@ -159,7 +154,7 @@ void TestStatisticView::showWordsAchievementWithInfo_completion(
     std::weak_ptr<TestStatisticView> weak =
         std::static_pointer_cast<TestStatisticView>(shared_from_this());
     std::weak_ptr<ui::View> weakView = view;
-    const bool stays = displayRun().contentSource() == TestInfoManager::WrongNote;
+    const bool stays = courseRun().contentSource() == CourseRun::WrongNote;
     ui::View::animate(
         kItemGrow,
         [view] {

@@ -3,8 +3,8 @@
 // stands in them: the items, the current index (-1 and below the cover, the item count past the
 // last page), the counts, the current item and its page type, the sub-question shown, the
 // furthest page reached and the title pages added. The run owns it; the page engine moves it and
-// the templates read it, through TestInfoManager's operations, which keep the counts and the
-// current item in step with the items.
+// the templates read it, through CourseRun's operations, which keep the counts and the current
+// item in step with the items.
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,6 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PageType.h"
-#include "src/exam/run/ScoreCoinManager.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
@@ -137,11 +136,6 @@ void TestInfoManager::getStudyItems() {
     }
 }
 
-void TestInfoManager::getExerciseItems(const Value& items) {
-    pageList().testItemArray = items.isArray() ? items : Value::array();
-    initTestStatus();
-}
-
 void TestInfoManager::getListeningItems() {
     const Value data = getCourseInfo();
     const Value listening = data.get("listening");
@@ -188,109 +182,10 @@ void TestInfoManager::getTestItems() {
     initTestStatus();
 }
 
-void TestInfoManager::initTestStatus() {
-    pageList().currentTotalTestCount = countOf(pageList().testItemArray);
-    pageList().totalTestCountForStatistic = pageList().currentTotalTestCount;
-    status().firstAppearWordArray = Value::array();
-    status().inTestDoWrongedItemsStatus = false;
-    status().testStatusInfo.initProperties();
-    ScoreCoinManager::sharedInstance().initStatus();
-    status().doRightInRowCount = 0;
-    pageList().showSubTestIndex = false;
-    pageList().subTestIndex = 0;
-    status().didListen = false;
-    status().skipTestScoreView = false;
-    status().isShowingDoWrongTips = false;
-    pageList().isLastPage = false;
-}
-
 // ---- Current page -----------------------------------------------------------------------------
 
-void TestInfoManager::setCurrentTestItemInfo() {
-    status().currentTestItemDoWronged = false;
-    if (pageList().currentTestIndex < 0 ||
-        pageList().currentTestIndex >= countOf(pageList().testItemArray))
-        return;
-    pageList().testItemInfo = pageList().testItemArray.at(std::size_t(pageList().currentTestIndex));
-    const Value type = pageList().testItemInfo.get("type");
-    if (!type.isString()) {
-        pageList().currentPageType = type.integerValue();
-        return;
-    }
-    struct Named {
-        const char* text;
-        PageType pageType;
-    };
-    static constexpr Named kNamedTypes[] = {
-        {"multiple_choice", PageType::TextAnswer},
-        {"jumbled_sentence", PageType::ListeningTest},
-        {"reading_comprehension", PageType::ListeningTest},
-        {"exam_group_cover", PageType::Course},
-    };
-    const std::string text = type.stringValue();
-    for (const auto& named : kNamedTypes) {
-        if (text == named.text) pageList().currentPageType = pageTypeNumber(named.pageType);
-    }
-}
-
-std::string TestInfoManager::getProgressInfo() const {
-    const long page = long(pageList().currentTestIndex) + 1;
-    const long total = pageList().currentTotalTestCount;
-    std::string text = pageList().showSubTestIndex
-                           ? "第" + std::to_string(page) + "页-第" +
-                                 std::to_string(long(pageList().subTestIndex) + 1) + "小题/共" +
-                                 std::to_string(total) + "页"
-                           : "第" + std::to_string(page) + "页/共" + std::to_string(total) + "页";
+std::string TestInfoManager::getProgressInfo(const CourseRun& shown) const {
+    const std::string text = shown.progressText();
     if (DeviceTools::isPad()) return currentCourseName_.value_or("") + " (" + text + ")";
     return text;
-}
-
-void TestInfoManager::checkIsLastPage() {
-    if (pageList().currentTestIndex + 1 == pageList().currentTotalTestCount)
-        pageList().isLastPage = true;
-}
-
-bool TestInfoManager::isInStudyCoursePart() const {
-    if (status().contentSource == Exam || pageList().courseItemCount <= 0) return false;
-    return pageList().currentTestIndex < pageList().courseItemCount;
-}
-
-bool TestInfoManager::notShowScore() const {
-    return status().courseSection == Study && !status().didListen &&
-           status().contentSource == Course;
-}
-
-void TestInfoManager::updateFurthestPageIndex() {
-    if (pageList().currentTestIndex > pageList().studyFurthestIndex)
-        pageList().studyFurthestIndex = pageList().currentTestIndex;
-}
-
-bool TestInfoManager::isStudyWordTemplate(std::int64_t pageType) {
-    return pageType == PageType::WordStudy;
-}
-
-bool TestInfoManager::isMultiMediaStudyTemplate(std::int64_t pageType) {
-    return pageType == PageType::MultiMediaStudy || pageType == PageType::MultiMediaStudyAlt ||
-           pageType == PageType::MultiMediaStudyAlt2 || pageType == PageType::ListeningTest;
-}
-
-Value TestInfoManager::addTitleViewInfo(const Value& items) {
-    pageList().titleViewIndexArray.clear();
-    if (!items.isArray() || items.empty()) return items;
-    if (isStudyWordTemplate(items.at(0).get("type").integerValue())) return items;
-    Value list = items.copy();
-    for (std::size_t i = 1; i < list.count(); ++i) {
-        const std::int64_t before = list.at(i - 1).get("type").integerValue();
-        const std::int64_t current = list.at(i).get("type").integerValue();
-        std::optional<std::int64_t> titleKind;
-        if (isMultiMediaStudyTemplate(before) && isStudyWordTemplate(current)) titleKind = 0;
-        if (isStudyWordTemplate(before) && isMultiMediaStudyTemplate(current)) titleKind = 1;
-        if (!titleKind) continue;
-        list.insert(i, Value::dictionary({{"type", Value(pageTypeNumber(PageType::Title))},
-                                          {"StudentTitleViewType", Value(*titleKind)}}));
-        pageList().titleViewIndexArray.push_back(static_cast<std::int32_t>(i));
-        ++pageList().courseItemCount;
-        ++i;  // past the inserted title
-    }
-    return list;
 }

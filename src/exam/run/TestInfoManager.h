@@ -1,23 +1,27 @@
 #pragma once
-// TestInfoManager: the state of the student's current course run. It holds the book and course of
-// the run, what is being worked through (the course, the wrong-answer notebook or an exam), the
-// section of the course, the ordered items shown page by page and the current page, the redo list
-// of wrongly answered items, the run's flags, its study periods and the figures the result pages
-// send later. The page engine and the templates read and move it; it holds no screen.
+// TestInfoManager: the app-wide side of the student's course runs, and the facade over the current
+// one. It holds the book and course of the run, the course lists, the exercise modules of the
+// open course, the study periods and the level-up check, and it points at the current run (a
+// CourseRun: the items shown page by page and the current page, what is being worked through, the
+// section, the redo list, the flags and the figures the result pages send later).
 //
-// What belongs to one run (its page list, state, answers and archive) is a CourseRun; the manager
-// holds the current one and its run operations act on it. The book and course, the course lists,
-// the exercise modules of the open course and the study periods are app-wide and stay here.
+// The student course screen makes the run it shows and hands it to its course opening, the page
+// engine, the pages and the result page, which use it directly; when the screen loads or begins a
+// run it makes that run the current one here. The run operations below act on the current run
+// and keep their names for the callers with no engine at hand (the lesson lists and bookshelf,
+// the notebook, the exam manager, the sharing, the word statistics). An operation that needs the
+// open course as well (the items of a section, the progress text with the course name, a wrong
+// answer's note) is this manager's. It holds no screen.
 //
 // The run's book and course ids live in StudentGlobal, where the stores, downloads and recorders
 // below read them. One instance for the process, made on first use; main thread only, except the
 // wrong-answer note, which is written on a background queue from values captured here.
 //
-// Split by concern: TestInfoManager.cpp (life cycle, item lists, the current page),
-// TestInfoManager_WrongAnswers.cpp (wrong answers and the redo pass),
+// Split by concern: TestInfoManager.cpp (life cycle, the items of each section, the progress
+// text), TestInfoManager_WrongAnswers.cpp (a wrong answer and its note),
 // TestInfoManager_CourseLists.cpp (course selection, course lists, the repeated-item filter),
 // TestInfoManager_Exercises.cpp (exercise modules), TestInfoManager_Events.cpp (study periods,
-// listening figures, exam statistics, level-up).
+// listening and exam statistics of the open course, level-up).
 
 #include <cstdint>
 #include <functional>
@@ -44,12 +48,12 @@ class View;
 
 class TestInfoManager {
   public:
-    // Where the run's items come from.
-    enum ContentSource : std::int64_t { Course = 0, WrongNote = 1, Exam = 2 };
-    // The part of a course being run.
-    enum CourseSection : std::int64_t { Study = 0, Exercise = 1, Listening = 2, ExamPractice = 3 };
-    // Right answers in a row that earn the medal.
-    static constexpr std::int32_t kDoRightInRowTarget = 20;
+    // Where the run's items come from, and the part of a course being run (the run's names).
+    using ContentSource = CourseRun::ContentSource;
+    using CourseSection = CourseRun::CourseSection;
+    using enum CourseRun::ContentSource;
+    using enum CourseRun::CourseSection;
+    static constexpr std::int32_t kDoRightInRowTarget = CourseRun::kDoRightInRowTarget;
     // How often a repeated page may be put into the runs of one course.
     static constexpr int kTopicShowings = 3;
 
@@ -103,62 +107,58 @@ class TestInfoManager {
     base::Value currentTestInfo();
     void setCurrentTestInfo(const base::Value& v) { currentTestInfo_ = v.copy(); }
 
-    // ---- Run contents ----
-    std::int64_t contentSource() const { return status().contentSource; }
-    void setContentSource(std::int64_t v) { status().contentSource = v; }
-    std::int64_t courseSection() const { return status().courseSection; }
-    void setCourseSection(std::int64_t v) { status().courseSection = v; }
-    // The run's items in page order (an array; nil when the run was emptied).
-    const base::Value& testItemArray() const { return pageList().testItemArray; }
-    void setTestItemArray(base::Value v) { pageList().testItemArray = std::move(v); }
-    const base::Value& wrongTestItemArray() const { return status().wrongTestItemArray; }
-    void setWrongTestItemArray(base::Value v) { status().wrongTestItemArray = std::move(v); }
+    // ---- Run contents (the current run's; CourseRun tells each) ----
+    std::int64_t contentSource() const { return run().contentSource(); }
+    void setContentSource(std::int64_t v) { run().setContentSource(v); }
+    std::int64_t courseSection() const { return run().courseSection(); }
+    void setCourseSection(std::int64_t v) { run().setCourseSection(v); }
+    const base::Value& testItemArray() const { return run().testItemArray(); }
+    void setTestItemArray(base::Value v) { run().setTestItemArray(std::move(v)); }
+    const base::Value& wrongTestItemArray() const { return run().wrongTestItemArray(); }
+    void setWrongTestItemArray(base::Value v) { run().setWrongTestItemArray(std::move(v)); }
     const std::vector<ExerciseUnit>& exerciseUnitArray() const { return exerciseUnitArray_; }
     void setExerciseUnitArray(std::vector<ExerciseUnit> v) { exerciseUnitArray_ = std::move(v); }
     std::int64_t excerciseSectionIndex() const { return excerciseSectionIndex_; }
     void setExcerciseSectionIndex(std::int64_t v) { excerciseSectionIndex_ = v; }
-    bool hasCourse() const { return status().hasCourse; }
-    bool hasExercise() const { return status().hasExercise; }
-    bool hasListening() const { return status().hasListening; }
-    bool hasExam() const { return status().hasExam; }
-    void setHasExam(bool v) { status().hasExam = v; }
-    void setHasListening(bool v) { status().hasListening = v; }
-    std::int32_t courseItemCount() const { return pageList().courseItemCount; }
-    void setCourseItemCount(std::int32_t v) { pageList().courseItemCount = v; }
-    std::int32_t totalExerciseCount() const { return status().totalExerciseCount; }
+    bool hasCourse() const { return run().hasCourse(); }
+    bool hasExercise() const { return run().hasExercise(); }
+    bool hasListening() const { return run().hasListening(); }
+    bool hasExam() const { return run().hasExam(); }
+    void setHasExam(bool v) { run().setHasExam(v); }
+    void setHasListening(bool v) { run().setHasListening(v); }
+    std::int32_t courseItemCount() const { return run().courseItemCount(); }
+    void setCourseItemCount(std::int32_t v) { run().setCourseItemCount(v); }
+    std::int32_t totalExerciseCount() const { return run().totalExerciseCount(); }
 
-    // ---- Page position ----
-    // -1 and below: the cover; the item count: past the last page.
-    std::int32_t currentTestIndex() const { return pageList().currentTestIndex; }
-    void setCurrentTestIndex(std::int32_t v) { pageList().currentTestIndex = v; }
-    std::int32_t currentTotalTestCount() const { return pageList().currentTotalTestCount; }
-    std::int32_t totalTestCountForStatistic() const {
-        return pageList().totalTestCountForStatistic;
-    }
-    const base::Value& testItemInfo() const { return pageList().testItemInfo; }
-    std::int64_t currentPageType() const { return pageList().currentPageType; }
-    bool isLastPage() const { return pageList().isLastPage; }
-    bool showSubTestIndex() const { return pageList().showSubTestIndex; }
-    void setShowSubTestIndex(bool v) { pageList().showSubTestIndex = v; }
-    std::int64_t subTestIndex() const { return pageList().subTestIndex; }
-    void setSubTestIndex(std::int64_t v) { pageList().subTestIndex = v; }
-    std::int32_t studyFurthestIndex() const { return pageList().studyFurthestIndex; }
-    void setStudyFurthestIndex(std::int32_t v) { pageList().studyFurthestIndex = v; }
+    // ---- Page position (the current run's) ----
+    std::int32_t currentTestIndex() const { return run().currentTestIndex(); }
+    void setCurrentTestIndex(std::int32_t v) { run().setCurrentTestIndex(v); }
+    std::int32_t currentTotalTestCount() const { return run().currentTotalTestCount(); }
+    std::int32_t totalTestCountForStatistic() const { return run().totalTestCountForStatistic(); }
+    const base::Value& testItemInfo() const { return run().testItemInfo(); }
+    std::int64_t currentPageType() const { return run().currentPageType(); }
+    bool isLastPage() const { return run().isLastPage(); }
+    bool showSubTestIndex() const { return run().showSubTestIndex(); }
+    void setShowSubTestIndex(bool v) { run().setShowSubTestIndex(v); }
+    std::int64_t subTestIndex() const { return run().subTestIndex(); }
+    void setSubTestIndex(std::int64_t v) { run().setSubTestIndex(v); }
+    std::int32_t studyFurthestIndex() const { return run().studyFurthestIndex(); }
+    void setStudyFurthestIndex(std::int32_t v) { run().setStudyFurthestIndex(v); }
 
-    // ---- Answers and scoring ----
-    TestStatusInfo& testStatusInfo() { return status().testStatusInfo; }
-    bool currentTestItemDoWronged() const { return status().currentTestItemDoWronged; }
-    bool inTestDoWrongedItemsStatus() const { return status().inTestDoWrongedItemsStatus; }
-    void setInTestDoWrongedItemsStatus(bool v) { status().inTestDoWrongedItemsStatus = v; }
-    std::int32_t doRightInRowCount() const { return status().doRightInRowCount; }
-    void setDoRightInRowCount(std::int32_t v) { status().doRightInRowCount = v; }
-    bool skipTestScoreView() const { return status().skipTestScoreView; }
-    void setSkipTestScoreView(bool v) { status().skipTestScoreView = v; }
-    bool didListen() const { return status().didListen; }
-    void setDidListen(bool v) { status().didListen = v; }
-    bool isShowingDoWrongTips() const { return status().isShowingDoWrongTips; }
-    void setIsShowingDoWrongTips(bool v) { status().isShowingDoWrongTips = v; }
-    base::Value& firstAppearWordArray() { return status().firstAppearWordArray; }
+    // ---- Answers and scoring (the current run's) ----
+    TestStatusInfo& testStatusInfo() { return run().testStatusInfo(); }
+    bool currentTestItemDoWronged() const { return run().currentTestItemDoWronged(); }
+    bool inTestDoWrongedItemsStatus() const { return run().inTestDoWrongedItemsStatus(); }
+    void setInTestDoWrongedItemsStatus(bool v) { run().setInTestDoWrongedItemsStatus(v); }
+    std::int32_t doRightInRowCount() const { return run().doRightInRowCount(); }
+    void setDoRightInRowCount(std::int32_t v) { run().setDoRightInRowCount(v); }
+    bool skipTestScoreView() const { return run().skipTestScoreView(); }
+    void setSkipTestScoreView(bool v) { run().setSkipTestScoreView(v); }
+    bool didListen() const { return run().didListen(); }
+    void setDidListen(bool v) { run().setDidListen(v); }
+    bool isShowingDoWrongTips() const { return run().isShowingDoWrongTips(); }
+    void setIsShowingDoWrongTips(bool v) { run().setIsShowingDoWrongTips(v); }
+    base::Value& firstAppearWordArray() { return run().firstAppearWordArray(); }
 
     // ---- Course lists ----
     const base::Value& currentCategoryInfoList() const { return currentCategoryInfoList_; }
@@ -167,7 +167,7 @@ class TestInfoManager {
     bool isGetAllCategoryInfo() const { return isGetAllCategoryInfo_; }
     void setIsGetAllCategoryInfo(bool v) { isGetAllCategoryInfo_ = v; }
     const std::vector<std::int32_t>& titleViewIndexArray() const {
-        return pageList().titleViewIndexArray;
+        return run().titleViewIndexArray();
     }
 
     // ---- Life cycle, data sources and item lists (TestInfoManager.cpp) ----
@@ -178,45 +178,40 @@ class TestInfoManager {
     std::string getCourseInfoCacheSubPath();
     void getStudyItems();
     // One exercise module: the array itself becomes the run.
-    void getExerciseItems(const base::Value& items);
+    void getExerciseItems(const base::Value& items) { run().getExerciseItems(items); }
     void getListeningItems();
     void getTestItems();
-    // Restarts the run's counts and flags for a new list; the page index is the caller's.
-    void initTestStatus();
+    void initTestStatus() { run().initTestStatus(); }
 
     // ---- Current page ----
-    void setCurrentTestItemInfo();
-    std::string getProgressInfo() const;
-    bool pageIndexIsNotOverLastPage() const {
-        return pageList().currentTestIndex < pageList().currentTotalTestCount;
+    void setCurrentTestItemInfo() { run().setCurrentTestItemInfo(); }
+    // The run's progress text; on tablets with the course name in front.
+    std::string getProgressInfo() const { return getProgressInfo(run()); }
+    // The progress text of `shown`, on tablets after the course name.
+    std::string getProgressInfo(const CourseRun& shown) const;
+    bool pageIndexIsNotOverLastPage() const { return run().pageIndexIsNotOverLastPage(); }
+    void checkIsLastPage() { run().checkIsLastPage(); }
+    bool isInStudyCoursePart() const { return run().isInStudyCoursePart(); }
+    bool isExam() const { return run().isExam(); }
+    bool notShowScore() const { return run().notShowScore(); }
+    bool isCurrentPageLearned() const { return run().isCurrentPageLearned(); }
+    void updateFurthestPageIndex() { run().updateFurthestPageIndex(); }
+    base::Value addTitleViewInfo(const base::Value& items) { return run().addTitleViewInfo(items); }
+    static bool isStudyWordTemplate(std::int64_t pageType) {
+        return CourseRun::isStudyWordTemplate(pageType);
     }
-    // Marks the last page; never clears the mark.
-    void checkIsLastPage();
-    bool isInStudyCoursePart() const;
-    bool isExam() const { return status().contentSource == Exam; }
-    // Answers of study pages outside a listened run are left out of the score.
-    bool notShowScore() const;
-    bool isCurrentPageLearned() const {
-        return pageList().studyFurthestIndex >= pageList().currentTestIndex;
+    static bool isMultiMediaStudyTemplate(std::int64_t pageType) {
+        return CourseRun::isMultiMediaStudyTemplate(pageType);
     }
-    void updateFurthestPageIndex();
-    base::Value addTitleViewInfo(const base::Value& items);
-    static bool isStudyWordTemplate(std::int64_t pageType);
-    static bool isMultiMediaStudyTemplate(std::int64_t pageType);
 
     // ---- Wrong answers and the redo pass (TestInfoManager_WrongAnswers.cpp) ----
     void handleGetWrongAnswer(const base::Notification& notification);
-    void testDoWrongedItems();
-    bool needRedoDoWrongedItems() const {
-        return !status().testStatusInfo.doWrongedItemArray.empty();
-    }
-    void confirmDoRightItemNotAppearAgain();
-    void increaseDoWrongedItemCount() { ++status().testStatusInfo.doWrongedItemCount; }
-    std::int32_t getDoRightItemsCount() const {
-        return pageList().totalTestCountForStatistic - status().testStatusInfo.doWrongedItemCount;
-    }
-    // True once the run reached the target, which restarts the count.
-    bool isDoRightInRowMeetTheTarget();
+    void testDoWrongedItems() { run().testDoWrongedItems(); }
+    bool needRedoDoWrongedItems() const { return run().needRedoDoWrongedItems(); }
+    void confirmDoRightItemNotAppearAgain() { run().confirmDoRightItemNotAppearAgain(); }
+    void increaseDoWrongedItemCount() { run().increaseDoWrongedItemCount(); }
+    std::int32_t getDoRightItemsCount() const { return run().getDoRightItemsCount(); }
+    bool isDoRightInRowMeetTheTarget() { return run().isDoRightInRowMeetTheTarget(); }
     // Where the wrong-answer notes are written (a background queue; tests run them in place).
     using BackgroundExecutor = std::function<void(std::function<void()>)>;
     void setNoteWriter(BackgroundExecutor executor) { noteWriter_ = std::move(executor); }
@@ -264,13 +259,14 @@ class TestInfoManager {
         return coursePartEvent_;
     }
     void initCourseStatus();
-    bool needExamStatistic() const { return status().contentSource != WrongNote; }
+    bool needExamStatistic() const { return run().needExamStatistic(); }
+    // A new statistic for the current course.
     void initExamStatisticInfo();
-    void addExamStatisticInfo(const base::Value& question);
-    const base::Value& examStatisticInfo() const { return status().examStatisticInfo; }
-    double phraseListeningDuration() const { return status().phraseListeningDuration; }
-    void setPhraseListeningDuration(double v) { status().phraseListeningDuration = v; }
-    base::Value& phraseListeningArray() { return status().phraseListeningArray; }
+    void addExamStatisticInfo(const base::Value& question) { run().addExamStatisticInfo(question); }
+    const base::Value& examStatisticInfo() const { return run().examStatisticInfo(); }
+    double phraseListeningDuration() const { return run().phraseListeningDuration(); }
+    void setPhraseListeningDuration(double v) { run().setPhraseListeningDuration(v); }
+    base::Value& phraseListeningArray() { return run().phraseListeningArray(); }
     void handleDialogueTextLearned(const base::Notification& notification);
     void handleDialogueAudioListened(const base::Notification& notification);
     // Counts a learned dialogue text in the word statistics (set at launch by the statistics,
@@ -288,6 +284,8 @@ class TestInfoManager {
   private:
     TestInfoManager();
     void observe();
+    CourseRun& run() { return *currentRun_; }
+    const CourseRun& run() const { return *currentRun_; }
     StudentPageList& pageList() { return currentRun_->pages; }
     const StudentPageList& pageList() const { return currentRun_->pages; }
     RunState& status() { return currentRun_->state; }

@@ -85,21 +85,11 @@ void TestInfoManager::registerCollectorSources() {
 // ---- Listening figures and exam statistics --------------------------------------------------
 
 void TestInfoManager::initCourseStatus() {
-    status().phraseListeningDuration = 0;
-    status().phraseListeningArray.removeAll();
-    status().phraseListeningArray = Value::array();
-    if (needExamStatistic()) initExamStatisticInfo();
+    run().initCourseStatus(currentCategoryId());
 }
 
 void TestInfoManager::initExamStatisticInfo() {
-    status().examStatisticInfo = Value::dictionary(
-        {{"lessonId", currentCategoryId() ? Value(*currentCategoryId()) : Value()},
-         {"questions", Value::array()}});
-}
-
-void TestInfoManager::addExamStatisticInfo(const Value& question) {
-    Value questions = status().examStatisticInfo.get("questions");
-    if (questions.isArray()) questions.append(question);
+    run().initExamStatisticInfo(currentCategoryId());
 }
 
 void TestInfoManager::setDialogueTextCounter(DialogueTextCounter counter) {

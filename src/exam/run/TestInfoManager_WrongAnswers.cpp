@@ -68,25 +68,3 @@ std::optional<TestInfoManager::NoteRow> TestInfoManager::wrongNoteForCurrentItem
     if (note.file.empty()) return std::nullopt;
     return note;
 }
-
-void TestInfoManager::confirmDoRightItemNotAppearAgain() {
-    if (status().currentTestItemDoWronged) return;
-    Value& redo = status().testStatusInfo.doWrongedItemArray;
-    const std::size_t at = redo.indexOf(pageList().testItemInfo);
-    if (at != std::size_t(-1)) redo.removeAt(at);
-}
-
-void TestInfoManager::testDoWrongedItems() {
-    status().inTestDoWrongedItemsStatus = true;
-    pageList().currentTestIndex = 0;
-    pageList().testItemArray = status().testStatusInfo.doWrongedItemArray;
-    pageList().currentTotalTestCount = static_cast<std::int32_t>(pageList().testItemArray.count());
-    setCurrentTestItemInfo();
-    status().testStatusInfo.doWrongedItemArray = Value::array();
-}
-
-bool TestInfoManager::isDoRightInRowMeetTheTarget() {
-    if (status().doRightInRowCount < kDoRightInRowTarget) return false;
-    status().doRightInRowCount = 0;
-    return true;
-}

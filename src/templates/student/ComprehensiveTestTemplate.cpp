@@ -34,7 +34,7 @@ std::shared_ptr<ComprehensiveTestTemplate> ComprehensiveTestTemplate::create(
 
 ComprehensiveTestTemplate::~ComprehensiveTestTemplate() {
     templateArray_.clear();
-    TestInfoManager::sharedInstance().setShowSubTestIndex(false);
+    courseRun().setShowSubTestIndex(false);
     if (readChecker_) readChecker_->clear();
     readChecker_.reset();
 }
@@ -44,7 +44,7 @@ void ComprehensiveTestTemplate::createCustomView() {
     hasFinishAnswer_ = false;
     initStatisticInfo();
     // The progress title starts at the first sub-question, not where the last page left it.
-    TestInfoManager::sharedInstance().setSubTestIndex(0);
+    courseRun().setSubTestIndex(0);
     initVariables();
     checkShowSubTitle();
     if (questionArray_.isArray() && questionArray_.count() > 0) createPageWithScrollView();
@@ -163,28 +163,28 @@ bool ComprehensiveTestTemplate::gestureRecognizer_shouldReceiveTouch(
 
 void ComprehensiveTestTemplate::actionWhenScrollEndDecelerating(int index) {
     checkShowSubTitle();
-    TestInfoManager::sharedInstance().setSubTestIndex(index);
+    courseRun().setSubTestIndex(index);
     updateTitle();
 }
 
 void ComprehensiveTestTemplate::checkShowSubTitle() {
     const std::size_t count = questionArray_.isArray() ? questionArray_.count() : 0;
-    TestInfoManager::sharedInstance().setShowSubTestIndex(scrollType_ != 1 && count != 1);
+    courseRun().setShowSubTestIndex(scrollType_ != 1 && count != 1);
 }
 
 void ComprehensiveTestTemplate::updateTitle() {
     auto parent = superview();
     if (!parent) return;
     if (auto controller = std::dynamic_pointer_cast<ui::ViewController>(parent->nextResponder()))
-        controller->setTitle(TestInfoManager::sharedInstance().getProgressInfo());
+        controller->setTitle(TestInfoManager::sharedInstance().getProgressInfo(courseRun()));
 }
 
 bool ComprehensiveTestTemplate::isFromWrongNote() const {
-    return TestInfoManager::sharedInstance().contentSource() == comprehensive_test::kNotebook;
+    return courseRun().contentSource() == comprehensive_test::kNotebook;
 }
 
 bool ComprehensiveTestTemplate::needSpeechRecognize() const {
-    const TestInfoManager& run = TestInfoManager::sharedInstance();
+    const CourseRun& run = courseRun();
     return !run.isExam() && run.courseSection() != comprehensive_test::kListeningSection &&
            !isFromWrongNote();
 }

@@ -44,7 +44,8 @@ using base::Value;
 
 namespace course_cover_view {
 
-TestInfoManager& run() {
+// What is app-wide around the run: the open book and course, its modules and study periods.
+TestInfoManager& app() {
     return TestInfoManager::sharedInstance();
 }
 
@@ -102,7 +103,7 @@ std::shared_ptr<ui::View> makeCourseInfoBar(double width) {
     auto bar = ui::View::create({0, 0, width, height});
     bar->setBackgroundColor(pad ? gfx::Color::fromRGB255(35, 24, 21, 0.5)
                                 : gfx::Color::black().withAlpha(0.35));
-    TestInfoManager& state = run();
+    TestInfoManager& state = app();
     const std::string type = state.currentCourseType().value_or("");
     const Value difficulty = state.currentCourseDifficulty();
 
@@ -251,7 +252,7 @@ bool CourseCoverView::mayOpenRow(std::size_t row) const {
 
 void CourseCoverView::createCustomView() {
     StudentBaseTemplateView::createCustomView();
-    TestInfoManager& state = course_cover_view::run();
+    TestInfoManager& state = course_cover_view::app();
     categoryId_ = state.currentCategoryId().value_or("");
     finishedSectionInfo_ = Value::dictionary();
     createCoverImageView();
@@ -286,7 +287,7 @@ void CourseCoverView::createCoverImageView() {
     coverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     coverImageView_->setClipsToBounds(true);
     addSubview(coverImageView_);
-    const auto& url = course_cover_view::run().currentCourseCoverUrl();
+    const auto& url = course_cover_view::app().currentCourseCoverUrl();
     if (url && !url->empty()) loadCoverPicture(*url, true);
     courseInfoView_ = course_cover_view::makeCourseInfoBar(bounds().width());
     courseInfoView_->setFrame({0, height - courseInfoView_->bounds().height(), bounds().width(),
@@ -351,7 +352,7 @@ void CourseCoverView::createEntries() {
 
     sectionArray_.clear();
     entryIndex_ = 0;
-    TestInfoManager& state = course_cover_view::run();
+    TestInfoManager& state = course_cover_view::app();
     auto store = StudentStorageWrapper::sharedInstance();
     const bool favoriteShown = CommonGlobal::sharedInstance().isForFavoriteShow();
     if (favoriteShown && state.isCurrentCategoryFavorited() && store) {
@@ -370,23 +371,23 @@ void CourseCoverView::createEntries() {
     } else {
         // The book id stays the one the lesson was opened with: the run's course data is stored
         // under it, and the study parts read it from there.
-        if (state.hasCourse()) {
+        if (courseRun().hasCourse()) {
             entryIndex_ |= StudyBit;
             sectionArray_.push_back({kStudyTitle, std::nullopt});
             refDoneSectionInfo_.set(kLearningSection, 1);
         }
-        if (state.hasExercise()) {
+        if (courseRun().hasExercise()) {
             entryIndex_ |= ExerciseBit;
             addModuleRows();
         }
-        if (state.hasListening()) {
+        if (courseRun().hasListening()) {
             entryIndex_ |= ListeningBit;
             sectionArray_.push_back({kListeningTitle, std::nullopt});
             refDoneSectionInfo_.set(kListeningSection, 1);
         }
     }
     if (hasExam_) entryIndex_ |= ExamBit;
-    state.setHasExam(hasExam_);
+    courseRun().setHasExam(hasExam_);
     if (NetworkTools::isNetConnected()) {
         sectionArray_.push_back({kCheckingTitle, std::nullopt});
     } else if (hasExam_) {
@@ -401,7 +402,7 @@ void CourseCoverView::addModuleRows() {
         sectionArray_.push_back({unit.title.value_or(""), unit});
         if (unit.exerciseId) refDoneSectionInfo_.set(*unit.exerciseId, 1);
     }
-    course_cover_view::run().setExerciseUnitArray(units);
+    course_cover_view::app().setExerciseUnitArray(units);
 }
 
 void CourseCoverView::createTableView() {
@@ -476,17 +477,16 @@ void CourseCoverView::handleRequestFail(net::HttpRequest&) {
 }
 
 void CourseCoverView::handleExamCheckAnswer(const Value& answer) {
-    TestInfoManager& state = course_cover_view::run();
     auto cache = StudentCourseInfoCacheManager::sharedInstance();
     if (!answer.isArray()) {
         hasExam_ = checkIfHasExam();
-        state.setHasExam(hasExam_);
+        courseRun().setHasExam(hasExam_);
         resetEntries();
         return;
     }
     examInfo_ = answer;
     hasExam_ = !answer.empty();
-    state.setHasExam(hasExam_);
+    courseRun().setHasExam(hasExam_);
     // The swipe starts the first row's part: a course whose only part is an exam found now has
     // that row first, so the swipe must know of it too.
     if (hasExam_) entryIndex_ |= ExamBit;
@@ -565,7 +565,7 @@ void CourseCoverView::checkIsAllPartFinished() {
 // ---- The book's course list -------------------------------------------------------------------
 
 void CourseCoverView::checkCourseInfoForBookShelf() {
-    TestInfoManager& state = course_cover_view::run();
+    TestInfoManager& state = course_cover_view::app();
     const auto& url = state.currentCourseCoverUrl();
     if (StudentGlobal::sharedInstance().studyType() != 0 || (url && !url->empty())) return;
     const std::string bookId = state.currentBookId().value_or("");
@@ -602,7 +602,7 @@ void CourseCoverView::handleRequestCompletion_additionalInfo(net::HttpRequest& r
 }
 
 void CourseCoverView::handleDidGetCourseInfo_bookId(const Value& info, const std::string&) {
-    TestInfoManager& state = course_cover_view::run();
+    TestInfoManager& state = course_cover_view::app();
     const Value record = course_cover_view::courseRecordIn(info, categoryId_);
     if (!record.isDictionary()) return;
     if (record.get("cover").isString())
@@ -702,10 +702,9 @@ void CourseCoverView::handleSwipeLeft() {
 }
 
 void CourseCoverView::beginLearn() {
-    TestInfoManager& state = course_cover_view::run();
-    state.startRecordCoursePartEvent(std::string(kStudyTitle));
-    state.setCourseSection(TestInfoManager::Study);
-    state.setCurrentTestIndex(0);
+    course_cover_view::app().startRecordCoursePartEvent(std::string(kStudyTitle));
+    courseRun().setCourseSection(CourseRun::Study);
+    courseRun().setCurrentTestIndex(0);
     course_cover_view::post(
         notify::kMsgShowTestContent,
         Value::dictionary({{"ShowCoverKey", Value(false)}, {"ShowStudyOnlyKey", Value(true)}}));
@@ -713,7 +712,7 @@ void CourseCoverView::beginLearn() {
 
 void CourseCoverView::beginExercise(std::size_t row) {
     const std::size_t index = (entryIndex_ & StudyBit) && row > 0 ? row - 1 : row;
-    course_cover_view::run().beginExercise(static_cast<std::int64_t>(index));
+    course_cover_view::app().beginExercise(static_cast<std::int64_t>(index));
 }
 
 void CourseCoverView::beginListen() {
@@ -722,7 +721,7 @@ void CourseCoverView::beginListen() {
 }
 
 void CourseCoverView::doBeginListen() {
-    course_cover_view::run().setCourseSection(TestInfoManager::Listening);
+    courseRun().setCourseSection(CourseRun::Listening);
     course_cover_view::post(notify::kBeginListening);
 }
 
@@ -732,7 +731,7 @@ void CourseCoverView::beginExam() {
 }
 
 void CourseCoverView::doBeginExam() {
-    course_cover_view::run().setCourseSection(TestInfoManager::ExamPractice);
+    courseRun().setCourseSection(CourseRun::ExamPractice);
     auto exams = StudentExamManager::sharedInstance();
     if (!exams) return;
     if (examInfo_.isArray()) {
@@ -836,7 +835,7 @@ void CourseCoverView::whenPageTransitionFinished() {
 }
 
 bool CourseCoverView::isLearned() const {
-    if (!course_cover_view::run().hasCourse()) return true;
+    if (!courseRun().hasCourse()) return true;
     auto store = StudentStorageWrapper::sharedInstance();
     return store && store->isCourseLearned(categoryId_);
 }

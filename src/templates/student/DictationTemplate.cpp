@@ -209,7 +209,7 @@ void DictationTemplate::addObservers() {
 void DictationTemplate::whenPageTransitionFinished() {
     setNeverPlayed(true);
     StudentBaseTestTemplateView::whenPageTransitionFinished();
-    if (!testInfoManager().isShowingDoWrongTips() && textField_) textField_->becomeFirstResponder();
+    if (!courseRun().isShowingDoWrongTips() && textField_) textField_->becomeFirstResponder();
     playSound();
 }
 
@@ -233,7 +233,7 @@ void DictationTemplate::whenImageTapped() {
 void DictationTemplate::audioPlayerDidFinishPlaying_successfully(media::AudioPlayer& player, bool) {
     setNeverPlayed(false);
     ++audioPlayTimes_;
-    TestInfoManager& run = testInfoManager();
+    CourseRun& run = courseRun();
     run.setPhraseListeningDuration(run.phraseListeningDuration() + player.duration());
 }
 
@@ -268,7 +268,7 @@ void DictationTemplate::textInputModeChanged() {
 }
 
 void DictationTemplate::handleDoWrongTipViewDidHide() {
-    testInfoManager().setIsShowingDoWrongTips(false);
+    courseRun().setIsShowingDoWrongTips(false);
     if (textField_) textField_->becomeFirstResponder();
 }
 

@@ -97,7 +97,7 @@ void ExamTemplateWithStatisticView::finishStatistic() {
     fillStatisticData();
     getExamArticleWordCount();
     singlePageExamStatisticInfo_.set("article", examArticleInfo_);
-    testInfoManager().addExamStatisticInfo(singlePageExamStatisticInfo_.copy());
+    courseRun().addExamStatisticInfo(singlePageExamStatisticInfo_.copy());
 }
 
 std::string ExamTemplateWithStatisticView::getQuestionText(const base::Value& item) {

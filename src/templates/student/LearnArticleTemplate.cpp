@@ -242,7 +242,7 @@ void LearnArticleTemplate::createSelfPureReadingStudyContent() {
 
 void LearnArticleTemplate::createTextView() {
     if (getSourceText().empty()) {
-        if (TestInfoManager::sharedInstance().currentTestIndex() != 0) {
+        if (courseRun().currentTestIndex() != 0) {
             createTransparentAskForHelpView();
             std::weak_ptr<LearnArticleTemplate> weak = sharedAs<LearnArticleTemplate>();
             studentAskForHelpView()->setDidClickedNextButtonAndDoActionsBySelf([weak] {
@@ -330,7 +330,7 @@ void LearnArticleTemplate::placeQuestionMark() {
 }
 
 void LearnArticleTemplate::showListeningPrompt() {
-    if (TestInfoManager::sharedInstance().currentTestIndex() != 0 || learnWordsButton_) return;
+    if (courseRun().currentTestIndex() != 0 || learnWordsButton_) return;
     const bool pad = DeviceTools::isPad();
     gfx::Font font = pad ? gfx::Font::systemFont(24, gfx::FontWeight::Thin)
                          : PLECommonTools::getSanfranciscoLightFontWithSize(

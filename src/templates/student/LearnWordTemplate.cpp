@@ -117,7 +117,7 @@ void LearnWordTemplate::createCustomView() {
     SelfStudyTemplate::createCustomView();
     if (auto engine = StudentPageManager::current()) engine->showTitleViewBtType(1);
     audioManager_ = PLEAudioManager::create();
-    if (testInfoManager().contentSource() != 1) createCompareRecorder();
+    if (courseRun().contentSource() != 1) createCompareRecorder();
     const auto recorder = studentComapreRecorder();
     const learn_word_template::Metrics m = learn_word_template::metrics();
     const bool pad = DeviceTools::isPad();
@@ -356,7 +356,7 @@ void LearnWordTemplate::playWordVoice() {
 }
 
 void LearnWordTemplate::audioPlayerDidFinishPlaying_successfully(media::AudioPlayer& player, bool) {
-    TestInfoManager& run = testInfoManager();
+    CourseRun& run = courseRun();
     run.setPhraseListeningDuration(run.phraseListeningDuration() + player.duration());
     if (playingWords_) {
         playingWords_ = false;
@@ -720,7 +720,7 @@ void LearnWordTemplate::goToNextPage() {
 void LearnWordTemplate::recordListening() {
     if (phraseListeningCount_ <= 0) return;
     const std::string english = text("english");
-    base::Value& list = testInfoManager().phraseListeningArray();
+    base::Value& list = courseRun().phraseListeningArray();
     base::Value updated = base::Value::array();
     bool found = false;
     for (const base::Value& entry : list.items()) {

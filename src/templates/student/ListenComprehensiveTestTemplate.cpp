@@ -55,7 +55,7 @@ void ListenComprehensiveTestTemplate::initVariables() {
     const Value list = info_.get("list");
     questionArray_ = list.isArray() ? list.copy() : Value::array();
     hasMedia_ = true;
-    TestInfoManager& run = TestInfoManager::sharedInstance();
+    CourseRun& run = courseRun();
     run.setSubTestIndex(0);
     run.setDidListen(true);
     updateTitle();
@@ -163,7 +163,7 @@ void ListenComprehensiveTestTemplate::actionAfterAnswerWhenVerticalScroll() {
     }
     if (auto arrow = nextButton()) bringSubviewToFront(arrow);
     if (canAddCoin(coins)) addCoin(coins);
-    TestInfoManager::sharedInstance().updateFurthestPageIndex();
+    courseRun().updateFurthestPageIndex();
 }
 
 void ListenComprehensiveTestTemplate::createTextViewHelper() {
@@ -259,8 +259,7 @@ void ListenComprehensiveTestTemplate::getExamArticleWordCount() {
 
 void ListenComprehensiveTestTemplate::actionAfterDidFinishRead() {
     ComprehensiveTestTemplate::actionAfterDidFinishRead();
-    if (TestInfoManager::sharedInstance().courseSection() == lct::kStudySection)
-        beginWordStatisticFromReadingText();
+    if (courseRun().courseSection() == lct::kStudySection) beginWordStatisticFromReadingText();
 }
 
 void ListenComprehensiveTestTemplate::customActionsForCompareReocder() {

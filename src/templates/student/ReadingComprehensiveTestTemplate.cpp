@@ -45,8 +45,7 @@ void ExamComprehensiveTestTemplate::actionAfterGetReadingWordCount() {
 
 void ExamComprehensiveTestTemplate::createCustomView() {
     ComprehensiveTestTemplate::createCustomView();
-    if (testInfoManager().isInStudyCoursePart())
-        GestureManager::addSwipeGesture(sharedAs<ui::View>());
+    if (courseRun().isInStudyCoursePart()) GestureManager::addSwipeGesture(sharedAs<ui::View>());
     createTextComprehensiveTest();
     if (scrollViewWithPage_) {
         const double bottomGap = DeviceTools::isPad() ? 40 : 20;

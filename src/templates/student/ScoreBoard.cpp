@@ -11,9 +11,10 @@
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/Common/widgets/PelinorAnimator.h"
+#include "src/exam/run/CourseRun.h"
 #include "src/exam/run/ScoreCoinManager.h"
-#include "src/exam/run/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
+#include "src/pages/StudentPageManager.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -115,8 +116,9 @@ void ScoreBoard::playAddScoreAnimation(std::int64_t coins) {
     auto parent = superview();
     if (parent) {
         const double side =
-            (TestInfoManager::sharedInstance().currentPageType() == PageType::ListeningTest ? 60
-                                                                                            : 200) *
+            (StudentPageManager::runShowing(*this).currentPageType() == PageType::ListeningTest
+                 ? 60
+                 : 200) *
             s;
         for (std::int64_t i = 0; i < coins; ++i) {
             auto coin = ui::ImageView::create(gfx::Rect{0, 0, side, side});

@@ -94,7 +94,7 @@ void SelectWordsTemplate::createQuestionLabel() {
     }
     std::string question;
     if (auto text = info_.get("question").asString()) question = std::string(*text);
-    if (testInfoManager().contentSource() == 0) {
+    if (courseRun().contentSource() == 0) {
         questionText_ = setHtmlContent_withText(question, top);
         questionText_->setAccessibilityIdentifier("selectWordsQuestion");
         answersTop_ = questionText_->frame().maxY();
@@ -281,7 +281,7 @@ void SelectWordsTemplate::calculateTotalRightScore() {
         return;
     }
     gold_ = score;
-    const bool notebook = testInfoManager().contentSource() == select_words::kNotebookRun;
+    const bool notebook = courseRun().contentSource() == select_words::kNotebookRun;
     if (!isExamMode_ || notebook) playRightMusic();
     calculateTotalRightScore(score);
 }

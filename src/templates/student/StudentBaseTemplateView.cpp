@@ -55,8 +55,8 @@ StudentBaseTemplateView::~StudentBaseTemplateView() {
     if (compareRecorder_) compareRecorder_->clear();
 }
 
-TestInfoManager& StudentBaseTemplateView::testInfoManager() const {
-    return TestInfoManager::sharedInstance();
+CourseRun& StudentBaseTemplateView::courseRun() const {
+    return StudentPageManager::runShowing(*this);
 }
 
 void StudentBaseTemplateView::setUp() {
@@ -87,7 +87,7 @@ void StudentBaseTemplateView::beginWordStatisticFromReadingText() {
 }
 
 void StudentBaseTemplateView::beginWordStatistic(const std::optional<std::string>& text) {
-    beginWordStatistic_pageType(text, testInfoManager().currentPageType());
+    beginWordStatistic_pageType(text, courseRun().currentPageType());
 }
 
 void StudentBaseTemplateView::beginWordStatistic_pageType(const std::optional<std::string>& text,
@@ -150,7 +150,7 @@ void StudentBaseTemplateView::createTransparentAskForHelpView() {
     studentAskForHelpView_->setDidClickedGuidanceButton([weak] {
         if (auto self = weak.lock()) self->handleGuidanceButtonClicked();
     });
-    if (testInfoManager().contentSource() != 1) createCompareRecorder();
+    if (courseRun().contentSource() != 1) createCompareRecorder();
 }
 
 void StudentBaseTemplateView::handleDidSelectFriendForGuidance_guidanceType(
@@ -177,7 +177,7 @@ gfx::Size StudentBaseTemplateView::getSwipHelpOffset() const {
 
 void StudentBaseTemplateView::addSwipeGesture() {
     auto self = sharedAs<ui::View>();
-    const TestInfoManager& run = testInfoManager();
+    const CourseRun& run = courseRun();
     const bool learned = run.isCurrentPageLearned();
     const bool first = run.currentTestIndex() < 1;
     if (learned) {
@@ -200,7 +200,7 @@ void StudentBaseTemplateView::addSwipeGesture() {
 
 void StudentBaseTemplateView::makeSelfCanSwipeToLeft() {
     removeSwipeLeftTip();
-    TestInfoManager& run = testInfoManager();
+    CourseRun& run = courseRun();
     if (run.isCurrentPageLearned()) return;
     GestureManager::addSwipeLeftGesture(sharedAs<ui::View>());
     run.updateFurthestPageIndex();

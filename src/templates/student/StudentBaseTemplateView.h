@@ -28,7 +28,7 @@ class SwipeGestureRecognizer;
 class CompareRecorder;
 class PLArticleTextViewAnnotation;
 class StudentAskHelpView;
-class TestInfoManager;
+class CourseRun;
 
 class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
   public:
@@ -44,7 +44,8 @@ class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
 
     const base::Value& info() const { return info_; }
     float scale() const { return scale_; }
-    TestInfoManager& testInfoManager() const;
+    // The run the page belongs to, from the engine showing it (StudentPageManager::runShowing).
+    CourseRun& courseRun() const;
     std::int64_t evaluationCount() const { return evaluationCount_; }
     std::int64_t courseType() const { return courseType_; }
     void setCourseType(std::int64_t v) { courseType_ = v; }

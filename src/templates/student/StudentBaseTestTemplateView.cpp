@@ -59,7 +59,7 @@ StudentBaseTestTemplateView::~StudentBaseTestTemplateView() {
 
 void StudentBaseTestTemplateView::createCustomView() {
     enterTime_ = base::RunLoop::main().now();
-    TestInfoManager& run = testInfoManager();
+    CourseRun& run = courseRun();
     if (!run.isExam()) createExplanation();
     if (run.contentSource() == student_base_test::Course &&
         StudentGlobal::sharedInstance().forCommonEndUser()) {
@@ -291,7 +291,7 @@ void StudentBaseTestTemplateView::saveAnswer(const std::string& answer) {
 
 bool StudentBaseTestTemplateView::judgeAnswer(const std::string& answer) {
     const bool right = student_base_test::contains(originalRightAnswerArray_, answer);
-    TestInfoManager& run = testInfoManager();
+    CourseRun& run = courseRun();
     if (!originalRightAnswerArray_.empty()) {
         if (right) {
             run.setDoRightInRowCount(run.doRightInRowCount() + 1);
@@ -325,7 +325,7 @@ void StudentBaseTestTemplateView::reportAnswer_result(const std::optional<std::s
     AnswerResultInfo report;
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     if (!userId.isNilOrNull()) report.userId = userId.stringValue();
-    report.courseId = testInfoManager().currentCategoryId();
+    report.courseId = TestInfoManager::sharedInstance().currentCategoryId();
     report.answerContent = answer;
     report.answerResult = result;
     report.answerTime = static_cast<std::int64_t>(base::RunLoop::main().now() - enterTime_);
@@ -377,7 +377,7 @@ void StudentBaseTestTemplateView::playWrongMusic() {
 // --- Scoring ---
 
 void StudentBaseTestTemplateView::confirmScore() {
-    TestInfoManager& run = testInfoManager();
+    CourseRun& run = courseRun();
     if (run.inTestDoWrongedItemsStatus()) {
         playRightMusic();
         didFinishAddScoreAnimation();
@@ -392,7 +392,7 @@ void StudentBaseTestTemplateView::confirmScore() {
 void StudentBaseTestTemplateView::calculateTotalRightScore(std::int64_t points) {
     dropTimer();
     ScoreCoinManager::sharedInstance().saveRightScore(points);
-    const std::int64_t source = testInfoManager().contentSource();
+    const std::int64_t source = courseRun().contentSource();
     if (source == student_base_test::Course || source == student_base_test::Exam)
         addCoin(points);
     else
@@ -420,8 +420,8 @@ void StudentBaseTestTemplateView::declareGetWrongAnswer() {
 
 void StudentBaseTestTemplateView::declareGetAllRightAnswer() {
     const auto engine = StudentPageManager::engineShowing(*this);
-    const bool medal = testInfoManager().isDoRightInRowMeetTheTarget();
-    if (medal && testInfoManager().contentSource() == student_base_test::Course) {
+    const bool medal = courseRun().isDoRightInRowMeetTheTarget();
+    if (medal && courseRun().contentSource() == student_base_test::Course) {
         MedalManager::sharedInstance().showDoRightInRowMedalWithCompletion(
             [engine] { StudentPageManager::announceAllRightAnswer(engine); });
         return;

@@ -84,7 +84,7 @@ StudentExamQuestionGroupCoverTemplate::create(const gfx::Rect& frame, const base
 
 void StudentExamQuestionGroupCoverTemplate::createCustomView() {
     StudentBaseTemplateView::createCustomView();
-    testInfoManager().setShowSubTestIndex(false);
+    courseRun().setShowSubTestIndex(false);
     const bool pad = DeviceTools::isPad();
     auto title = PLEUICreator::createLabel_color_font(info_.get("title").stringValue(),
                                                       gfx::Color::darkGray(),

@@ -95,7 +95,7 @@ void StudentDialogueTemplate::createCustomView() {
     addObservers();
     // A record without any line has nothing to hear or say: the page counts as done from the
     // start, so its swipes are those of a finished page (no help asking for a spoken line).
-    if (lineCount() == 0) testInfoManager().updateFurthestPageIndex();
+    if (lineCount() == 0) courseRun().updateFurthestPageIndex();
     addSwipeGesture();
 }
 

@@ -186,7 +186,7 @@ void StudentOpenQuestionAnswerTemplate::checkListeningStatistic() {
     listeningCount_ = std::min(listeningCount_, kMaxListeningCount);
     auto player = moviePlayer_.lock();
     if (!player) return;
-    TestInfoManager& run = TestInfoManager::sharedInstance();
+    CourseRun& run = courseRun();
     run.setPhraseListeningDuration(run.phraseListeningDuration() +
                                    player->getRealListenedDuration() +
                                    double(listeningCount_) * player->duration());

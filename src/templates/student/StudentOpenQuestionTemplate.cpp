@@ -489,7 +489,7 @@ double StudentOpenQuestionTemplate::listeningSeconds() {
 
 void StudentOpenQuestionTemplate::checkListeningStatistic() {
     // Every swipe that begins and the bar's next button ask; the page's time counts once.
-    video_listening_tally::addOnce(listeningCounted_, listeningSeconds());
+    video_listening_tally::addOnce(courseRun(), listeningCounted_, listeningSeconds());
 }
 
 bool StudentOpenQuestionTemplate::gestureRecognizerShouldBegin(ui::GestureRecognizer&) {

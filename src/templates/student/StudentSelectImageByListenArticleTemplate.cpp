@@ -67,7 +67,7 @@ void StudentSelectImageByListenArticleTemplate::createCustomView() {
     StudentBaseTestTemplateView::createCustomView();
     createHelper_ = SelectImageByListenArticleTemplateHelper::initWithInfo(info_);
     finishAnswer_ = isSubmittedScore_ = isShowText_ = everShowText_ = willShowText_ = false;
-    testInfoManager().setDidListen(true);
+    courseRun().setDidListen(true);
     createAudioPlayer();
     scrollTextBackView_ = ui::View::create(bounds());
     scrollTextBackView_->setBackgroundColor(gfx::Color::clear());

@@ -190,7 +190,7 @@ void StudentSelectImageTemplate::playSound() {
 
 void StudentSelectImageTemplate::audioPlayerDidFinishPlaying_successfully(
     media::AudioPlayer& player, bool) {
-    TestInfoManager& run = testInfoManager();
+    CourseRun& run = courseRun();
     run.setPhraseListeningDuration(run.phraseListeningDuration() + player.duration());
     setNeverPlayed(false);
     ++audioPlayTimes_;

@@ -12,6 +12,7 @@
 #include "src/pages/LongSentenceInfo.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
+#include "src/pages/StudentPageManager.h"
 #include "src/templates/student/TitleButtonFit.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Application.h"
@@ -208,7 +209,10 @@ void StudentStepByStepHelper::setButtonsVisible(bool visible) {
 }
 
 void StudentStepByStepHelper::showNextSentence() {
-    if (TestInfoManager::sharedInstance().contentSource() == sbs::kNotebook) {
+    const auto container = containerView_.lock();
+    const CourseRun& run = container ? StudentPageManager::runShowing(*container)
+                                     : *TestInfoManager::sharedInstance().currentRun();
+    if (run.contentSource() == sbs::kNotebook) {
         showAllSentences();
         return;
     }

@@ -395,7 +395,7 @@ double StudentVideoDialogueTemplate::listeningSeconds() {
 
 void StudentVideoDialogueTemplate::checkListeningStatistic() {
     // Every swipe that begins and the bar's next button ask; the page's time counts once.
-    video_listening_tally::addOnce(listeningCounted_, listeningSeconds());
+    video_listening_tally::addOnce(courseRun(), listeningCounted_, listeningSeconds());
 }
 
 bool StudentVideoDialogueTemplate::gestureRecognizerShouldBegin(ui::GestureRecognizer&) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "src/exam/run/TestInfoManager.h"
+#include "src/exam/run/CourseRun.h"
 #include "src/media/MoviePlayerView.h"
 
 namespace video_listening_tally {
@@ -13,10 +13,9 @@ double heardSeconds(MoviePlayerView* player, std::int64_t& plays, std::int64_t m
     return player->getRealListenedDuration() + double(plays) * player->duration();
 }
 
-void addOnce(bool& counted, double seconds) {
+void addOnce(CourseRun& run, bool& counted, double seconds) {
     if (counted) return;
     counted = true;
-    TestInfoManager& run = TestInfoManager::sharedInstance();
     run.setPhraseListeningDuration(run.phraseListeningDuration() + seconds);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CourseRun;
 class MoviePlayerView;
 
 namespace video_listening_tally {
@@ -12,7 +13,7 @@ namespace video_listening_tally {
 // to at most `maxPlays`). No player: nothing.
 double heardSeconds(MoviePlayerView* player, std::int64_t& plays, std::int64_t maxPlays);
 
-// Adds `seconds` to the run's phrase listening time unless `counted` says it was added already.
-void addOnce(bool& counted, double seconds);
+// Adds `seconds` to the phrase listening time of `run` unless `counted` says it was added already.
+void addOnce(CourseRun& run, bool& counted, double seconds);
 
 }  // namespace video_listening_tally

@@ -50,7 +50,7 @@ class CourseScreenTest : public nettest::NetUIWorld {
     }
 
     // The screen of the device, presented by a home screen as the study line presents it.
-    void present(const char* device, std::int64_t runKind = CourseViewController::CourseRun) {
+    void present(const char* device, std::int64_t runKind = CourseRun::Course) {
         ASSERT_TRUE(ui::DeviceProfile::select(device));
         TestInfoManager::sharedInstance().setContentSource(runKind);
         home_ = ui::ViewController::make<ui::ViewController>();
@@ -154,6 +154,27 @@ TEST_F(CourseScreenTest, ALessonOpensOnItsCoverAndTheBarFollowsThePageOnShow) {
     StudentGlobal::sharedInstance().setCanShowSumbitTestResultButton(true);
 }
 
+TEST_F(CourseScreenTest, TheScreensRunIsTheOneItsPagesMoveAndTheAppsCurrentOne) {
+    present("phone-4.7");
+    CourseRun* own = &screen_->courseRun();
+    EXPECT_EQ(TestInfoManager::sharedInstance().currentRun().get(), own);
+    selectLesson();
+    ASSERT_TRUE(coverShown());
+    EXPECT_EQ(&engine()->run(), own);
+    EXPECT_EQ(&StudentPageManager::runShowing(*engine()->currentView()), own);
+    turn();
+    ASSERT_TRUE(atRest());
+    EXPECT_EQ(own->currentTestIndex(), 0);
+    EXPECT_EQ(own->testItemInfo(), TestInfoManager::sharedInstance().testItemInfo());
+
+    // Back on the cover and into the lesson again: the same run, still the app's current one.
+    screen_->gotoCover();
+    ASSERT_TRUE(coverShown());
+    EXPECT_EQ(&screen_->courseRun(), own);
+    EXPECT_EQ(&engine()->run(), own);
+    EXPECT_EQ(TestInfoManager::sharedInstance().currentRun().get(), own);
+}
+
 TEST_F(CourseScreenTest, BackLeavesFromTheCoverAsksOnAPageAndReturnsToTheCoverFromTheResult) {
     present("phone-4.7");
     EXPECT_EQ(screen_->className(), "iPhoneCourseViewController");
@@ -204,7 +225,7 @@ TEST_F(CourseScreenTest, ANotebookRunKeepsOneBackButtonOnTabletsAndIsTitledOnPho
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
-        present(c.device, CourseViewController::NotebookRun);
+        present(c.device, CourseRun::WrongNote);
         base::NotificationCenter::defaultCenter().post(
             notify::kTestWrongNoteIsSelected, {},
             Value::dictionary({{"TestWrongItemsKey",

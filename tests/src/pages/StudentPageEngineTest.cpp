@@ -14,6 +14,7 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/exam/run/CourseRun.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/pages/DefaultTemplateView.h"
@@ -234,6 +235,38 @@ TEST_F(StudentPageEngineTest, ARightAnswerTurnsTheEngineShowingThePageAndIsStill
     settle();
     EXPECT_EQ(shownId(), "b");
     EXPECT_EQ(announced, 3);
+}
+
+TEST_F(StudentPageEngineTest, AnEngineMovesTheRunItIsGivenAndItsPagesFindThatRun) {
+    startRun(Value::array({page(1, "x")}));  // the app's current run, left alone below
+    auto own = std::make_shared<CourseRun>();
+    own->setTestItemArray(Value::array({page(1, "a"), page(1, "b")}));
+    own->initTestStatus();
+    auto ownParent = ui::View::create({0, 0, 1024, 768});
+    auto ownEngine = StudentPageManager::create(ownParent, host, own);
+    EXPECT_EQ(&ownEngine->run(), own.get());
+
+    ownEngine->showNextView();
+    settle();
+    auto shown = ownEngine->currentView();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(dynamic_cast<FakeStudentPage*>(shown.get())->id, "a");
+    EXPECT_EQ(&StudentPageManager::runShowing(*shown), own.get());
+    // A view inside the page finds the page's run too; a page in no engine the app's.
+    auto inner = ui::View::create({0, 0, 10, 10});
+    shown->addSubview(inner);
+    EXPECT_EQ(&StudentPageManager::runShowing(*inner), own.get());
+    auto loose = ui::View::create({0, 0, 10, 10});
+    EXPECT_EQ(&StudentPageManager::runShowing(*loose),
+              TestInfoManager::sharedInstance().currentRun().get());
+
+    StudentPageManager::announceAllRightAnswer(StudentPageManager::engineShowing(*inner));
+    settle();
+    EXPECT_EQ(own->currentTestIndex(), 1);
+    EXPECT_EQ(own->testItemInfo().get("id").stringValue(), "b");
+    EXPECT_EQ(run().currentTestIndex(), 0) << "the app's current run did not move";
+    EXPECT_EQ(run().currentTotalTestCount(), 1);
+    ownEngine->clear();
 }
 
 TEST_F(StudentPageEngineTest, ClearingDuringASlideLeavesNoPageAndNoLateHandOver) {
