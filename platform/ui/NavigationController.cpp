@@ -12,6 +12,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/PanGestureRecognizer.h"
+#include "ui/RotationQueryListener.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
@@ -562,21 +563,13 @@ InterfaceOrientationMask NavigationController::supportedInterfaceOrientations() 
 }
 
 namespace {
-NavigationController::RotationQueryHook& navigationRotationQueryHook() {
-    static NavigationController::RotationQueryHook hook;
-    return hook;
-}
-const base::TestResetRegistration navigationRotationHookReset(
-    "NavigationController", base::ResetLayer::Ui, [] { navigationRotationQueryHook() = nullptr; });
+const base::TestResetRegistration navigationRotationListenerReset(
+    "NavigationController", base::ResetLayer::Ui, [] { RotationQueryListener::install(nullptr); });
 }  // namespace
 
-void NavigationController::setRotationQueryHook(RotationQueryHook hook) {
-    navigationRotationQueryHook() = std::move(hook);
-}
-
 bool NavigationController::shouldAutorotate() const {
-    // A copy: the hook may replace itself.
-    if (auto hook = navigationRotationQueryHook()) hook(*this);
+    // A hold: the listener may install another.
+    if (auto listener = RotationQueryListener::shared()) listener->rotationQueried(*this);
     if (auto top = topViewController()) return top->shouldAutorotate();
     return ViewController::shouldAutorotate();
 }

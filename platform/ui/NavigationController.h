@@ -102,13 +102,9 @@ class NavigationController : public ViewController {
 
     // ---- Passed to the top controller ----
     InterfaceOrientationMask supportedInterfaceOrientations() const override;
-    // Runs the rotation-query hook (when set), then answers the top controller's.
+    // Tells the installed RotationQueryListener (when there is one), then answers the top
+    // controller's.
     bool shouldAutorotate() const override;
-    // Heard every time any navigation controller is asked whether to rotate, before the top
-    // controller answers and whatever it answers: the app announces rotation queries this way.
-    // One hook for the process (a later one replaces it); cleared by the test reset.
-    using RotationQueryHook = std::function<void(const NavigationController&)>;
-    static void setRotationQueryHook(RotationQueryHook hook);
     InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
     std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override {
         return topViewController();

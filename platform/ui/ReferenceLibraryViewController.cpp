@@ -13,15 +13,21 @@ namespace ui {
 
 namespace {
 
-ReferenceLibraryViewController::DefinitionSource& installedSource() {
-    static ReferenceLibraryViewController::DefinitionSource source;
-    return source;
-}
+// A table of definitions read from a file.
+class TableDefinitions final : public DefinitionSource {
+  public:
+    std::optional<std::string> definition(std::string_view term) override {
+        auto it = table.find(base::lowercased(base::trimmed(term)));
+        if (it == table.end()) return std::nullopt;
+        return it->second;
+    }
+    std::map<std::string, std::string> table;
+};
 
 std::optional<std::string> lookUp(std::string_view term) {
-    const auto& source = installedSource();
+    auto* source = DefinitionSource::current();
     if (!source || term.empty()) return std::nullopt;
-    auto found = source(term);
+    auto found = source->definition(term);
     if (found && base::trimmed(*found).empty()) return std::nullopt;
     return found;
 }
@@ -45,13 +51,10 @@ ReferenceLibraryViewController::ReferenceLibraryViewController(std::string term)
         {kPopoverWidth, std::clamp(kHeaderHeight + 14 + text + 24, 140.0, 480.0)});
 }
 
-void ReferenceLibraryViewController::setDefinitionSource(DefinitionSource source) {
-    installedSource() = std::move(source);
-}
-
-ReferenceLibraryViewController::DefinitionSource
-ReferenceLibraryViewController::definitionsFromFile(const std::string& path) {
-    auto table = std::make_shared<std::map<std::string, std::string>>();
+std::shared_ptr<DefinitionSource> ReferenceLibraryViewController::definitionsFromFile(
+    const std::string& path) {
+    auto source = std::make_shared<TableDefinitions>();
+    auto& table = source->table;
     if (auto bytes = base::FileManager::readFile(path)) {
         std::string text(bytes->begin(), bytes->end());
         size_t start = 0;
@@ -65,14 +68,10 @@ ReferenceLibraryViewController::definitionsFromFile(const std::string& path) {
             std::string key = base::lowercased(base::trimmed(line.substr(0, tab)));
             std::string meaning = base::trimmed(line.substr(tab + 1));
             if (key.empty() || meaning.empty()) continue;
-            (*table)[key] = meaning;
+            table[key] = meaning;
         }
     }
-    return [table](std::string_view term) -> std::optional<std::string> {
-        auto it = table->find(base::lowercased(base::trimmed(term)));
-        if (it == table->end()) return std::nullopt;
-        return it->second;
-    };
+    return source;
 }
 
 bool ReferenceLibraryViewController::dictionaryHasDefinitionForTerm(std::string_view term) {

@@ -1,9 +1,9 @@
 #pragma once
 // ui::ReferenceLibraryViewController: the dictionary screen for one term. It shows the term and
-// the definition the installed definition source gives for it, or "No definition found." when
+// the definition the installed DefinitionSource gives for it, or "No definition found." when
 // the source has none (or no source is installed). The source is whatever the app installs: the
 // WordNet database the system ships (definitionsFromWordNet), a map loaded from a small local
-// file (definitionsFromFile) or a function of its own.
+// file (definitionsFromFile) or a source of its own.
 //
 // Shown in a popover it is a plain panel of preferredContentSize; presented modally it also has a
 // "Done" button that dismisses it.
@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/DefinitionSource.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -23,7 +24,6 @@ class Label;
 
 class ReferenceLibraryViewController : public ViewController {
   public:
-    using DefinitionSource = std::function<std::optional<std::string>(std::string_view term)>;
     static constexpr const char* kNoDefinitionText = "No definition found.";
 
     static std::shared_ptr<ReferenceLibraryViewController> create(std::string term) {
@@ -32,17 +32,15 @@ class ReferenceLibraryViewController : public ViewController {
     explicit ReferenceLibraryViewController(std::string term);
     std::string className() const override { return "ReferenceLibraryViewController"; }
 
-    // Process-wide, main thread. An empty source means no definitions.
-    static void setDefinitionSource(DefinitionSource source);
     // Lines "term<TAB>definition" of a UTF-8 file; terms match case-insensitively, later lines
     // win. A missing or unreadable file gives a source without definitions.
-    static DefinitionSource definitionsFromFile(const std::string& path);
+    static std::shared_ptr<DefinitionSource> definitionsFromFile(const std::string& path);
     // The WordNet database in `folder` (index.<pos>, data.<pos>, <pos>.exc, as Debian's
     // wordnet-base installs under /usr/share/wordnet). An inflected word is looked up under its
     // base form ("went" -> go, "migrated" -> migrate). The definition lists each part of speech
     // with its numbered senses (the first few). A folder without the files gives a source without
     // definitions. Files are read on the first look-up and kept.
-    static DefinitionSource definitionsFromWordNet(const std::string& folder);
+    static std::shared_ptr<DefinitionSource> definitionsFromWordNet(const std::string& folder);
     static bool dictionaryHasDefinitionForTerm(std::string_view term);
 
     const std::string& term() const { return term_; }

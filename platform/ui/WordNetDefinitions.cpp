@@ -168,11 +168,11 @@ std::vector<std::string> baseForms(const PartFiles& files, const PartOfSpeech& p
     return forms;
 }
 
-class WordNet {
+class WordNet final : public DefinitionSource {
   public:
     explicit WordNet(std::string folder) : folder_(std::move(folder)) {}
 
-    std::optional<std::string> define(std::string_view term) {
+    std::optional<std::string> definition(std::string_view term) override {
         std::call_once(loaded_, [this] { load(); });
         std::string word = base::lowercased(base::trimmed(term));
         std::replace(word.begin(), word.end(), ' ', '_');
@@ -230,10 +230,9 @@ class WordNet {
 
 }  // namespace
 
-ReferenceLibraryViewController::DefinitionSource
-ReferenceLibraryViewController::definitionsFromWordNet(const std::string& folder) {
-    auto wordNet = std::make_shared<WordNet>(folder);
-    return [wordNet](std::string_view term) { return wordNet->define(term); };
+std::shared_ptr<DefinitionSource> ReferenceLibraryViewController::definitionsFromWordNet(
+    const std::string& folder) {
+    return std::make_shared<WordNet>(folder);
 }
 
 }  // namespace ui

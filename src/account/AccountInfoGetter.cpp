@@ -9,20 +9,14 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/account/CurrentTeacher.h"
+#include "src/account/DeviceUnbinder.h"
+#include "src/account/EditionCommunicators.h"
 #include "src/account/User.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/View.h"
 
 namespace {
-struct Hooks {
-    std::function<std::shared_ptr<ServerCommunicator>()> makeCommunicator;
-    std::function<void()> unbindUserAndDevice;
-};
-Hooks& hooks() {
-    static Hooks h;
-    return h;
-}
 const base::TestResetRegistration accountInfoGetterReset("AccountInfoGetter", base::ResetLayer::App,
                                                          [] {
                                                              AccountInfoGetter::resetForTesting();
@@ -37,15 +31,9 @@ std::optional<std::string> text(const base::Value& answer, std::string_view key)
 }
 }  // namespace
 
-void AccountInfoGetter::setServerCommunicatorMaker(
-    std::function<std::shared_ptr<ServerCommunicator>()> maker) {
-    hooks().makeCommunicator = std::move(maker);
-}
-void AccountInfoGetter::setUnbindUserAndDevice(std::function<void()> hook) {
-    hooks().unbindUserAndDevice = std::move(hook);
-}
 void AccountInfoGetter::resetForTesting() {
-    hooks() = Hooks{};
+    EditionCommunicators::install(nullptr);
+    DeviceUnbinder::install(nullptr);
 }
 
 std::shared_ptr<AccountInfoGetter> AccountInfoGetter::createWithHudContainer(
@@ -63,7 +51,8 @@ AccountInfoGetter::~AccountInfoGetter() {
 
 void AccountInfoGetter::getAccountInfo() {
     if (!serverCommunicator_) {
-        if (hooks().makeCommunicator) serverCommunicator_ = hooks().makeCommunicator();
+        if (auto* edition = EditionCommunicators::current())
+            serverCommunicator_ = edition->makeServerCommunicator();
         if (!serverCommunicator_) serverCommunicator_ = std::make_shared<ServerCommunicator>();
     }
     serverCommunicator_->prepare_loadingInView(weak_from_this(), hudContainerView());
@@ -168,7 +157,7 @@ void AccountInfoGetter::alertView_clickedButtonAtIndex(ui::AlertView& alert, lon
 
 void AccountInfoGetter::goToCompleteTask() {
     if (clientTaskKey_ != kNeedReLogin) return;
-    if (hooks().unbindUserAndDevice) hooks().unbindUserAndDevice();
+    if (auto* unbinder = DeviceUnbinder::current()) unbinder->unbindUserAndDevice();
     base::NotificationCenter::defaultCenter().post(
         PLECommonTools::isStudentVersion() ? notify::kUnauthorized : notify::kMsgLogout);
 }

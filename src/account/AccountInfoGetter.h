@@ -33,12 +33,8 @@ class AccountInfoGetter : public ServerCommunicatorDelegate,
         std::shared_ptr<ui::View> hudContainerView);
     ~AccountInfoGetter() override;
 
-    // The edition's request client; the shell's factory sets it at launch. Unset: the base
-    // client, which serves the account request in both editions.
-    static void setServerCommunicatorMaker(std::function<std::shared_ptr<ServerCommunicator>()> m);
-    // Unbinds the saved user from this device for push (the chat subsystem sets it at launch);
-    // unset: nothing.
-    static void setUnbindUserAndDevice(std::function<void()> hook);
+    // The request client is the installed EditionCommunicators' (none: the base client, which
+    // serves the account request in both editions).
     static void resetForTesting();
 
     // The application-wide user-defaults keys of the four cloud-queue settings.

@@ -12,6 +12,7 @@
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/PLECommonTools_Widgets.h"
+#include "src/account/DeviceUnbinder.h"
 #include "src/account/MailboxBinder.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
@@ -27,10 +28,6 @@
 #include "ui/Window.h"
 
 namespace {
-std::function<void()>& unbindHook() {
-    static std::function<void()> hook;
-    return hook;
-}
 const base::TestResetRegistration myAccountReset("MyAccountViewController", base::ResetLayer::App,
                                                  [] {
                                                      MyAccountViewController::resetForTesting();
@@ -49,11 +46,8 @@ void setDetail(ui::TableViewCell& cell, const std::optional<std::string>& text) 
 }
 }  // namespace
 
-void MyAccountViewController::setUnbindUserAndDeviceHook(std::function<void()> hook) {
-    unbindHook() = std::move(hook);
-}
 void MyAccountViewController::resetForTesting() {
-    unbindHook() = nullptr;
+    DeviceUnbinder::install(nullptr);
 }
 
 MyAccountViewController::MyAccountViewController(ui::TableViewStyle style) : style_(style) {}
@@ -277,7 +271,7 @@ void MyAccountViewController::logout() {
 }
 
 void MyAccountViewController::unbindUserAndDevice() {
-    if (unbindHook()) unbindHook()();
+    if (auto* unbinder = DeviceUnbinder::current()) unbinder->unbindUserAndDevice();
 }
 
 void MyAccountViewController::resetLogoutType() {

@@ -46,9 +46,6 @@ class MyAccountViewController : public ui::ViewController,
     ~MyAccountViewController() override;
     std::string className() const override { return "MyAccountViewController"; }
 
-    // Unbinds the user from this device for push (the chat subsystem sets it at launch); unset:
-    // nothing.
-    static void setUnbindUserAndDeviceHook(std::function<void()> hook);
     static void resetForTesting();
 
     // --- Actions ---

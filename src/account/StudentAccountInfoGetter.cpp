@@ -7,6 +7,7 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/account/CurrentStudent.h"
+#include "src/account/GiftChecker.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -18,10 +19,6 @@
 #include "ui/Window.h"
 
 namespace {
-std::function<bool(const base::Value&)>& giftChecker() {
-    static std::function<bool(const base::Value&)> checker;
-    return checker;
-}
 const base::TestResetRegistration studentAccountInfoGetterReset(
     "StudentAccountInfoGetter", base::ResetLayer::App,
     [] { StudentAccountInfoGetter::resetForTesting(); });
@@ -55,11 +52,8 @@ std::shared_ptr<StudentUser> currentStudent() {
 }
 }  // namespace
 
-void StudentAccountInfoGetter::setGiftChecker(std::function<bool(const base::Value&)> checker) {
-    giftChecker() = std::move(checker);
-}
 void StudentAccountInfoGetter::resetForTesting() {
-    giftChecker() = nullptr;
+    GiftChecker::install(nullptr);
 }
 
 std::shared_ptr<StudentAccountInfoGetter> StudentAccountInfoGetter::initWithHudContainer(
@@ -149,7 +143,9 @@ void StudentAccountInfoGetter::handleProfileInfo(const base::Value& answer) {
         return;
     }
     auto& global = StudentGlobal::sharedInstance();
-    if (giftChecker() && giftChecker()(answer)) global.setProfileCheckedAndNeedToConvertScore(true);
+    // The rewards folder reads the gift notice (true: the lesson scores were converted).
+    auto* gifts = GiftChecker::current();
+    if (gifts && gifts->checkGiftInfo(answer)) global.setProfileCheckedAndNeedToConvertScore(true);
     if (present(answer, "score"))
         StudentCourseInfoPersistenceManager::setLastTotalScore(answer.get("score").longLongValue());
     if (present(answer, "today_score"))

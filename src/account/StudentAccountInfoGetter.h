@@ -48,9 +48,6 @@ class StudentAccountInfoGetter : public AccountInfoGetter {
     static constexpr const char* kMyFinishedCourse = "MyFinishedCourse";
     static constexpr const char* kLoadingTitle = "检测账户相关信息...";
 
-    // The rewards subsystem's reading of the profile's gift notice (true: the lesson scores were
-    // converted); set at launch. Unset: no gift.
-    static void setGiftChecker(std::function<bool(const base::Value& profile)> checker);
     static void resetForTesting();
 
     void getAccountInfo() override;

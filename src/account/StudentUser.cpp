@@ -5,7 +5,7 @@
 #include "src/account/UserPreference.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
-#include "src/tracking/PLEDataCollector.h"
+#include "src/tracking/StudentUserSource.h"
 
 std::shared_ptr<StudentUser> StudentUser::create() {
     auto user = std::make_shared<StudentUser>();
@@ -40,18 +40,24 @@ bool StudentUser::isMiddleSchool() const {
            preference_->grade()->find("初") != std::string::npos;
 }
 
+namespace {
+class CurrentStudentSource final : public StudentUserSource {
+  public:
+    std::optional<StudentPreference> currentStudentPreference() override {
+        const auto user = CurrentStudent::currentUser();
+        if (!user || !user->preference()) return std::nullopt;
+        const UserPreference& p = *user->preference();
+        return StudentPreference{p.grade(),       p.target(),
+                                 p.publication(), p.publicationValue(),
+                                 p.difficulty(),  p.currentStep()};
+    }
+    std::shared_ptr<Achievement> currentStudentAchievement() override {
+        const auto user = CurrentStudent::currentUser();
+        return user ? user->achievement() : nullptr;
+    }
+};
+}  // namespace
+
 void StudentUser::registerCollectorSources() {
-    PLEDataCollector::setStudentUserSource(
-        []() -> std::optional<PLEDataCollector::StudentPreference> {
-            const auto user = CurrentStudent::currentUser();
-            if (!user || !user->preference()) return std::nullopt;
-            const UserPreference& p = *user->preference();
-            return PLEDataCollector::StudentPreference{p.grade(),       p.target(),
-                                                       p.publication(), p.publicationValue(),
-                                                       p.difficulty(),  p.currentStep()};
-        },
-        []() -> std::shared_ptr<Achievement> {
-            const auto user = CurrentStudent::currentUser();
-            return user ? user->achievement() : nullptr;
-        });
+    StudentUserSource::install(std::make_shared<CurrentStudentSource>());
 }

@@ -24,6 +24,7 @@
 #include "src/account/LoginViewController.h"
 #include "src/account/RegisterViewController.h"
 #include "src/account/StudentLoginViewController.h"
+#include "src/account/TeacherAppSwitch.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Application.h"
@@ -38,11 +39,6 @@ namespace {
 
 constexpr const char* kLoginSucceededNotification = notify::kMsgDidLoginSuccessed;
 
-std::function<void()>& switchToTeacherAppHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
 }  // namespace
 
 UserEntryViewController::UserEntryViewController() = default;
@@ -51,10 +47,6 @@ UserEntryViewController::~UserEntryViewController() {
     base::NotificationCenter::defaultCenter().removeObserver(this);
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
     if (timer_) timer_->invalidate();
-}
-
-void UserEntryViewController::setSwitchToTeacherApp(std::function<void()> hook) {
-    switchToTeacherAppHook() = std::move(hook);
 }
 
 ui::InterfaceOrientationMask UserEntryViewController::supportedInterfaceOrientations() const {
@@ -351,7 +343,7 @@ void UserEntryViewController::changeBtnBackgroundColorWhenTouchUpOutside(ui::But
 
 void UserEntryViewController::switchApp(ui::Button&) {
     dismissViewControllerAnimated(false, [] {
-        if (const auto& hook = switchToTeacherAppHook()) hook();
+        if (auto* editions = TeacherAppSwitch::current()) editions->switchToTeacherApp();
     });
 }
 

@@ -83,10 +83,6 @@ class UserEntryViewController : public ui::ViewController,
     ~UserEntryViewController() override;
     std::string className() const override { return "UserEntryViewController"; }
 
-    // The edition switch lives above the login screens: the shell sets what switchApp runs
-    // (AppSwitcher's change to the teacher edition).
-    static void setSwitchToTeacherApp(std::function<void()> hook);
-
     std::shared_ptr<LoginDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<LoginDelegate> d) { delegate_ = std::move(d); }
 

@@ -17,6 +17,7 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/net/ResourceTools.h"
+#include "src/storage/LoginHistoryPaths.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
@@ -86,6 +87,22 @@ void UserLoginInfoCacheManager::resetForTesting() {
 
 std::optional<std::string> UserLoginInfoCacheManager::getOldUserCacheFilePath() {
     return PathTools::getDocumentDirectoryPathDataBasePath(kFileName);
+}
+
+namespace {
+class SavedLoginHistoryPaths final : public LoginHistoryPaths {
+  public:
+    std::optional<std::string> oldLoginHistoryPath() override {
+        return UserLoginInfoCacheManager::getOldUserCacheFilePath();
+    }
+    std::optional<std::string> loginHistoryPath() override {
+        return UserLoginInfoCacheManager::getUserCacheFilePath();
+    }
+};
+}  // namespace
+
+void UserLoginInfoCacheManager::registerLoginHistoryPaths() {
+    LoginHistoryPaths::install(std::make_shared<SavedLoginHistoryPaths>());
 }
 
 std::optional<std::string> UserLoginInfoCacheManager::getUserCacheFilePath() {

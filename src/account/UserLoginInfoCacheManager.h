@@ -48,6 +48,8 @@ class UserLoginInfoCacheManager : public ui::TableViewDataSource,
     static std::optional<std::string> getUserCacheFilePath();
     // Where earlier versions kept the file: directly in Documents (read by the migration only).
     static std::optional<std::string> getOldUserCacheFilePath();
+    // Installs these two places as the store migration's LoginHistoryPaths (at launch).
+    static void registerLoginHistoryPaths();
 
     // Records a successful login: the name moves to the front with this password; the oldest of
     // eleven is dropped.

@@ -11,8 +11,7 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
-#include "src/account/AccountInfoGetter.h"
-#include "src/account/MyAccountViewController.h"
+#include "src/account/DeviceUnbinder.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 #include "src/tracking/DeviceIdentifierStore.h"
@@ -224,9 +223,15 @@ void PushManager::unBindUserAndDevice() {
                                                           "unbind");
 }
 
-void PushManager::registerAccountHooks() {
-    AccountInfoGetter::setUnbindUserAndDevice([] { unBindUserAndDevice(); });
-    MyAccountViewController::setUnbindUserAndDeviceHook([] { unBindUserAndDevice(); });
+namespace {
+class PushUnbinder final : public DeviceUnbinder {
+  public:
+    void unbindUserAndDevice() override { PushManager::unBindUserAndDevice(); }
+};
+}  // namespace
+
+void PushManager::registerDeviceUnbinder() {
+    DeviceUnbinder::install(std::make_shared<PushUnbinder>());
 }
 const std::optional<std::string>& PushManager::keptJPushToken() {
     return rawState().jpush;

@@ -38,9 +38,9 @@ class PushManager {
     // Asks the service to unbind the saved user id from this device ("unbind"); nothing without a
     // saved user id or an access token.
     static void unBindUserAndDevice();
-    // Lets the account-information step unbind the device when the service asks for a new login
-    // (set at launch).
-    static void registerAccountHooks();
+    // Installs unBindUserAndDevice as the account folder's DeviceUnbinder: the account-information
+    // step's when the service asks for a new login, and the logout's (at launch).
+    static void registerDeviceUnbinder();
     static const std::optional<std::string>& keptJPushToken();
     static bool hasAPNSToken();
     static void resetForTesting();

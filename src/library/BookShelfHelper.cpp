@@ -12,6 +12,7 @@
 #include "src/Common/widgets/BadgeBarButtonItem.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/library/BookShelfView.h"
+#include "src/library/BookShelfViewMaker.h"
 #include "src/library/TeacherBookShelfView.h"
 #include "src/storage/Book.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
@@ -23,21 +24,8 @@
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
-namespace {
-
-BookShelfHelper::ShelfMaker& shelfMaker() {
-    static BookShelfHelper::ShelfMaker maker;
-    return maker;
-}
-
-}  // namespace
-
-void BookShelfHelper::setBookShelfViewMaker(ShelfMaker maker) {
-    shelfMaker() = std::move(maker);
-}
-
 void BookShelfHelper::resetForTesting() {
-    shelfMaker() = nullptr;
+    BookShelfViewMaker::install(nullptr);
 }
 
 std::shared_ptr<BookShelfHelper> BookShelfHelper::create() {
@@ -83,8 +71,8 @@ gfx::Rect BookShelfHelper::getBookShelfFrame() const {
 void BookShelfHelper::initBookShelfView() {
     if (bookShelfView_) bookShelfView_->removeFromSuperview();
     const gfx::Rect frame = getBookShelfFrame();
-    if (shelfMaker()) {
-        bookShelfView_ = shelfMaker()(frame);
+    if (auto* maker = BookShelfViewMaker::current()) {
+        bookShelfView_ = maker->makeBookShelfView(frame);
     } else if (PLECommonTools::isTeacherVersion()) {
         bookShelfView_ = TeacherBookShelfView::createWithFrame(frame);
     } else {

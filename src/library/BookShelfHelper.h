@@ -47,10 +47,8 @@ class BookShelfHelper : public BookViewDelegate,
     static constexpr double kShelfDelay = 0.1;
     static constexpr double kPhoneListDelay = 0.2;
 
-    // The edition's shelf of a frame (the factory's createBookShelfViewWithFrame, registered by
-    // the shell at launch). Unset: the teacher shelf in the teacher edition, else the base shelf.
-    using ShelfMaker = std::function<std::shared_ptr<BookShelfView>(const gfx::Rect& frame)>;
-    static void setBookShelfViewMaker(ShelfMaker maker);
+    // The shelf is the installed BookShelfViewMaker's (none: the teacher shelf in the teacher
+    // edition, else the base shelf).
     static void resetForTesting();
 
     // init: observes its notifications.

@@ -11,7 +11,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "src/Common/state/PathTools.h"
-#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/BundleSounds.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
@@ -441,7 +441,7 @@ void BookView::handleBookIsSelected(const base::Notification& notification) {
 }
 
 void BookView::showSelectEffect() {
-    CommonEnvironment::playBundleSound("light-switch.wav", true);
+    if (auto* sounds = BundleSounds::current()) sounds->playBundleSound("light-switch.wav", true);
     setBookSelect();
 }
 

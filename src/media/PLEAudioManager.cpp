@@ -13,7 +13,7 @@
 #include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
 #include "src/Common/state/PathTools.h"
-#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/BundleSounds.h"
 #include "src/Common/tools/NSData_MD5.h"
 #include "src/net/ResourceTools.h"
 
@@ -78,12 +78,21 @@ std::shared_ptr<PLEAudioManager> PLEAudioManager::sharedInstance() {
     return slot;
 }
 
-void PLEAudioManager::registerCommonEnvironment() {
-    CommonEnvironment::setPlayBundleSound([](const std::string& name, bool mutedBySystem) {
-        sharedInstance()->playSound_mutedBySystem(name, mutedBySystem);
-    });
-    CommonEnvironment::setPlayEffect(
-        [](const std::string& name) { sharedInstance()->playEffect(name); });
+namespace {
+// The shared players of the app's audio helper.
+class SharedPlayerSounds final : public BundleSounds {
+  public:
+    void playBundleSound(const std::string& name, bool mutedBySystem) override {
+        PLEAudioManager::sharedInstance()->playSound_mutedBySystem(name, mutedBySystem);
+    }
+    void playEffect(const std::string& name) override {
+        PLEAudioManager::sharedInstance()->playEffect(name);
+    }
+};
+}  // namespace
+
+void PLEAudioManager::registerBundleSounds() {
+    BundleSounds::install(std::make_shared<SharedPlayerSounds>());
 }
 
 void PLEAudioManager::resetForTesting() {

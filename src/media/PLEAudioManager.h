@@ -50,8 +50,9 @@ class PLEAudioManager : public base::Object,
     static constexpr double kBackgroundMusicVolume = 0.3;
 
     static std::shared_ptr<PLEAudioManager> sharedInstance();
-    // Lets the shared tools below media play bundle sounds through the shared instance (launch).
-    static void registerCommonEnvironment();
+    // Installs the shared instance's players as the BundleSounds of the shared tools below media
+    // (at launch).
+    static void registerBundleSounds();
     static void resetForTesting();
     // A private helper (the original's plain init).
     static std::shared_ptr<PLEAudioManager> create();

@@ -11,7 +11,6 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
-#include "src/Common/tools/CommonEnvironment.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/account/CurrentStudent.h"

@@ -7,7 +7,6 @@
 #include "base/TestReset.h"
 #include "services/ChatClient.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
-#include "src/Common/tools/CommonEnvironment.h"
 #include "src/Common/tools/ServiceKeys.h"
 #include "src/net/ReachabilityManager.h"
 

@@ -1,7 +1,6 @@
 #include "src/net/StudentDownloadManager.h"
 
 #include "src/Common/state/StudentGlobal.h"
-#include "src/Common/tools/CommonEnvironment.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/StudentStorageWrapper.h"
 

@@ -5,6 +5,7 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/account/EditionCommunicators.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/pages/AuditInfo.h"
 #include "src/pages/AuditItemCell.h"
@@ -17,12 +18,10 @@ constexpr double kBatchControlWidth = 300;
 constexpr double kBatchControlHeight = 44;
 constexpr double kBatchControlCenterX = 450;
 
-std::function<std::shared_ptr<ServerCommunicator>()>& communicatorMaker() {
-    static std::function<std::shared_ptr<ServerCommunicator>()> maker;
-    static const base::TestResetRegistration registration(
-        "AuditViewController", base::ResetLayer::App, [] { maker = nullptr; });
-    return maker;
-}
+const base::TestResetRegistration communicatorsReset("AuditViewController", base::ResetLayer::App,
+                                                     [] {
+                                                         EditionCommunicators::install(nullptr);
+                                                     });
 
 }  // namespace audit_popover
 }  // namespace
@@ -39,14 +38,9 @@ AuditViewController::~AuditViewController() {
     }
 }
 
-void AuditViewController::setServerCommunicatorMaker(
-    std::function<std::shared_ptr<ServerCommunicator>()> maker) {
-    audit_popover::communicatorMaker() = std::move(maker);
-}
-
 std::shared_ptr<ServerCommunicator> AuditViewController::makeServerCommunicator() {
-    if (const auto& maker = audit_popover::communicatorMaker()) {
-        if (auto made = maker()) return made;
+    if (auto* edition = EditionCommunicators::current()) {
+        if (auto made = edition->makeServerCommunicator()) return made;
     }
     return std::make_shared<ServerCommunicator>();
 }

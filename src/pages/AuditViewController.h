@@ -89,9 +89,9 @@ class AuditViewController : public ui::ViewController,
     static bool isBatchAllowed(bool leader, bool subLeader, int index);
     void batch(int index);
 
-    // The communicator of the review requests (popover and rows): the edition's, which the shell
-    // sets at launch; unset, the base communicator, which serves both review requests.
-    static void setServerCommunicatorMaker(std::function<std::shared_ptr<ServerCommunicator>()> m);
+    // The communicator of the review requests (popover and rows): the installed
+    // EditionCommunicators'; without one, or when it makes none, the base communicator, which
+    // serves both review requests.
     static std::shared_ptr<ServerCommunicator> makeServerCommunicator();
 
     void viewDidLoad() override;

@@ -9,12 +9,26 @@
 #include "src/net/ServerCommunicator.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/Achievement.h"
+#include "src/storage/CoinReporter.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 
+namespace {
+class AchievementCoinReporting final : public CoinReporter {
+  public:
+    std::optional<std::string> coinCheckCode(std::int64_t increment) override {
+        return AchievementCoinReporter::coinCheckCode(increment);
+    }
+    std::optional<std::string> coinCheckKeyTag() override {
+        return AchievementCoinReporter::coinCheckKeyTag();
+    }
+    void submitCoinInfo(Achievement& live, const std::shared_ptr<Achievement>& report) override {
+        AchievementCoinReporter::submitCoinInfo(live, report);
+    }
+};
+}  // namespace
+
 void AchievementCoinReporter::registerWithAchievement() {
-    Achievement::setCoinCheckCodeMaker(&AchievementCoinReporter::coinCheckCode);
-    Achievement::setCoinCheckKeyTagMaker(&AchievementCoinReporter::coinCheckKeyTag);
-    Achievement::setCoinInfoSubmitter(&AchievementCoinReporter::submitCoinInfo);
+    CoinReporter::install(std::make_shared<AchievementCoinReporting>());
 }
 
 std::optional<std::string> AchievementCoinReporter::coinCheckCode(std::int64_t increment) {

@@ -32,7 +32,7 @@ class StudentServerCommunicator;
 class AchievementCoinReporter : public ServerCommunicatorDelegate,
                                 public std::enable_shared_from_this<AchievementCoinReporter> {
   public:
-    // Gives the achievement record its check-code maker and its coin submitter (at launch).
+    // Installs the achievement record's CoinReporter: these check codes and reports (at launch).
     static void registerWithAchievement();
     static std::optional<std::string> coinCheckCode(std::int64_t increment);
     // 32 upper-case hex digits that name the device key the codes are made with now.

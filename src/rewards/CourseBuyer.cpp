@@ -8,6 +8,7 @@
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/net/StudentServerCommunicator.h"
+#include "src/rewards/CoursePriceRecorder.h"
 #include "src/rewards/CustomAlertManager.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentStorageWrapper.h"
@@ -18,19 +19,11 @@
 #include "ui/Window.h"
 
 namespace {
-std::function<void(std::int64_t)>& coursePriceRecorder() {
-    static std::function<void(std::int64_t)> recorder;
-    return recorder;
-}
 std::function<void()>& recommendCourseSkipper() {
     static std::function<void()> skipper;
     return skipper;
 }
 }  // namespace
-
-void CourseBuyer::setCoursePriceRecorder(std::function<void(std::int64_t)> recorder) {
-    coursePriceRecorder() = std::move(recorder);
-}
 
 void CourseBuyer::setRecommendCourseSkipper(std::function<void()> skipper) {
     recommendCourseSkipper() = std::move(skipper);
@@ -56,7 +49,7 @@ bool CourseBuyer::isBoughtCategory(const std::string& courseId) {
 void CourseBuyer::checkCourseIsBought_price_hudContainer_callback(
     const std::string& courseId, std::int64_t price, const std::shared_ptr<ui::View>& container,
     std::function<void()> callback) {
-    if (coursePriceRecorder()) coursePriceRecorder()(price);
+    if (auto* prices = CoursePriceRecorder::current()) prices->recordCoursePrice(price);
     didCheckCourseIsBought_ = std::move(callback);
     hudContainer_ = container;
     if (isBoughtCategory(courseId)) {

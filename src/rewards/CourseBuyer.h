@@ -25,9 +25,8 @@ class CourseBuyer : public ServerCommunicatorDelegate,
     static constexpr const char* kBuyFailedText = "购买书籍失败，请检查您的网络连接是否正常。";
     static constexpr const char* kBoughtRequestType = "MyBoughtCourse";
 
-    // Hooks the course run and the recommendations set at launch: the price of the course about
-    // to run, and moving on past a skipped recommended course (study-line mode).
-    static void setCoursePriceRecorder(std::function<void(std::int64_t)> recorder);
+    // The price of the course about to run goes to the installed CoursePriceRecorder. Moving on
+    // past a skipped recommended course (study-line mode) is a hook the recommendations set.
     static void setRecommendCourseSkipper(std::function<void()> skipper);
 
     static std::shared_ptr<CourseBuyer> create();

@@ -4,9 +4,11 @@
 #include "net/HttpRequest.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/account/CurrentStudent.h"
+#include "src/account/GiftChecker.h"
 #include "src/account/StudentUser.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/Achievement.h"
+#include "src/storage/ScoreConversion.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 
 std::shared_ptr<ScoreConverter> ScoreConverter::create() {
@@ -31,6 +33,34 @@ bool ScoreConverter::checkGiftInfo(const base::Value& profileAnswer) {
         return false;
     base::UserDefaults::standard().removeObjectForKey(kEverConvertScore);
     return true;
+}
+
+namespace {
+class GiftNotice final : public GiftChecker {
+  public:
+    bool checkGiftInfo(const base::Value& profileAnswer) override {
+        return ScoreConverter::checkGiftInfo(profileAnswer);
+    }
+};
+
+// The synchronisation's conversion keeps a converter of its own, released with it.
+class SynchronizerConversion final : public ScoreConversion {
+  public:
+    bool isEverConvertScore() override { return ScoreConverter::isEverConvertScore(); }
+    void convertScore() override { converter_->convertScore(); }
+    void checkConvertScore() override { converter_->checkConvertScore(); }
+
+  private:
+    std::shared_ptr<ScoreConverter> converter_ = ScoreConverter::create();
+};
+}  // namespace
+
+void ScoreConverter::registerGiftChecker() {
+    GiftChecker::install(std::make_shared<GiftNotice>());
+}
+
+void ScoreConverter::registerConversion() {
+    ScoreConversion::install(std::make_shared<SynchronizerConversion>());
 }
 
 void ScoreConverter::initServerCommunicator() {

@@ -38,6 +38,11 @@ class ScoreConverter : public ServerCommunicatorDelegate,
     // cleared (the key removed), so a conversion offered again runs again. Any other shape answers
     // false and leaves the flag alone.
     static bool checkGiftInfo(const base::Value& profileAnswer);
+    // Installs the account information's GiftChecker: checkGiftInfo (at launch).
+    static void registerGiftChecker();
+    // Installs the student synchronisation's ScoreConversion, with a converter of its own (at
+    // launch).
+    static void registerConversion();
 
     // Asks for the account information (with the learned-word total); an offer in the answer
     // starts the conversion.

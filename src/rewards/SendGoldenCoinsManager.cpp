@@ -3,7 +3,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "src/Common/state/StudentGlobal.h"
-#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/BundleSounds.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/Common/widgets/PelinorAnimator.h"
@@ -144,7 +144,7 @@ void SendGoldenCoinsManager::showAnimationOnView(
     lightImageView_->setAlpha(0);
     displayView_->addSubview(lightImageView_);
 
-    CommonEnvironment::playBundleSound("goldsFall.mp3", true);
+    if (auto* sounds = BundleSounds::current()) sounds->playBundleSound("goldsFall.mp3", true);
     std::weak_ptr<SendGoldenCoinsManager> weak = weak_from_this();
     ui::View::animate(
         0.8,

@@ -10,6 +10,7 @@
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/account/MailboxBinder.h"
+#include "src/account/TeacherAppSwitch.h"
 #include "src/settings/SettingTableViewController.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "src/tracking/PLEDataCollector.h"
@@ -26,11 +27,6 @@
 namespace {
 constexpr const char* kMySettingCell = "MySettingCell";
 
-std::function<void()>& switchToTeacherApp() {
-    static std::function<void()> switcher;
-    return switcher;
-}
-
 bool removeFolderTree(const std::string& path) {
     std::error_code error;
     std::filesystem::remove_all(path, error);
@@ -42,10 +38,6 @@ MySettingViewController::FolderRemover& folderRemover() {
     return remover;
 }
 }  // namespace
-
-void MySettingViewController::setSwitchToTeacherApp(std::function<void()> switcher) {
-    switchToTeacherApp() = std::move(switcher);
-}
 
 void MySettingViewController::setFolderRemoverForTesting(FolderRemover remover) {
     folderRemover() = remover ? std::move(remover) : FolderRemover(removeFolderTree);
@@ -154,5 +146,5 @@ void MySettingViewController::clearCache() {
 void MySettingViewController::switchToTeacher() {
     if (auto collector = PLEDataCollector::sharedInstance())
         collector->recordUserLogoutByMethod(std::string("switch"));
-    if (switchToTeacherApp()) switchToTeacherApp()();
+    if (auto* editions = TeacherAppSwitch::current()) editions->switchToTeacherApp();
 }

@@ -20,8 +20,6 @@ class MySettingViewController : public ui::ViewController,
     static constexpr const char* kCacheClearedText = "删除缓存完毕";
     static constexpr const char* kCacheNotClearedText = "删除缓存失败，请稍后再试。";
 
-    // The switch to the teacher edition, set by the start-up code that owns the editions.
-    static void setSwitchToTeacherApp(std::function<void()> switcher);
     // Removes a folder tree; the file system's removal unless a test replaces it.
     using FolderRemover = std::function<bool(const std::string& path)>;
     static void setFolderRemoverForTesting(FolderRemover remover);

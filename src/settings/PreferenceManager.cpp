@@ -5,8 +5,7 @@
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
-#include "src/stats/StudyGoalProgressView.h"
-#include "src/tracking/PLEDataCollector.h"
+#include "src/tracking/GoalTextSource.h"
 
 base::Value PreferenceManager::getPreferenceObjectsFromPath(const std::string& name) {
     const auto path =
@@ -36,7 +35,15 @@ std::optional<std::string> PreferenceManager::getCurrentUserGoalString() {
     return getCurrentUserGoalStringWithId(student->preference()->target());
 }
 
+namespace {
+class PreferenceGoalTexts final : public GoalTextSource {
+  public:
+    std::optional<std::string> goalText(const std::optional<std::string>& goalId) override {
+        return PreferenceManager::getCurrentUserGoalStringWithId(goalId);
+    }
+};
+}  // namespace
+
 void PreferenceManager::registerCollectorSources() {
-    PLEDataCollector::setGoalTextSource(&PreferenceManager::getCurrentUserGoalStringWithId);
-    StudyGoalProgressView::setGoalTextSource(&PreferenceManager::getCurrentUserGoalStringWithId);
+    GoalTextSource::install(std::make_shared<PreferenceGoalTexts>());
 }

@@ -21,6 +21,7 @@ class PreferenceManager {
     // The text of the current student's study goal (CurrentStudent); none without a student,
     // goal or goal list.
     static std::optional<std::string> getCurrentUserGoalString();
-    // Lets behaviour events describe the student's goal (set at launch).
+    // Installs the goal texts (getCurrentUserGoalStringWithId) as the GoalTextSource of the
+    // behaviour events and the goal bar (at launch).
     static void registerCollectorSources();
 };

@@ -15,12 +15,9 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
-#include "src/Common/tools/PageType.h"
 #include "src/Common/tools/ServiceKeys.h"
 #include "src/Common/tools/StringTools.h"
-#include "src/account/StudentAccountInfoGetter.h"
 #include "src/account/StudentUser.h"
-#include "src/account/UserEntryViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
@@ -35,10 +32,8 @@
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
 #include "src/rewards/AchievementCoinReporter.h"
-#include "src/rewards/CourseBuyer.h"
 #include "src/rewards/ScoreConverter.h"
 #include "src/rewards/UserStarsManager.h"
-#include "src/settings/MySettingViewController.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
 #include "src/shell/AppNavigator.h"
@@ -51,8 +46,6 @@
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
 #include "src/stats/WordStatisticManager.h"
 #include "src/stats/WordsLearningRecorder.h"
-#include "src/storage/DataSynchronizer.h"
-#include "src/storage/MigrateManager.h"
 #include "src/templates/student/StudentTemplateRegistry.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/tracking/DataCollection.h"
@@ -61,6 +54,7 @@
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLETabulon.h"
 #include "src/tracking/StudentRecordBehaviorManager.h"
+#include "ui/DefinitionSource.h"
 #include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
 #include "ui/ReferenceLibraryViewController.h"
@@ -92,51 +86,41 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 // ---- Launch ----
 
 void AppDelegate::registerSubsystems() {
-    PLEDataCollector::registerLookedUpWords();
-    PelinorFactory::registerEditionProducts();
-    StoreRequestCommunicator::registerStoreRequests();
-    TrackingRequestCommunicator::registerTrackingRequests();
-    PushManager::registerAccountHooks();
-    StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);
-    DataSynchronizer::Services synchronizer;
-    synchronizer.getCachedLearningStatisticData = [] {
-        return PLETabulon::sharedInstance().getCachedLearningStatisticData();
-    };
-    synchronizer.clearCachedLearningStatisticData = [] {
-        PLETabulon::sharedInstance().clearCachedLearningStatisticData();
-    };
-    // The synchroniser keeps a converter of its own, released with the hooks.
-    synchronizer.isEverConvertScore = &ScoreConverter::isEverConvertScore;
-    auto converter = ScoreConverter::create();
-    synchronizer.convertScore = [converter] { converter->convertScore(); };
-    synchronizer.checkConvertScore = [converter] { converter->checkConvertScore(); };
-    DataSynchronizer::setServices(std::move(synchronizer));
-    MigrateManager::setLoginHistoryPaths(&UserLoginInfoCacheManager::getOldUserCacheFilePath,
-                                         &UserLoginInfoCacheManager::getUserCacheFilePath);
-    UserEntryViewController::setSwitchToTeacherApp(
-        [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
-    TestInfoManager::registerCollectorSources();
-    AchievementCoinReporter::registerWithAchievement();
-    CourseBuyer::setCoursePriceRecorder(
-        [](std::int64_t price) { TestInfoManager::sharedInstance().setCurrentCoursePrice(price); });
-    MySettingViewController::setSwitchToTeacherApp(
-        [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
-    // A dialogue text the student learned counts in the word statistics as a dialogue page's.
-    TestInfoManager::setDialogueTextCounter([](const std::string& text) {
-        WordStatisticManager::asyncCountWordByText_template(text,
-                                                            pageTypeNumber(PageType::Dialogue));
-    });
-    StudentUser::registerCollectorSources();
-    PreferenceManager::registerCollectorSources();
-    SettingStoryboard::registerScenes();
-    PLEAudioManager::registerCommonEnvironment();
-    UINavigationController_Rotation_IOS6::registerRotationRule();
+    // Registries: the template of each page type, the settings' storyboard scenes.
     TeacherTemplateRegistry::registerTemplates();
     StudentTemplateRegistry::registerTemplates();
-    AppNavigator::install();
-    // The dictionary screen defines words from the WordNet database the system ships.
-    ui::ReferenceLibraryViewController::setDefinitionSource(
+    SettingStoryboard::registerScenes();
+
+    // Declared seams (scripts/layers.txt): each installs the one implementation of an interface a
+    // lower folder declares, grouped by that folder.
+    // platform/ui: the dictionary screen defines words from the WordNet database the system
+    // ships; a rotation query announces the device's orientation.
+    ui::DefinitionSource::install(
         ui::ReferenceLibraryViewController::definitionsFromWordNet("/usr/share/wordnet"));
+    UINavigationController_Rotation_IOS6::registerRotationRule();  // RotationQueryListener
+    // Common
+    AppNavigator::install();                    // ScreenNavigator
+    PLEAudioManager::registerBundleSounds();    // BundleSounds
+    PLEDataCollector::registerLookedUpWords();  // LookedUpWordRecorder
+    // storage
+    PelinorFactory::registerEditionProducts();               // EditionProducts
+    StoreRequestCommunicator::registerStoreRequests();       // StoreRequest
+    AchievementCoinReporter::registerWithAchievement();      // CoinReporter
+    PLETabulon::registerLearningStatistics();                // LearningStatisticQueue
+    ScoreConverter::registerConversion();                    // ScoreConversion
+    UserLoginInfoCacheManager::registerLoginHistoryPaths();  // LoginHistoryPaths
+    // tracking
+    TrackingRequestCommunicator::registerTrackingRequests();  // TrackingRequest
+    TestInfoManager::registerCollectorSources();              // StudentRunSource
+    StudentUser::registerCollectorSources();                  // StudentUserSource
+    PreferenceManager::registerCollectorSources();            // GoalTextSource
+    // account
+    PushManager::registerDeviceUnbinder();    // DeviceUnbinder
+    ScoreConverter::registerGiftChecker();    // GiftChecker
+    AppSwitcher::registerTeacherAppSwitch();  // TeacherAppSwitch
+    // rewards and the run
+    TestInfoManager::registerCoursePriceRecorder();       // CoursePriceRecorder
+    WordStatisticManager::registerDialogueTextCounter();  // DialogueTextCounter
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,

@@ -14,6 +14,7 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ServiceKeys.h"
+#include "src/account/TeacherAppSwitch.h"
 #include "src/chat/UserChatManager.h"
 #include "src/net/ServerManager.h"
 #include "src/shell/HomeViewController.h"
@@ -110,6 +111,17 @@ void AppSwitcher::restore() {
         w->setRootViewController(mainNavigationController_);
     }
     orientForHome();
+}
+
+namespace {
+class SwitchToTeacher final : public TeacherAppSwitch {
+  public:
+    void switchToTeacherApp() override { AppSwitcher::sharedInstance().changeToTeacherApp(); }
+};
+}  // namespace
+
+void AppSwitcher::registerTeacherAppSwitch() {
+    TeacherAppSwitch::install(std::make_shared<SwitchToTeacher>());
 }
 
 void AppSwitcher::changeToTeacherApp() {

@@ -18,6 +18,8 @@ class AppSwitcher {
   public:
     static AppSwitcher& sharedInstance();
     static void resetForTesting();
+    // Installs changeToTeacherApp as the student screens' TeacherAppSwitch (at launch).
+    static void registerTeacherAppSwitch();
 
     std::shared_ptr<HomeViewController> homeVC() const { return homeVC_; }
     std::shared_ptr<ui::NavigationController> mainNavigationController() const {

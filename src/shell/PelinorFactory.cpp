@@ -3,18 +3,18 @@
 #include <map>
 
 #include "src/Common/tools/PLECommonTools.h"
-#include "src/account/AccountInfoGetter.h"
+#include "src/account/EditionCommunicators.h"
 #include "src/account/LoginViewController.h"
-#include "src/library/BookShelfHelper.h"
 #include "src/library/BookShelfView.h"
+#include "src/library/BookShelfViewMaker.h"
 #include "src/library/BookView.h"
 #include "src/net/DownloadManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/StoreRequestCommunicator.h"
-#include "src/pages/AuditViewController.h"
 #include "src/shell/HomeViewController.h"
 #include "src/shell/StudentFactory.h"
 #include "src/shell/TeacherFactory.h"
+#include "src/storage/EditionProducts.h"
 #include "src/storage/MigrateManager.h"
 #include "src/storage/NewInfoChecker.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
@@ -89,35 +89,46 @@ std::shared_ptr<NewInfoChecker> PelinorFactory::createNewInfoChecker() {
     return NewInfoChecker::create();
 }
 
-void PelinorFactory::registerEditionProducts() {
-    NewInfoChecker::EditionProducts products;
-    products.createServerCommunicator =
-        [](StoreRequest::Callbacks callbacks) -> std::shared_ptr<StoreRequest> {
-        auto factory = getFactory();
+namespace {
+// The stores' checks get the products of the edition's factory (none in the student edition).
+class FactoryProducts final : public EditionProducts {
+  public:
+    std::shared_ptr<StoreRequest> createServerCommunicator(
+        StoreRequest::Callbacks callbacks) override {
+        auto factory = PelinorFactory::getFactory();
         return factory ? StoreRequestCommunicator::create(factory->createServerCommunicator(),
                                                           std::move(callbacks))
                        : nullptr;
-    };
-    products.createCourseInfoCacheManager = []() -> std::shared_ptr<PLECourseInfoCacheManager> {
-        auto factory = getFactory();
+    }
+    std::shared_ptr<PLECourseInfoCacheManager> createCourseInfoCacheManager() override {
+        auto factory = PelinorFactory::getFactory();
         return factory ? factory->createCourseInfoCacheManager() : nullptr;
-    };
-    products.createStorageWrapper = []() -> std::shared_ptr<StorageWrapperBase> {
-        auto factory = getFactory();
+    }
+    std::shared_ptr<StorageWrapperBase> createStorageWrapper() override {
+        auto factory = PelinorFactory::getFactory();
         return factory ? factory->createStorageWrapper() : nullptr;
-    };
-    NewInfoChecker::setEditionProducts(std::move(products));
-    AccountInfoGetter::setServerCommunicatorMaker([]() -> std::shared_ptr<ServerCommunicator> {
-        auto factory = getFactory();
+    }
+};
+
+class FactoryCommunicators final : public EditionCommunicators {
+  public:
+    std::shared_ptr<ServerCommunicator> makeServerCommunicator() override {
+        auto factory = PelinorFactory::getFactory();
         return factory ? factory->createServerCommunicator() : nullptr;
-    });
-    AuditViewController::setServerCommunicatorMaker([]() -> std::shared_ptr<ServerCommunicator> {
-        auto factory = getFactory();
-        return factory ? factory->createServerCommunicator() : nullptr;
-    });
-    BookShelfHelper::setBookShelfViewMaker(
-        [](const gfx::Rect& frame) -> std::shared_ptr<BookShelfView> {
-            auto factory = getFactory();
-            return factory ? factory->createBookShelfViewWithFrame(frame) : nullptr;
-        });
+    }
+};
+
+class FactoryBookShelf final : public BookShelfViewMaker {
+  public:
+    std::shared_ptr<BookShelfView> makeBookShelfView(const gfx::Rect& frame) override {
+        auto factory = PelinorFactory::getFactory();
+        return factory ? factory->createBookShelfViewWithFrame(frame) : nullptr;
+    }
+};
+}  // namespace
+
+void PelinorFactory::registerEditionProducts() {
+    EditionProducts::install(std::make_shared<FactoryProducts>());
+    EditionCommunicators::install(std::make_shared<FactoryCommunicators>());
+    BookShelfViewMaker::install(std::make_shared<FactoryBookShelf>());
 }

@@ -1,10 +1,11 @@
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "base/NotificationCenter.h"
 #include "ui/DeviceProfile.h"
-#include "ui/NavigationController.h"
+#include "ui/RotationQueryListener.h"
 
 namespace UINavigationController_Rotation_IOS6 {
 
@@ -15,9 +16,15 @@ void postDeviceOrientation() {
         base::Value::dictionary({{kDeviceOrientationKey, orientation}}));
 }
 
+namespace {
+class OrientationAnnouncer final : public ui::RotationQueryListener {
+  public:
+    void rotationQueried(const ui::NavigationController&) override { postDeviceOrientation(); }
+};
+}  // namespace
+
 void registerRotationRule() {
-    ui::NavigationController::setRotationQueryHook(
-        [](const ui::NavigationController&) { postDeviceOrientation(); });
+    ui::RotationQueryListener::install(std::make_shared<OrientationAnnouncer>());
 }
 
 }  // namespace UINavigationController_Rotation_IOS6

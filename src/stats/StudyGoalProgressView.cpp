@@ -8,14 +8,10 @@
 #include "gfx/Layer.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/tracking/GoalTextSource.h"
 #include "ui/Label.h"
 
 namespace {
-StudyGoalProgressView::GoalTextSource& goalTextSource() {
-    static StudyGoalProgressView::GoalTextSource source;
-    return source;
-}
-
 struct GoalBarMetrics {
     double width, height, barHeight, radius;
     std::string font;
@@ -40,10 +36,6 @@ GoalBarMetrics goalBarMetricsFor(bool showInCover) {
     return m;
 }
 }  // namespace
-
-void StudyGoalProgressView::setGoalTextSource(GoalTextSource source) {
-    goalTextSource() = std::move(source);
-}
 
 std::string StudyGoalProgressView::percentText(double progress) {
     char text[64];
@@ -91,7 +83,7 @@ void StudyGoalProgressView::createStudyProgressViewWithProgress_showInCover_targ
     goalLabel_->setFont(font);
     goalLabel_->setTextColor(ink);
     std::optional<std::string> goal;
-    if (goalTextSource()) goal = goalTextSource()(targetId);
+    if (auto* goals = GoalTextSource::current()) goal = goals->goalText(targetId);
     goalLabel_->setText(goal.value_or(""));
     goalLabel_->sizeToFit();
     goalLabel_->setFrame({m.width - goalLabel_->frame().width(),
@@ -136,7 +128,5 @@ void StudyGoalProgressView::showAnimation() {
 }
 
 static const base::TestResetRegistration goalTextReset("StudyGoalProgressView",
-                                                       base::ResetLayer::App, [] {
-                                                           StudyGoalProgressView::setGoalTextSource(
-                                                               nullptr);
-                                                       });
+                                                       base::ResetLayer::App,
+                                                       [] { GoalTextSource::install(nullptr); });

@@ -2,7 +2,8 @@
 // StudyGoalProgressView: the study goal's progress bar: "已完成" and the percentage ("%.2f%%" of
 // progress x 100) at the bottom left, the goal's name at the bottom right, and over them a white
 // back bar with the coloured part as long as the progress (clipped at the back bar's end when the
-// goal is passed). Sized by device; the teacher edition draws it smaller with black texts.
+// goal is passed). Sized by device; the teacher edition draws it smaller with black texts. The
+// goal's name comes from the installed GoalTextSource (none: no name).
 
 #include <functional>
 #include <memory>
@@ -17,9 +18,6 @@ class Label;
 
 class StudyGoalProgressView : public ui::View {
   public:
-    using GoalTextSource =
-        std::function<std::optional<std::string>(const std::optional<std::string>& goalId)>;
-
     static std::shared_ptr<StudyGoalProgressView> create(
         double progress, bool showInCover, const std::optional<std::string>& targetId);
     StudyGoalProgressView() = default;
@@ -28,8 +26,6 @@ class StudyGoalProgressView : public ui::View {
     // Grows the coloured part from nothing to its width over 1.5 seconds.
     void showAnimation();
 
-    // The goal names by id (the settings set it at launch); unset: no name.
-    static void setGoalTextSource(GoalTextSource source);
     // "42.50%" for 0.425.
     static std::string percentText(double progress);
 

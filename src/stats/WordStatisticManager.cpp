@@ -14,8 +14,10 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/StudentAchievementInfo.h"
 #include "src/Common/state/StudentAchievementManager.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/exam/run/DialogueTextCounter.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "src/tracking/PLETabulon.h"
@@ -78,6 +80,20 @@ void noteCount(std::size_t split, std::vector<std::string> fresh) {
 WordStatisticManager& WordStatisticManager::sharedInstance() {
     static WordStatisticManager engine;
     return engine;
+}
+
+namespace {
+class DialogueWordCounter final : public DialogueTextCounter {
+  public:
+    void countDialogueText(const std::string& text) override {
+        WordStatisticManager::asyncCountWordByText_template(text,
+                                                            pageTypeNumber(PageType::Dialogue));
+    }
+};
+}  // namespace
+
+void WordStatisticManager::registerDialogueTextCounter() {
+    DialogueTextCounter::install(std::make_shared<DialogueWordCounter>());
 }
 
 void WordStatisticManager::setIsLastPageCheck(std::function<bool()> check) {

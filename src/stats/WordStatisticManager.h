@@ -38,6 +38,9 @@ class WordStatisticManager {
     // "word" with the caller's segmentation and count 1.
     static void countWordInfo(const base::Value& segmentation);
     static void notifyStatisticCompleted() {}
+    // Installs the run's DialogueTextCounter: a learned dialogue text counts as a dialogue page's
+    // words (at launch).
+    static void registerDialogueTextCounter();
 
     // Whether the lesson's current page is its last page; unset: the course run's own flag.
     static void setIsLastPageCheck(std::function<bool()> check);

@@ -4,6 +4,7 @@
 
 #include "base/NotificationCenter.h"
 #include "src/Common/tools/Notifications.h"
+#include "src/storage/CoinReporter.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 
 namespace {
@@ -84,36 +85,14 @@ void Achievement::decode(const base::Decoder& decoder) {
     recordTime_ = figureText(decoder.decodeValue("RecordTimeKey"));
 }
 
-namespace {
-Achievement::CoinCheckCodeMaker& coinCheckCodeMaker() {
-    static Achievement::CoinCheckCodeMaker maker;
-    return maker;
-}
-}  // namespace
-
-void Achievement::setCoinCheckCodeMaker(CoinCheckCodeMaker maker) {
-    coinCheckCodeMaker() = std::move(maker);
-}
-
 std::optional<std::string> Achievement::makeCoinCheckCode(std::int64_t increment) {
-    const auto& maker = coinCheckCodeMaker();
-    return maker ? maker(increment) : std::nullopt;
-}
-
-namespace {
-Achievement::CoinCheckKeyTagMaker& coinCheckKeyTagMaker() {
-    static Achievement::CoinCheckKeyTagMaker maker;
-    return maker;
-}
-}  // namespace
-
-void Achievement::setCoinCheckKeyTagMaker(CoinCheckKeyTagMaker maker) {
-    coinCheckKeyTagMaker() = std::move(maker);
+    auto* reporter = CoinReporter::current();
+    return reporter ? reporter->coinCheckCode(increment) : std::nullopt;
 }
 
 std::optional<std::string> Achievement::currentCoinCheckKeyTag() {
-    const auto& maker = coinCheckKeyTagMaker();
-    return maker ? maker() : std::nullopt;
+    auto* reporter = CoinReporter::current();
+    return reporter ? reporter->coinCheckKeyTag() : std::nullopt;
 }
 
 void Achievement::renewCoinIncrementVerifyCode() {
@@ -166,28 +145,17 @@ void Achievement::notifyDidUpdateCoin() const {
         base::Value::dictionary({{"TotalGoldCoin", gold_ + coinIncrement_}}));
 }
 
-namespace {
-Achievement::CoinInfoSubmitter& coinInfoSubmitter() {
-    static Achievement::CoinInfoSubmitter submitter;
-    return submitter;
-}
-}  // namespace
-
-void Achievement::setCoinInfoSubmitter(CoinInfoSubmitter submitter) {
-    coinInfoSubmitter() = std::move(submitter);
-}
-
 void Achievement::submitCoinInfo() {
-    const auto& submitter = coinInfoSubmitter();
-    if (!submitter) return;  // nothing can be sent: the increment stays for a later report
+    auto* reporter = CoinReporter::current();
+    if (!reporter) return;  // nothing can be sent: the increment stays for a later report
     std::shared_ptr<Achievement> self = weak_from_this().lock();
     if (!self) self = std::shared_ptr<Achievement>(std::shared_ptr<Achievement>(), this);
-    submitter(*this, self);
+    reporter->submitCoinInfo(*this, self);
 }
 
 void Achievement::submitCachedInfo() {
-    const auto& submitter = coinInfoSubmitter();
-    if (!submitter) return;  // nothing can be sent: the copy stays for a later try
+    auto* reporter = CoinReporter::current();
+    if (!reporter) return;  // nothing can be sent: the copy stays for a later try
     const auto pending = StudentCourseInfoPersistenceManager::getCachedAchievement();
-    if (pending) submitter(*this, pending);
+    if (pending) reporter->submitCoinInfo(*this, pending);
 }

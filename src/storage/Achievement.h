@@ -74,15 +74,11 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     bool isValidCoinIncrement() const;
     // Renews the check code and notes the key it is made with.
     void renewCoinIncrementVerifyCode();
-    // How the check code is made from an increment (set once at launch by the folder that owns
-    // the stored-string transform); without it no code is made and no increment is valid.
-    using CoinCheckCodeMaker = std::function<std::optional<std::string>(std::int64_t increment)>;
-    static void setCoinCheckCodeMaker(CoinCheckCodeMaker maker);
+    // The check code of an increment, made by the installed CoinReporter; without one no code is
+    // made and no increment is valid.
     static std::optional<std::string> makeCoinCheckCode(std::int64_t increment);
     // A tag of the key the codes are made with now (it reveals nothing of the key), so that a
     // code made under a key this device has since lost is told from a changed increment.
-    using CoinCheckKeyTagMaker = std::function<std::optional<std::string>()>;
-    static void setCoinCheckKeyTagMaker(CoinCheckKeyTagMaker maker);
     static std::optional<std::string> currentCoinCheckKeyTag();
     // The tag of the key the stored code was made with; absent in records of older versions and
     // while no key could be had.
@@ -108,16 +104,12 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     void updateLocalCoin(std::int64_t totalCoin);
     // Posts "MsgDidUpdateGoldCoin" with "TotalGoldCoin": the total plus the unsent increment.
     void notifyDidUpdateCoin() const;
-    // Reports this record's unsent increment (the end of a lesson).
+    // Reports this record's unsent increment (the end of a lesson) through the installed
+    // CoinReporter; nothing without one.
     void submitCoinInfo();
-    // Hands the unsent copy of an earlier report (when one is cached) to the coin submitter, which
-    // reports it for this record; nothing without a copy or a submitter.
+    // Hands the unsent copy of an earlier report (when one is cached) to the CoinReporter, which
+    // reports it for this record; nothing without a copy or a reporter.
     void submitCachedInfo();
-    // The coin report to the server (set by the subsystem that talks to it): the live record and
-    // the record whose increment goes out.
-    using CoinInfoSubmitter =
-        std::function<void(Achievement& live, const std::shared_ptr<Achievement>& report)>;
-    static void setCoinInfoSubmitter(CoinInfoSubmitter submitter);
     // The report channel of this record, kept by the submitter and released with the record.
     const std::shared_ptr<void>& coinReportChannel() const { return coinReportChannel_; }
     void setCoinReportChannel(std::shared_ptr<void> channel) {

@@ -10,26 +10,16 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/storage/LearningStatisticQueue.h"
+#include "src/storage/ScoreConversion.h"
 #include "src/storage/StoreRequest.h"
 #include "src/storage/StudentStorageWrapper.h"
 
 using base::Value;
 
-namespace {
-
-DataSynchronizer::Services& synchronizerHooks() {
-    static DataSynchronizer::Services hooks;
-    return hooks;
-}
-
-}  // namespace
-
-void DataSynchronizer::setServices(Services hooks) {
-    synchronizerHooks() = std::move(hooks);
-}
-
 void DataSynchronizer::resetForTesting() {
-    synchronizerHooks() = {};
+    LearningStatisticQueue::install(nullptr);
+    ScoreConversion::install(nullptr);
 }
 
 std::shared_ptr<DataSynchronizer> DataSynchronizer::create() {
@@ -77,9 +67,8 @@ void DataSynchronizer::synchronizeWordInfo() {
         return;
     }
     serverCommunicator_->prepare();
-    const auto& hooks = synchronizerHooks();
-    const std::string cached =
-        hooks.getCachedLearningStatisticData ? hooks.getCachedLearningStatisticData() : "";
+    auto* statistics = LearningStatisticQueue::current();
+    const std::string cached = statistics ? statistics->cachedLearningStatisticData() : "";
     const std::int64_t lastTime = StudentGlobal::sharedInstance().getWordPhraseSynchronizeTime();
     if (!serverCommunicator_->syncronizeWordInfo_localCachedInfo(lastTime, cached))
         handleSynchronizeFinished(false);
@@ -151,13 +140,14 @@ void DataSynchronizer::saveUpdateTime(std::int64_t time) {
 }
 
 void DataSynchronizer::handleSynchronizeFinished(bool success) {
-    const auto& hooks = synchronizerHooks();
-    if (success && hooks.clearCachedLearningStatisticData) hooks.clearCachedLearningStatisticData();
-    if (hooks.isEverConvertScore && !hooks.isEverConvertScore()) {
+    auto* statistics = LearningStatisticQueue::current();
+    if (success && statistics) statistics->clearCachedLearningStatisticData();
+    auto* conversion = ScoreConversion::current();
+    if (conversion && !conversion->isEverConvertScore()) {
         if (StudentGlobal::sharedInstance().profileCheckedAndNeedToConvertScore()) {
-            if (hooks.convertScore) hooks.convertScore();
-        } else if (hooks.checkConvertScore) {
-            hooks.checkConvertScore();
+            conversion->convertScore();
+        } else {
+            conversion->checkConvertScore();
         }
     }
     checkDataSynchronizeFinished();

@@ -15,7 +15,7 @@
 // re-login alert is shown instead and nothing is sent.
 //
 // The collector of the statistics and the score converter live above this folder; they are
-// reached through the Services hooks, set at launch. Main thread.
+// reached through the LearningStatisticQueue and ScoreConversion installed at launch. Main thread.
 
 #include <cstdint>
 #include <functional>
@@ -35,18 +35,6 @@ class DataSynchronizer : public std::enable_shared_from_this<DataSynchronizer> {
         "系统需要重新登录，请记住你的用户名是%@。点击\"确认\"按钮后重新登录";
     static constexpr const char* kReloginButton = "确认";
 
-    struct Services {
-        // tracking: the queued word and phrase statistics as one JSON text, and the removal of
-        // exactly the rows the last text took. Unset: an empty text, nothing removed.
-        std::function<std::string()> getCachedLearningStatisticData;
-        std::function<void()> clearCachedLearningStatisticData;
-        // rewards: whether the one-time conversion of earlier learning into score was done, the
-        // conversion, and the question whether it is offered. Unset: counted as done.
-        std::function<bool()> isEverConvertScore;
-        std::function<void()> convertScore;
-        std::function<void()> checkConvertScore;
-    };
-    static void setServices(Services services);
     static void resetForTesting();
 
     static std::shared_ptr<DataSynchronizer> create();

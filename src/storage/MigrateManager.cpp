@@ -10,20 +10,11 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/PathTools.h"
 #include "src/storage/CommonStorageWrapper.h"
+#include "src/storage/LoginHistoryPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct LoginHistoryPaths {
-    MigrateManager::PathSource oldPath;
-    MigrateManager::PathSource newPath;
-};
-
-LoginHistoryPaths& loginHistoryPaths() {
-    static LoginHistoryPaths paths;
-    return paths;
-}
 
 // The path with its folders resolved and its last component kept as it is, so that a link is
 // the link itself (moving or deleting it never touches what it points to).
@@ -156,10 +147,10 @@ void MigrateManager::migrateInfoFiles() {
 }
 
 void MigrateManager::migrateUserLoginInfoFile() {
-    const auto& paths = loginHistoryPaths();
-    if (!paths.oldPath || !paths.newPath) return;
-    const auto oldPath = paths.oldPath();
-    const auto newPath = paths.newPath();
+    auto* paths = LoginHistoryPaths::current();
+    if (!paths) return;
+    const auto oldPath = paths->oldLoginHistoryPath();
+    const auto newPath = paths->loginHistoryPath();
     if (oldPath && newPath) moveOldFile_toNewFile(*oldPath, *newPath);
 }
 
@@ -240,12 +231,8 @@ void MigrateManager::moveAllFilesFromSourceFolder_destinationFolder_omitList(
     }
 }
 
-void MigrateManager::setLoginHistoryPaths(PathSource oldPath, PathSource newPath) {
-    loginHistoryPaths() = {std::move(oldPath), std::move(newPath)};
-}
-
 void MigrateManager::resetForTesting() {
-    loginHistoryPaths() = {};
+    LoginHistoryPaths::install(nullptr);
 }
 
 static const base::TestResetRegistration migrateManagerReset("MigrateManager",

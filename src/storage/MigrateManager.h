@@ -60,9 +60,7 @@ class MigrateManager {
         const std::string& source, const std::string& destination,
         const std::vector<std::string>& omitList);
 
-    // account: the old (directly in Documents) and present (in the host folder) place of the
-    // saved-login history. Unset: the history is not moved.
-    using PathSource = std::function<std::optional<std::string>()>;
-    static void setLoginHistoryPaths(PathSource oldPath, PathSource newPath);
+    // The saved-login history moves to where the installed LoginHistoryPaths say (not at all
+    // without one).
     static void resetForTesting();
 };

@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "net/HttpRequest.h"
 #include "src/Common/state/CommonGlobal.h"
+#include "src/storage/EditionProducts.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageWrapperBase.h"
@@ -15,22 +16,11 @@ NewInfoChecker::~NewInfoChecker() {
     if (_serverCommunicatorForBookInfo) _serverCommunicatorForBookInfo->clearEnvironment();
 }
 
-namespace {
-NewInfoChecker::EditionProducts& editionProducts() {
-    static NewInfoChecker::EditionProducts products;
-    return products;
-}
-}  // namespace
-
-void NewInfoChecker::setEditionProducts(EditionProducts products) {
-    editionProducts() = std::move(products);
-}
-
 // The edition's products come from its factory. The student edition has none, so there the
 // checker has no communicator and checks nothing.
 std::shared_ptr<StoreRequest> NewInfoChecker::createServerCommunicator() {
-    const auto& make = editionProducts().createServerCommunicator;
-    return make ? make(requestCallbacks()) : nullptr;
+    auto* products = EditionProducts::current();
+    return products ? products->createServerCommunicator(requestCallbacks()) : nullptr;
 }
 
 StoreRequest::Callbacks NewInfoChecker::requestCallbacks() {
@@ -49,13 +39,13 @@ StoreRequest::Callbacks NewInfoChecker::requestCallbacks() {
 }
 
 std::shared_ptr<PLECourseInfoCacheManager> NewInfoChecker::editionCourseInfoCacheManager() {
-    const auto& make = editionProducts().createCourseInfoCacheManager;
-    return make ? make() : nullptr;
+    auto* products = EditionProducts::current();
+    return products ? products->createCourseInfoCacheManager() : nullptr;
 }
 
 std::shared_ptr<StorageWrapperBase> NewInfoChecker::editionStore() {
-    const auto& make = editionProducts().createStorageWrapper;
-    return make ? make() : nullptr;
+    auto* products = EditionProducts::current();
+    return products ? products->createStorageWrapper() : nullptr;
 }
 
 void NewInfoChecker::checkNewInfo() {

@@ -42,17 +42,6 @@ class NewInfoChecker : public std::enable_shared_from_this<NewInfoChecker> {
     // Ends the running checks without callbacks and stops being their delegate.
     virtual void clear();
 
-    // What the edition's factory makes, set at launch by the shell that owns the factories
-    // (PelinorFactory::registerEditionProducts). Until then, or when a maker answers nothing, the
-    // checker has no communicator and checks nothing.
-    struct EditionProducts {
-        std::function<std::shared_ptr<StoreRequest>(StoreRequest::Callbacks)>
-            createServerCommunicator;
-        std::function<std::shared_ptr<PLECourseInfoCacheManager>()> createCourseInfoCacheManager;
-        std::function<std::shared_ptr<StorageWrapperBase>()> createStorageWrapper;
-    };
-    static void setEditionProducts(EditionProducts products);
-
     // Hooks of the editions.
     virtual std::optional<std::string> getExamVersionId() { return std::nullopt; }
     virtual void handleExamInfoNeedUpdate() {}
@@ -66,7 +55,7 @@ class NewInfoChecker : public std::enable_shared_from_this<NewInfoChecker> {
   protected:
     NewInfoChecker() = default;
 
-    // What the edition's factory makes (see EditionProducts): its communicator, its
+    // What the edition's factory makes (the installed EditionProducts): its communicator, its
     // course-information cache (whose current catalog names the bookshelf) and its store (which
     // keeps the tags).
     virtual std::shared_ptr<StoreRequest> createServerCommunicator();

@@ -4,7 +4,6 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
-#include "src/Common/tools/CommonEnvironment.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"

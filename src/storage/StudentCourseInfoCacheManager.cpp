@@ -5,7 +5,6 @@
 #include "base/FileManager.h"
 #include "base/TestReset.h"
 #include "src/Common/state/StudentGlobal.h"
-#include "src/Common/tools/CommonEnvironment.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 

@@ -12,29 +12,21 @@
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/state/TeacherGlobal.h"
-#include "src/Common/tools/CommonEnvironment.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
-#include "src/Common/widgets/PLTextViewWithDictionaryView.h"
+#include "src/Common/widgets/LookedUpWordRecorder.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/tracking/DataCollection.h"
+#include "src/tracking/GoalTextSource.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
+#include "src/tracking/StudentRunSource.h"
+#include "src/tracking/StudentUserSource.h"
 
 namespace {
-struct CollectorSourceHooks {
-    std::function<PLEDataCollector::StudentRun()> run;
-    std::function<std::optional<PLEDataCollector::StudentPreference>()> preference;
-    std::function<std::shared_ptr<Achievement>()> achievement;
-    std::function<std::optional<std::string>(const std::optional<std::string>&)> goalText;
-};
-CollectorSourceHooks& collectorSources() {
-    static CollectorSourceHooks s;
-    return s;
-}
 std::shared_ptr<PLEDataCollector>& collectorInstance() {
     static std::shared_ptr<PLEDataCollector> collector;
     return collector;
@@ -55,11 +47,21 @@ bool collectorIsStudent() {
 PLEDataCollectorGlobal& collectorState() {
     return PLEDataCollectorGlobal::sharedInstance();
 }
-PLEDataCollector::StudentRun collectorStudentRun() {
-    return collectorSources().run ? collectorSources().run() : PLEDataCollector::StudentRun{};
+StudentRunSource::StudentRun collectorStudentRun() {
+    auto* source = StudentRunSource::current();
+    return source ? source->currentStudentRun() : StudentRunSource::StudentRun{};
+}
+std::optional<StudentUserSource::StudentPreference> collectorPreference() {
+    auto* source = StudentUserSource::current();
+    return source ? source->currentStudentPreference() : std::nullopt;
 }
 std::shared_ptr<Achievement> collectorAchievement() {
-    return collectorSources().achievement ? collectorSources().achievement() : nullptr;
+    auto* source = StudentUserSource::current();
+    return source ? source->currentStudentAchievement() : nullptr;
+}
+Text collectorGoalText(const Text& goalId) {
+    auto* source = GoalTextSource::current();
+    return source ? source->goalText(goalId) : std::nullopt;
 }
 // Sets the key only when there is a value.
 void collectorSetIf(base::Value& dict, std::string_view key, const Text& value) {
@@ -96,21 +98,9 @@ std::shared_ptr<PLEDataCollector> PLEDataCollector::sharedInstance() {
 
 void PLEDataCollector::resetForTesting() {
     collectorInstance().reset();
-    collectorSources() = CollectorSourceHooks{};
-}
-
-void PLEDataCollector::setStudentRunSource(std::function<StudentRun()> source) {
-    collectorSources().run = std::move(source);
-}
-void PLEDataCollector::setStudentUserSource(
-    std::function<std::optional<StudentPreference>()> preference,
-    std::function<std::shared_ptr<Achievement>()> achievement) {
-    collectorSources().preference = std::move(preference);
-    collectorSources().achievement = std::move(achievement);
-}
-void PLEDataCollector::setGoalTextSource(
-    std::function<std::optional<std::string>(const std::optional<std::string>&)> source) {
-    collectorSources().goalText = std::move(source);
+    StudentRunSource::install(nullptr);
+    StudentUserSource::install(nullptr);
+    GoalTextSource::install(nullptr);
 }
 
 void PLEDataCollector::recordCurrentUserLogout() {
@@ -126,11 +116,18 @@ void PLEDataCollector::recordCurrentUserLogout() {
     collectorAnnounceLogout(state.logoutType());
 }
 
-void PLEDataCollector::registerLookedUpWords() {
-    // Words the student looked up go out with the page's recording lists.
-    PLTextViewWithDictionaryView::setLookedUpWordRecorder([](const std::string& word) {
+namespace {
+// Words the student looked up go out with the page's recording lists.
+class LookedUpWordCollector final : public LookedUpWordRecorder {
+  public:
+    void recordLookedUpWord(const std::string& word) override {
         PLEDataCollectorGlobal::sharedInstance().dictionaryArray.append(base::Value(word));
-    });
+    }
+};
+}  // namespace
+
+void PLEDataCollector::registerLookedUpWords() {
+    LookedUpWordRecorder::install(std::make_shared<LookedUpWordCollector>());
 }
 
 // ---- Recording -------------------------------------------------------------------------------
@@ -219,7 +216,7 @@ std::string PLEDataCollector::getLoginMethod() const {
 }
 
 base::Value PLEDataCollector::getStudentCurrentCourseInfo() const {
-    const StudentRun run = collectorStudentRun();
+    const StudentRunSource::StudentRun run = collectorStudentRun();
     const bool fake = isFakeBook(run.bookId);
     double lastModified = 0;
     if (run.categoryId) {
@@ -297,8 +294,7 @@ Text PLEDataCollector::getValueInfoByText_filePath(const Text& text, const std::
 
 DCPreference PLEDataCollector::getStudentPreferenceInfo() const {
     DCPreference preference;
-    const auto source =
-        collectorSources().preference ? collectorSources().preference() : std::nullopt;
+    const auto source = collectorPreference();
     if (!source) return preference;
     preference.goal = source->target;
     preference.publication = source->publication;
@@ -336,8 +332,7 @@ base::Value PLEDataCollector::createCommonPreferenceInfo() const {
     if (collectorIsStudent()) {
         const DCPreference p = getStudentPreferenceInfo();
         info.set("goal", base::Value(nb(p.goal)).longLongValue());
-        const Text goalText =
-            collectorSources().goalText ? collectorSources().goalText(p.goal) : std::nullopt;
+        const Text goalText = collectorGoalText(p.goal);
         info.set("goal_desc", nb(goalText));
         info.set("english_level", nb(p.difficult));
         info.set("grade", nb(p.grade));
@@ -451,8 +446,7 @@ void PLEDataCollector::recordUserProfileSet() {
     const base::Value preference = createCommonPreferenceInfo();
     for (const auto& [key, value] : preference.entries()) info.set(key, value);
     if (collectorIsStudent()) {
-        const auto preference =
-            collectorSources().preference ? collectorSources().preference() : std::nullopt;
+        const auto preference = collectorPreference();
         info.set(
             "steps",
             base::Value(nb(preference ? preference->currentStep : std::nullopt)).longLongValue());
@@ -643,7 +637,7 @@ namespace {
 void collectorAddCurrentCourse(base::Value& info) {
     const DCCurrentCourseInfo& course =
         PLEDataCollectorGlobal::sharedInstance().currentCourseInfo();
-    const PLEDataCollector::StudentRun run = collectorStudentRun();
+    const StudentRunSource::StudentRun run = collectorStudentRun();
     const bool fake = PLEDataCollector::isFakeBook(run.bookId);
     info.set("book_name", fake ? std::string() : nb(run.bookName));
     info.set("book_id", fake ? std::string() : *run.bookId);

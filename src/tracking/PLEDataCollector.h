@@ -9,8 +9,9 @@
 // building their dictionaries. Main thread only.
 //
 // The student's current run, user record and goal texts live in subsystems above this one; they
-// hand them in through the sources below at launch. Until a source is set the collector reads it
-// as missing ("" or a left-out key, as for any missing value).
+// hand them in through the StudentRunSource, StudentUserSource and GoalTextSource they install at
+// launch. Until a source is installed the collector reads it as missing ("" or a left-out key, as
+// for any missing value).
 
 #include <cstdint>
 #include <functional>
@@ -29,24 +30,6 @@ class PLEDataCollector {
     static std::shared_ptr<PLEDataCollector> sharedInstance();
     static void resetForTesting();
 
-    // ---- What the subsystems above hand in (set at launch) ----
-    // The student's current course run (exam).
-    struct StudentRun {
-        std::optional<std::string> bookId, bookName, categoryId, courseName, courseType;
-        double difficulty = 0;
-        std::int64_t courseSection = -1;  // 0 learning, 1 practice, 2 and 3 exam
-    };
-    static void setStudentRunSource(std::function<StudentRun()> source);
-    // The current student's preference and achievement (account).
-    struct StudentPreference {
-        std::optional<std::string> grade, target, publication, publicationValue, difficulty,
-            currentStep;
-    };
-    static void setStudentUserSource(std::function<std::optional<StudentPreference>()> preference,
-                                     std::function<std::shared_ptr<Achievement>()> achievement);
-    // The display text of a goal id (settings).
-    static void setGoalTextSource(
-        std::function<std::optional<std::string>(const std::optional<std::string>&)> source);
     // Records the logout of the user the collector knows (none: nothing); with collection off
     // only the pipeline's session ends. Called after CommonGlobal::handleLogout.
     static void recordCurrentUserLogout();

@@ -5,6 +5,7 @@
 #include "base/Timer.h"
 #include "services/CallRecord.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/storage/LearningStatisticQueue.h"
 #include "src/tracking/PLETabulonConnectionQueue.h"
 #include "src/tracking/PLETabulonDB.h"
 #include "src/tracking/TrackingRequest.h"
@@ -108,6 +109,22 @@ void PLETabulon::clearCachedLearningStatisticData() {
     auto& store = PLETabulonDB::sharedInstance();
     for (std::int64_t rowid : needDeleteDataArray_) store.removeFromQueue(rowid);
     needDeleteDataArray_.clear();
+}
+
+namespace {
+class QueuedLearningStatistics final : public LearningStatisticQueue {
+  public:
+    std::string cachedLearningStatisticData() override {
+        return PLETabulon::sharedInstance().getCachedLearningStatisticData();
+    }
+    void clearCachedLearningStatisticData() override {
+        PLETabulon::sharedInstance().clearCachedLearningStatisticData();
+    }
+};
+}  // namespace
+
+void PLETabulon::registerLearningStatistics() {
+    LearningStatisticQueue::install(std::make_shared<QueuedLearningStatistics>());
 }
 
 void PLETabulon::onTimer() {

@@ -48,6 +48,8 @@ class PLETabulon {
     // synchronisation), and the deletion of exactly the rows it took.
     std::string getCachedLearningStatisticData();
     void clearCachedLearningStatisticData();
+    // Installs these as the student synchronisation's LearningStatisticQueue (at launch).
+    static void registerLearningStatistics();
 
     void onTimer();
     void suspend();

@@ -71,9 +71,8 @@ class StudentAccountTest : public shelltest::LocalServiceLaunchTest {
         editiontest::useStudentEdition();
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
-        StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);
-        MyAccountViewController::setUnbindUserAndDeviceHook(
-            [] { PushManager::unBindUserAndDevice(); });
+        ScoreConverter::registerGiftChecker();
+        PushManager::registerDeviceUnbinder();
     }
     bool settle(const std::function<bool()>& condition, double seconds = 15) {
         return driver_.settle(condition, seconds);

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "gfx/AffineTransform.h"
-#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/BundleSounds.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "ui/ImageView.h"
@@ -43,7 +43,7 @@ void Clock::buildFace() {
 
 void Clock::stepForward() {
     if (secondhand_) secondhand_->setTransform(secondhand_->transform().rotated(kSecondAngle));
-    CommonEnvironment::playEffect(kTickSoundName);
+    if (auto* sounds = BundleSounds::current()) sounds->playEffect(kTickSoundName);
 }
 
 void Clock::setSecond(std::int32_t seconds) {
@@ -52,5 +52,5 @@ void Clock::setSecond(std::int32_t seconds) {
 }
 
 void Clock::playEndSound() {
-    CommonEnvironment::playEffect(kEndSoundName);
+    if (auto* sounds = BundleSounds::current()) sounds->playEffect(kEndSoundName);
 }

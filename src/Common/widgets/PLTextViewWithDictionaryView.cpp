@@ -8,24 +8,12 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
+#include "src/Common/widgets/LookedUpWordRecorder.h"
 #include "src/Common/widgets/MyUIReferenceLibraryViewController.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Window.h"
-
-namespace {
-
-PLTextViewWithDictionaryView::LookedUpWordRecorder& recorder() {
-    static PLTextViewWithDictionaryView::LookedUpWordRecorder hook;
-    return hook;
-}
-
-}  // namespace
-
-void PLTextViewWithDictionaryView::setLookedUpWordRecorder(LookedUpWordRecorder hook) {
-    recorder() = std::move(hook);
-}
 
 bool PLTextViewWithDictionaryView::isTeacherPhoneVersion() {
     return DeviceTools::isPhone() && PLECommonTools::isTeacherVersion();
@@ -124,7 +112,8 @@ std::optional<std::string> PLTextViewWithDictionaryView::lookUpWordAtPoint(gfx::
 
     const gfx::Rect anchor = anchorRectForWordRange(word, glyph);
     lookedUpWord_ = base::toUtf8(std::u16string_view(text).substr(word.location, word.length));
-    if (auto& record = recorder()) record(lookedUpWord_);
+    if (auto* recorder = LookedUpWordRecorder::current())
+        recorder->recordLookedUpWord(lookedUpWord_);
 
     auto dictionary = MyUIReferenceLibraryViewController::create(lookedUpWord_);
     dictionary->setDidViewAppeared([] {

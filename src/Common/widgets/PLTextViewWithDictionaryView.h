@@ -14,6 +14,8 @@
 // A page may put a picture in the text's top-left corner (layout type not 0, the picture's size
 // as the layout offset); lines that start above the picture's bottom are drawn shifted right by
 // its width, and the popover points there.
+//
+// Every word looked up goes to the installed LookedUpWordRecorder.
 
 #include <functional>
 #include <memory>
@@ -34,10 +36,6 @@ class TapGestureRecognizer;
 
 class PLTextViewWithDictionaryView : public ui::TextView, public ui::PopoverControllerDelegate {
   public:
-    // Runs with every word looked up (the behaviour collector keeps them); set at launch.
-    using LookedUpWordRecorder = std::function<void(const std::string& word)>;
-    static void setLookedUpWordRecorder(LookedUpWordRecorder recorder);
-
     static std::shared_ptr<PLTextViewWithDictionaryView> create(const gfx::Rect& frame,
                                                                 std::string_view text) {
         return createWithAttributedText(frame, gfx::AttributedString(text), -1);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gfx/Image.h"
-#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/BundleSounds.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/widgets/PelinorAnimator.h"
 #include "ui/TextView.h"
@@ -92,7 +92,8 @@ void Pelinor::spitBubble_font_textColor_playSound_completion(const std::string& 
         textView->setCenter(gfx::Point(bubbleSize.width * 0.5, bubbleSize.height * 0.7));
         bubbleTextView_ = textView;
 
-        if (playSound) CommonEnvironment::playBundleSound(kBubbleSoundName, true);
+        auto* sounds = BundleSounds::current();
+        if (playSound && sounds) sounds->playBundleSound(kBubbleSoundName, true);
         PelinorAnimator::pulse_completion(bubble, [completion = std::move(completion)] {
             if (completion) completion();
         });

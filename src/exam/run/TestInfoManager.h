@@ -269,15 +269,14 @@ class TestInfoManager {
     base::Value& phraseListeningArray() { return run().phraseListeningArray(); }
     void handleDialogueTextLearned(const base::Notification& notification);
     void handleDialogueAudioListened(const base::Notification& notification);
-    // Counts a learned dialogue text in the word statistics (set at launch by the statistics,
-    // which stand above the run).
-    using DialogueTextCounter = std::function<void(const std::string& text)>;
-    static void setDialogueTextCounter(DialogueTextCounter counter);
+    // A learned dialogue text is counted by the installed DialogueTextCounter.
     // A reply announcing a level-up shows the rewards' celebration in the container; any other
     // reply posts "MsgHasCheckedLevelUp".
     void checkLevelUp_container(const base::Value& reply, ui::View* container);
-    // Hands the run to the behaviour collector (set at launch).
+    // Installs the current run as the behaviour collector's StudentRunSource (at launch).
     static void registerCollectorSources();
+    // Installs the current run as the course buyer's CoursePriceRecorder (at launch).
+    static void registerCoursePriceRecorder();
 
     ~TestInfoManager();
 

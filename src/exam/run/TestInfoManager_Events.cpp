@@ -3,20 +3,13 @@
 #include "base/NotificationCenter.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/tools/Notifications.h"
+#include "src/exam/run/DialogueTextCounter.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/rewards/UserLevelUpManager.h"
 #include "src/tracking/EventReporter.h"
-#include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/UseEvent.h"
 
 using base::Value;
-
-namespace {
-TestInfoManager::DialogueTextCounter& dialogueTextCounter() {
-    static TestInfoManager::DialogueTextCounter counter;
-    return counter;
-}
-}  // namespace
 
 EventReporter& TestInfoManager::eventReporter() {
     return *eventReporter_;
@@ -67,21 +60,6 @@ void TestInfoManager::checkIfEndCoursePartEventRecord() {
     endRecordCoursePartEvent();
 }
 
-void TestInfoManager::registerCollectorSources() {
-    PLEDataCollector::setStudentRunSource([] {
-        const TestInfoManager& run = sharedInstance();
-        PLEDataCollector::StudentRun info;
-        info.bookId = run.currentBookId();
-        info.bookName = run.currentBookName();
-        info.categoryId = run.currentCategoryId();
-        info.courseName = run.currentCourseName();
-        info.courseType = run.currentCourseType();
-        info.difficulty = run.currentCourseDifficulty().doubleValue();
-        info.courseSection = run.courseSection();
-        return info;
-    });
-}
-
 // ---- Listening figures and exam statistics --------------------------------------------------
 
 void TestInfoManager::initCourseStatus() {
@@ -92,14 +70,11 @@ void TestInfoManager::initExamStatisticInfo() {
     run().initExamStatisticInfo(currentCategoryId());
 }
 
-void TestInfoManager::setDialogueTextCounter(DialogueTextCounter counter) {
-    dialogueTextCounter() = std::move(counter);
-}
-
 void TestInfoManager::handleDialogueTextLearned(const base::Notification& notification) {
     if (notification.userInfo.isNil()) return;
     const Value text = notification.userInfo.get("kDialogueDialogueText");
-    if (text.isString() && dialogueTextCounter()) dialogueTextCounter()(text.stringValue());
+    auto* counter = DialogueTextCounter::current();
+    if (text.isString() && counter) counter->countDialogueText(text.stringValue());
 }
 
 void TestInfoManager::handleDialogueAudioListened(const base::Notification& notification) {

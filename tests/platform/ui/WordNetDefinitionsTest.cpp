@@ -33,15 +33,15 @@ TEST(WordNetDefinitionsTest, LooksUpBaseFormsOfInflectedWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
-        auto text = define(c.term);
+        auto text = define->definition(c.term);
         ASSERT_TRUE(text.has_value());
         EXPECT_NE(text->find(c.part), std::string::npos) << *text;
         EXPECT_NE(text->find(c.meaning), std::string::npos) << *text;
         EXPECT_EQ(text->find("; \""), std::string::npos) << "examples are left out: " << *text;
     }
-    EXPECT_FALSE(define("qwzxv").has_value());
-    EXPECT_FALSE(define("").has_value());
-    EXPECT_FALSE(define("教室").has_value());
+    EXPECT_FALSE(define->definition("qwzxv").has_value());
+    EXPECT_FALSE(define->definition("").has_value());
+    EXPECT_FALSE(define->definition("教室").has_value());
 }
 
 TEST(WordNetDefinitionsTest, MissingOrDamagedFilesGiveNoDefinition) {
@@ -56,12 +56,12 @@ TEST(WordNetDefinitionsTest, MissingOrDamagedFilesGiveNoDefinition) {
                                          "dog n 1 0 1 0 99999999\n"
                                          "eel n x y 00000000\n";
     auto define = ReferenceLibraryViewController::definitionsFromWordNet(dir.string());
-    EXPECT_EQ(define("cats"), std::optional<std::string>("noun\n1. a small feline"));
-    EXPECT_FALSE(define("dog").has_value());
-    EXPECT_FALSE(define("eel").has_value());
-    EXPECT_FALSE(
-        ReferenceLibraryViewController::definitionsFromWordNet((dir / "none").string())("cat")
-            .has_value());
+    EXPECT_EQ(define->definition("cats"), std::optional<std::string>("noun\n1. a small feline"));
+    EXPECT_FALSE(define->definition("dog").has_value());
+    EXPECT_FALSE(define->definition("eel").has_value());
+    EXPECT_FALSE(ReferenceLibraryViewController::definitionsFromWordNet((dir / "none").string())
+                     ->definition("cat")
+                     .has_value());
     std::filesystem::remove_all(dir);
 }
 

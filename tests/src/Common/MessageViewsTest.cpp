@@ -10,7 +10,7 @@
 #include "base/Timer.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
-#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/BundleSounds.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/Pelinor.h"
@@ -25,17 +25,24 @@
 
 namespace {
 
+// Notes the bundle sounds played, with whether the mute switch silences them.
+struct SoundsHeard : BundleSounds {
+    explicit SoundsHeard(std::vector<std::pair<std::string, bool>>& sounds) : sounds(sounds) {}
+    void playBundleSound(const std::string& name, bool muted) override {
+        sounds.push_back({name, muted});
+    }
+    std::vector<std::pair<std::string, bool>>& sounds;
+};
+
 class MessageViewsTest : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
         commontest::resetWorld(1);
-        CommonEnvironment::setPlayBundleSound([this](const std::string& name, bool muted) {
-            sounds.push_back({name, muted});
-        });
+        BundleSounds::install(std::make_shared<SoundsHeard>(sounds));
     }
     void TearDown() override {
-        CommonEnvironment::setPlayBundleSound({});
+        BundleSounds::install(nullptr);
         TestWorld::TearDown();
     }
     // The key window on the device, tinted like a page so that messages show against it.

@@ -17,6 +17,7 @@
 #include "src/exam/results/TestResultManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/storage/Achievement.h"
+#include "src/storage/CoinReporter.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "tests/src/Common/CommonTestWorld.h"
 
@@ -33,7 +34,7 @@ class StudentGlobalTest : public ::testing::Test {
         CommonInfoPersistenceManager::saveUserId(Value(42));
     }
     void TearDown() override {
-        Achievement::setCoinInfoSubmitter(nullptr);
+        CoinReporter::install(nullptr);
         base::resetAllForTesting();
     }
     static StudentGlobal& global() { return StudentGlobal::sharedInstance(); }
@@ -249,12 +250,20 @@ TEST_F(StudentGlobalTest, CachedResultsAndCoinsGoOutOnlyForASavedUser) {
         std::int64_t increment;
         std::size_t queuedResults;  // results were queued before the coins went
     };
-    std::vector<Report> reports;
-    Achievement::setCoinInfoSubmitter(
-        [&](Achievement& live, const std::shared_ptr<Achievement>& report) {
-            reports.push_back({&live, report->coinIncrement(),
-                               TestResultManager::sharedInstance().testResultQueue().size()});
-        });
+    // Notes each coin report with the results queued by then; makes no check codes.
+    struct Reports : CoinReporter {
+        std::vector<Report> sent;
+        std::optional<std::string> coinCheckCode(std::int64_t) override { return std::nullopt; }
+        std::optional<std::string> coinCheckKeyTag() override { return std::nullopt; }
+        void submitCoinInfo(Achievement& live,
+                            const std::shared_ptr<Achievement>& report) override {
+            sent.push_back({&live, report->coinIncrement(),
+                            TestResultManager::sharedInstance().testResultQueue().size()});
+        }
+    };
+    auto reporter = std::make_shared<Reports>();
+    CoinReporter::install(reporter);
+    auto& reports = reporter->sent;
     auto user = studentWithGrade(std::nullopt);
     EXPECT_EQ(TestResultManager::sharedInstance().getPreparedTestResultCount(), 3);
 

@@ -20,11 +20,13 @@
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/Common/tools/TextViewAnnotationTools.h"
 #include "src/Common/widgets/LongPressableUITextView.h"
+#include "src/Common/widgets/LookedUpWordRecorder.h"
 #include "src/Common/widgets/MyUIReferenceLibraryViewController.h"
 #include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/Common/widgets/PLTextViewWithDictionaryView.h"
 #include "src/Common/widgets/ScribboView.h"
 #include "src/Common/widgets/UIView_Export.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "testing/GestureInput.h"
 #include "testing/ScreenshotPath.h"
@@ -40,6 +42,12 @@
 #include "ui/Window.h"
 
 namespace {
+
+// Keeps the words looked up.
+struct WordsLookedUp : LookedUpWordRecorder {
+    std::vector<std::string> words;
+    void recordLookedUpWord(const std::string& word) override { words.push_back(word); }
+};
 
 // Counts a notification and keeps the user info of the last one.
 struct Heard {
@@ -59,13 +67,13 @@ class TextViewsTest : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        ui::ReferenceLibraryViewController::setDefinitionSource({});
-        PLTextViewWithDictionaryView::setLookedUpWordRecorder({});
+        ui::DefinitionSource::install(nullptr);
+        LookedUpWordRecorder::install(nullptr);
         open("tablet", 0);
     }
     void TearDown() override {
-        ui::ReferenceLibraryViewController::setDefinitionSource({});
-        PLTextViewWithDictionaryView::setLookedUpWordRecorder({});
+        ui::DefinitionSource::install(nullptr);
+        LookedUpWordRecorder::install(nullptr);
         TestWorld::TearDown();
     }
 
@@ -350,9 +358,9 @@ TEST_F(TextViewsTest, TapsLookUpLettersWithinTheLimitOnly) {
         {"Chinese", -1, 39, "我们"},
         {"last letter of the text", -1, 54, "books"},
     };
-    std::vector<std::string> collected;
-    PLTextViewWithDictionaryView::setLookedUpWordRecorder(
-        [&](const std::string& word) { collected.push_back(word); });
+    auto recorder = std::make_shared<WordsLookedUp>();
+    LookedUpWordRecorder::install(recorder);
+    auto& collected = recorder->words;
     for (const auto& c : cases) {
         auto text = PLTextViewWithDictionaryView::createWithAttributedText(
             gfx::Rect(40, 80, 900, 200), gfx::AttributedString(sentence), c.limit);
@@ -412,9 +420,7 @@ TEST_F(TextViewsTest, TheDictionaryOpensInAPopoverOnTabletsAndFullScreenOnPhones
     for (const auto& c : cases) {
         const std::string name = std::string(c.device) + (c.appType ? " teacher" : " student");
         open(c.device, c.appType);
-        PLTextViewWithDictionaryView::setLookedUpWordRecorder([](const std::string& word) {
-            PLEDataCollectorGlobal::sharedInstance().dictionaryArray.append(word);
-        });
+        PLEDataCollector::registerLookedUpWords();
         auto text = PLTextViewWithDictionaryView::create(
             gfx::Rect(10, 80, page->bounds().width() - 20, 300), "Apples grow on tall trees");
         text->setFont(gfx::Font::systemFont(24));
@@ -512,9 +518,8 @@ TEST_F(TextViewsTest, TheDictionaryScreenShowsTheLocalDefinitionOrSaysThereIsNon
         {"grow", false, "No definition found."},
     };
     for (const auto& c : cases) {
-        ui::ReferenceLibraryViewController::setDefinitionSource(
-            c.withSource ? ui::ReferenceLibraryViewController::definitionsFromFile(file)
-                         : ui::ReferenceLibraryViewController::DefinitionSource{});
+        ui::DefinitionSource::install(
+            c.withSource ? ui::ReferenceLibraryViewController::definitionsFromFile(file) : nullptr);
         auto screen = MyUIReferenceLibraryViewController::create(c.term);
         int appeared = 0;
         screen->setDidViewAppeared([&] { ++appeared; });
@@ -529,7 +534,7 @@ TEST_F(TextViewsTest, TheDictionaryScreenShowsTheLocalDefinitionOrSaysThereIsNon
         root->dismissViewControllerAnimated(false);
         run(0.5);
     }
-    ui::ReferenceLibraryViewController::setDefinitionSource(
+    ui::DefinitionSource::install(
         ui::ReferenceLibraryViewController::definitionsFromFile(file + ".missing"));
     EXPECT_FALSE(ui::ReferenceLibraryViewController::dictionaryHasDefinitionForTerm("grow"));
 }
@@ -552,7 +557,7 @@ TEST_F(TextViewsTest, TextViewScreensWithTheDictionaryOpen) {
         ASSERT_TRUE(base::FileManager::writeFileAtomically(
             file,
             std::string_view("migrate\tTo move from one region to another with the seasons.\n")));
-        ui::ReferenceLibraryViewController::setDefinitionSource(
+        ui::DefinitionSource::install(
             ui::ReferenceLibraryViewController::definitionsFromFile(file));
         const bool phone = std::string(device) != "tablet";
         const double width = page->bounds().width();

@@ -17,7 +17,7 @@
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
-#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/BundleSounds.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/widgets/Clock.h"
 #include "src/Common/widgets/CountTimer.h"
@@ -52,6 +52,14 @@ struct TimerListener : CountTimerDelegate, PromptTimerDelegate {
     void didTimerEnded() override { events->push_back("ended"); }
 };
 
+// Notes the effects played (the clock's tick and end) in the test's events.
+struct EffectsHeard : BundleSounds {
+    explicit EffectsHeard(std::vector<std::string>& events) : events(events) {}
+    void playBundleSound(const std::string&, bool) override {}
+    void playEffect(const std::string& name) override { events.push_back(name); }
+    std::vector<std::string>& events;
+};
+
 class TimerClockTest : public TestWorld {
   protected:
     void SetUp() override {
@@ -62,8 +70,7 @@ class TimerClockTest : public TestWorld {
         ASSERT_TRUE(clock);
         listener = std::make_shared<TimerListener>();
         listener->events = &events;
-        CommonEnvironment::setPlayEffect(
-            [this](const std::string& name) { events.push_back(name); });
+        BundleSounds::install(std::make_shared<EffectsHeard>(events));
     }
     void TearDown() override {
         base::Date::setDefaultTimeZone("");
@@ -242,15 +249,18 @@ TEST_F(TimerClockTest, ClockFaceGeometryAndSounds) {
     plain->setSecond(10);
     EXPECT_EQ(takeEvents(), std::vector<std::string>{"clocktick.wav"});
 
-    // Until the media layer installs its effect player, the shared bundle sound hook plays.
-    std::vector<std::pair<std::string, bool>> bundle;
-    CommonEnvironment::setPlayBundleSound([&](const std::string& name, bool muted) {
-        bundle.push_back({name, muted});
-    });
-    CommonEnvironment::setPlayEffect({});
+    // Sounds without an effect player of their own play an effect as a bundle sound, not muted.
+    struct BundleOnly : BundleSounds {
+        std::vector<std::pair<std::string, bool>> played;
+        void playBundleSound(const std::string& name, bool muted) override {
+            played.push_back({name, muted});
+        }
+    };
+    auto bundle = std::make_shared<BundleOnly>();
+    BundleSounds::install(bundle);
     plain->playEndSound();
-    EXPECT_EQ(bundle, (std::vector<std::pair<std::string, bool>>{{"timeout.wav", false}}));
-    CommonEnvironment::setPlayBundleSound({});
+    EXPECT_EQ(bundle->played, (std::vector<std::pair<std::string, bool>>{{"timeout.wav", false}}));
+    BundleSounds::install(nullptr);
 }
 
 TEST_F(TimerClockTest, PromptCountdownFromSevenWarnsOnEveryLastTickThenEnds) {

@@ -29,7 +29,7 @@ class AccountInfoGetterTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        PushManager::registerAccountHooks();
+        PushManager::registerDeviceUnbinder();
         for (const char* name : {"MsgLogout", "Unauthorized"}) {
             tokens_.push_back(base::NotificationCenter::defaultCenter().addObserver(
                 name, [this, name](const base::Notification&) { log_.push_back(name); }));

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "src/account/DeviceUnbinder.h"
 #include "src/account/MailboxBinder.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
@@ -34,12 +35,19 @@ struct Login {
     bool social;
 };
 
+// Notes each unbinding in the test's log.
+struct LoggedUnbinder : DeviceUnbinder {
+    explicit LoggedUnbinder(std::vector<std::string>& log) : log(log) {}
+    void unbindUserAndDevice() override { log.push_back("unbind"); }
+    std::vector<std::string>& log;
+};
+
 class MyAccountViewControllerTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
         editiontest::useStudentEdition();
-        MyAccountViewController::setUnbindUserAndDeviceHook([this] { log_.push_back("unbind"); });
+        DeviceUnbinder::install(std::make_shared<LoggedUnbinder>(log_));
     }
 
     void login(const Login& l) {

@@ -79,7 +79,7 @@ class StudentAccountInfoGetterTest : public nettest::NetUIWorld {
     void SetUp() override {
         NetUIWorld::SetUp();
         samplestudent::signIn(server_);
-        StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);
+        ScoreConverter::registerGiftChecker();
         getter_ = StudentAccountInfoGetter::initWithHudContainer(window_);
         getter_->setDelegate(owner_);
     }

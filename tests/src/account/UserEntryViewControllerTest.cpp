@@ -20,6 +20,7 @@
 #include "src/account/LoginDelegate.h"
 #include "src/account/RegisterViewController.h"
 #include "src/account/StudentLoginViewController.h"
+#include "src/account/TeacherAppSwitch.h"
 #include "src/account/UserEntryViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -72,7 +73,7 @@ class UserEntryViewControllerTest : public nettest::NetUIWorld {
                                        {"wechatOpenApiBase", server_.baseURL() + "/wechat"}})}});
     }
     void TearDown() override {
-        UserEntryViewController::setSwitchToTeacherApp(nullptr);
+        TeacherAppSwitch::install(nullptr);
         screen_.reset();
         home_.reset();
         NetUIWorld::TearDown();
@@ -456,13 +457,20 @@ TEST_F(UserEntryViewControllerTest, ARegistrationEndsInALoginMarkedAsAfterRegist
 
 TEST_F(UserEntryViewControllerTest, TheSwitchButtonLeavesAndThenChangesTheEdition) {
     showScreen();
-    int switches = 0;
-    UserEntryViewController::setSwitchToTeacherApp([&] {
-        EXPECT_FALSE(home_->presentedViewController()) << "the entry screen has gone first";
-        ++switches;
-    });
+    // Counts the switches, each once the entry screen has gone.
+    struct Switch : TeacherAppSwitch {
+        std::shared_ptr<ui::ViewController> home;
+        int switches = 0;
+        void switchToTeacherApp() override {
+            EXPECT_FALSE(home->presentedViewController()) << "the entry screen has gone first";
+            ++switches;
+        }
+    };
+    auto editions = std::make_shared<Switch>();
+    editions->home = home_;
+    TeacherAppSwitch::install(editions);
     ASSERT_TRUE(driver_.tap(screen_->switchButton()));
-    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(editions->switches, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../net/NetTestWorld.h"
+#include "ShelvesOf.h"
 #include "TestNavigator.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/state/TeacherGlobal.h"
@@ -59,8 +60,7 @@ class AutonomySelectViewTest : public nettest::NetUIWorld {
         cache_->setCurrentCatalogId(101);
         cache_->createSubRootPathByCatalogId(101);
         // The base shelf: what is on it is placed by each test, so the panel's own part shows.
-        BookShelfHelper::setBookShelfViewMaker(
-            [](const gfx::Rect& frame) { return BookShelfView::createWithFrame(frame); });
+        BookShelfViewMaker::install(std::make_shared<ShelvesOf<BookShelfView>>());
         access_ = base::NotificationCenter::defaultCenter().addObserver(
             AutonomySelectView::kMsgShowAccessCheck,
             [this](const base::Notification& n) { accessChecks_.push_back(n.object); });

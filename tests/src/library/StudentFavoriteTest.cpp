@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../net/NetTestWorld.h"
+#include "ShelvesOf.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/tools/Notifications.h"
@@ -38,8 +39,7 @@ class StudentFavoriteTest : public nettest::NetUIWorld {
         StudentStorageWrapper::sharedInstance()->initStorage();
         StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);
         FirstTimeGuideManager::hasEnterdPullHelp();
-        BookShelfHelper::setBookShelfViewMaker(
-            [](const gfx::Rect& frame) { return StudentBookShelfView::createWithFrame(frame); });
+        BookShelfViewMaker::install(std::make_shared<ShelvesOf<StudentBookShelfView>>());
         book_ = Book::fromRecord(Value::dictionary(
             {{"id", 7}, {"name", "Fun English 1"}, {"cover_v2", "cover/book_7.png"}}));
     }

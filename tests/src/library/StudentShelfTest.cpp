@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "ShelvesOf.h"
 #include "TestNavigator.h"
 #include "base/Json.h"
 #include "base/RunLoop.h"
@@ -60,8 +61,7 @@ class StudentShelfTest : public nettest::NetUIWorld {
         StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(301);
         FirstTimeGuideManager::hasEnterdPullHelp();
         navigator_ = TestNavigator::install();
-        BookShelfHelper::setBookShelfViewMaker(
-            [](const gfx::Rect& frame) { return StudentBookShelfView::createWithFrame(frame); });
+        BookShelfViewMaker::install(std::make_shared<ShelvesOf<StudentBookShelfView>>());
     }
     void TearDown() override {
         shelf_.reset();

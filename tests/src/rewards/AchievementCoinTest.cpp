@@ -15,6 +15,7 @@
 #include "src/net/StudentServerCommunicator.h"
 #include "src/rewards/AchievementCoinReporter.h"
 #include "src/storage/Achievement.h"
+#include "src/storage/CoinReporter.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
 
@@ -41,9 +42,7 @@ class AchievementCoinTest : public nettest::NetWorld {
     }
     void TearDown() override {
         live.reset();
-        Achievement::setCoinInfoSubmitter(nullptr);
-        Achievement::setCoinCheckCodeMaker(nullptr);
-        Achievement::setCoinCheckKeyTagMaker(nullptr);
+        CoinReporter::install(nullptr);
         NetWorld::TearDown();
     }
     std::size_t reports() const { return server_.requestsTo("/user/profile").size(); }

@@ -9,7 +9,7 @@
 #include "media/AudioPlayer.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/StudentGlobal.h"
-#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/BundleSounds.h"
 #include "src/account/UserEntryViewController.h"
 #include "src/rewards/CoinView.h"
 #include "src/rewards/SendGoldenCoinsManager.h"
@@ -87,9 +87,13 @@ TEST_F(CoinGiftTest, TheSceneShowsTheHomeMaskUnderItsVeilWithTheFallingCoins) {
     ASSERT_TRUE(home->mask->image());
     home->mask->setContentMode(ui::ContentMode::ScaleAspectFill);
     StudentGlobal::sharedInstance().setHomeViewController(home);
-    std::vector<std::string> sounds;
-    CommonEnvironment::setPlayBundleSound(
-        [&](const std::string& name, bool) { sounds.push_back(name); });
+    struct Heard : BundleSounds {
+        std::vector<std::string> names;
+        void playBundleSound(const std::string& name, bool) override { names.push_back(name); }
+    };
+    auto heard = std::make_shared<Heard>();
+    BundleSounds::install(heard);
+    const auto& sounds = heard->names;
 
     auto manager = std::make_shared<SendGoldenCoinsManager>();
     manager->getGoldenCountOnView_withCallBack(screen_, [] {});

@@ -17,6 +17,7 @@
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/net/StudentServerCommunicator.h"
+#include "src/rewards/CoursePriceRecorder.h"
 #include "src/rewards/CustomAlertManager.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentStorageWrapper.h"
@@ -42,13 +43,13 @@ class CourseBuyerTest : public nettest::NetUIWorld {
         achievement->setGold(100);  // the sample student's coins
         user->setAchievement(achievement);
         CurrentStudent::setCurrentUser(user);
-        CourseBuyer::setCoursePriceRecorder([this](std::int64_t price) { recordedPrice_ = price; });
+        CoursePriceRecorder::install(prices_);
         CourseBuyer::setRecommendCourseSkipper([this] { ++skips_; });
         buyer_ = CourseBuyer::create();
     }
     void TearDown() override {
         buyer_.reset();
-        CourseBuyer::setCoursePriceRecorder({});
+        CoursePriceRecorder::install(nullptr);
         CourseBuyer::setRecommendCourseSkipper({});
         NetUIWorld::TearDown();
     }
@@ -76,13 +77,18 @@ class CourseBuyerTest : public nettest::NetUIWorld {
     ui::testing::UIDriver driver_;
     int continued_ = 0;
     int skips_ = 0;
-    std::int64_t recordedPrice_ = -1;
+    // Keeps the last price the buyer handed on (-1: none).
+    struct Prices : CoursePriceRecorder {
+        std::int64_t last = -1;
+        void recordCoursePrice(std::int64_t price) override { last = price; }
+    };
+    std::shared_ptr<Prices> prices_ = std::make_shared<Prices>();
 };
 
 TEST_F(CourseBuyerTest, BoughtAndFreeCoursesGoOnWithoutADialog) {
     ASSERT_TRUE(StudentStorageWrapper::sharedInstance()->saveMyCourseRecord("7"));
     check("7", 10);
-    EXPECT_EQ(recordedPrice_, 10);
+    EXPECT_EQ(prices_->last, 10);
     EXPECT_EQ(continued_, 1);
     EXPECT_FALSE(dialogShown());
     EXPECT_TRUE(server_.requestsTo("/buy").empty());

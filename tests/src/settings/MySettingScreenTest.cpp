@@ -12,6 +12,7 @@
 
 #include "../net/NetTestWorld.h"
 #include "src/Common/state/PathTools.h"
+#include "src/account/TeacherAppSwitch.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
 #include "testing/ScreenshotPath.h"
@@ -29,7 +30,7 @@ class MySettingScreenTest : public nettest::NetUIWorld {
   protected:
     void TearDown() override {
         MySettingViewController::setFolderRemoverForTesting({});
-        MySettingViewController::setSwitchToTeacherApp({});
+        TeacherAppSwitch::install(nullptr);
         NetUIWorld::TearDown();
     }
     // As the course screen presents it: the root of a navigation controller of its own.
@@ -109,11 +110,15 @@ TEST_F(MySettingScreenTest, ClearingTheCacheSaysWhetherTheFolderWent) {
     EXPECT_TRUE(alerts_.huds().empty());
 
     // "切换为老师" hands over to the teacher edition.
-    int switches = 0;
-    MySettingViewController::setSwitchToTeacherApp([&switches] { ++switches; });
+    struct Switches : TeacherAppSwitch {
+        int count = 0;
+        void switchToTeacherApp() override { ++count; }
+    };
+    auto switches = std::make_shared<Switches>();
+    TeacherAppSwitch::install(switches);
     ASSERT_TRUE(lists_.tapRowWithText(*settings_->tableView(), "切换为老师"));
     driver_.runFor(1);
-    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(switches->count, 1);
 }
 
 }  // namespace

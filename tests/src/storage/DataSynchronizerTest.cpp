@@ -19,6 +19,7 @@
 #include "src/rewards/ScoreConverter.h"
 #include "src/shell/AppDelegate.h"
 #include "src/storage/DataSynchronizer.h"
+#include "src/storage/ScoreConversion.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "src/tracking/PLETabulon.h"
 #include "src/tracking/PLETabulonDB.h"
@@ -42,17 +43,8 @@ class DataSynchronizerTest : public TestWorld {
         CommonInfoPersistenceManager::saveUserId(Value(1002));
         StudentStorageWrapper::sharedInstance()->initStorage();
 
-        DataSynchronizer::Services hooks;
-        hooks.getCachedLearningStatisticData = [] {
-            return PLETabulon::sharedInstance().getCachedLearningStatisticData();
-        };
-        hooks.clearCachedLearningStatisticData = [] {
-            PLETabulon::sharedInstance().clearCachedLearningStatisticData();
-        };
-        hooks.isEverConvertScore = [] { return false; };
-        hooks.convertScore = [this] { ++converted; };
-        hooks.checkConvertScore = [this] { ++checked; };
-        DataSynchronizer::setServices(std::move(hooks));
+        PLETabulon::registerLearningStatistics();
+        ScoreConversion::install(conversion);
 
         sync = DataSynchronizer::create();
         sync->setDidDataSynchronizeFinished([this] { ++finished; });
@@ -102,8 +94,17 @@ class DataSynchronizerTest : public TestWorld {
     devserver::Server server;
     std::shared_ptr<DataSynchronizer> sync;
     int finished = 0;
-    int converted = 0;
-    int checked = 0;
+    // Counts the conversions and questions; never converted before.
+    struct Conversion : ScoreConversion {
+        int converted = 0;
+        int checked = 0;
+        bool isEverConvertScore() override { return false; }
+        void convertScore() override { ++converted; }
+        void checkConvertScore() override { ++checked; }
+    };
+    std::shared_ptr<Conversion> conversion = std::make_shared<Conversion>();
+    const int& converted = conversion->converted;
+    const int& checked = conversion->checked;
 };
 
 TEST_F(DataSynchronizerTest, StatisticsGoUpAndTheServersListsReplaceTheLocalCounts) {

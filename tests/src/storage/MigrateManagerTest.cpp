@@ -27,8 +27,7 @@ class MigrateManagerTest : public TestWorld {
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld("alice");  // the teacher edition
-        MigrateManager::setLoginHistoryPaths(&UserLoginInfoCacheManager::getOldUserCacheFilePath,
-                                             &UserLoginInfoCacheManager::getUserCacheFilePath);
+        UserLoginInfoCacheManager::registerLoginHistoryPaths();
         docs = base::Sandbox::documentsPath();
         caches = base::Sandbox::cachesPath() + "/data";
         dataRoot = PathTools::getAppDataRootPath();

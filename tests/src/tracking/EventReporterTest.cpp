@@ -8,7 +8,6 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/TeacherGlobal.h"
-#include "src/Common/tools/CommonEnvironment.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/pages/TeacherPageContainerViewController.h"
 #include "src/templates/student/StudentBaseTestTemplateView.h"

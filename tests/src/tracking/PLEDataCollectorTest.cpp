@@ -10,7 +10,6 @@
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/state/TeacherGlobal.h"
-#include "src/Common/tools/CommonEnvironment.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"

@@ -9,11 +9,27 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
+#include "src/tracking/StudentRunSource.h"
 
 namespace {
 
 using base::Value;
 using C = PLEDataCollector;
+
+// The practice part of "Lesson 1".
+struct PracticeRun : StudentRunSource {
+    StudentRun currentStudentRun() override {
+        StudentRun run;
+        run.bookId = "b1";
+        run.bookName = "Book One";
+        run.categoryId = "c1";
+        run.courseName = "Lesson 1";
+        run.courseType = "normal";
+        run.difficulty = 2.5;
+        run.courseSection = 1;
+        return run;
+    }
+};
 
 // A student in the practice part of "Lesson 1", with the recording lists a page's speech
 // evaluation has filled.
@@ -23,17 +39,7 @@ class StudentPageEventsTest : public ::testing::Test {
         storagetest::resetWorld("alice");
         editiontest::useStudentEdition();
         CommonInfoPersistenceManager::saveUserId(Value(2001));
-        PLEDataCollector::setStudentRunSource([] {
-            C::StudentRun run;
-            run.bookId = "b1";
-            run.bookName = "Book One";
-            run.categoryId = "c1";
-            run.courseName = "Lesson 1";
-            run.courseType = "normal";
-            run.difficulty = 2.5;
-            run.courseSection = 1;
-            return run;
-        });
+        StudentRunSource::install(std::make_shared<PracticeRun>());
         StudentGlobal::sharedInstance().setStudyType(2);
         fillLists();
         trackingtest::clearRecorded();
