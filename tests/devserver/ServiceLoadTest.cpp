@@ -30,7 +30,9 @@ namespace {
 using devserver::Server;
 using json = nlohmann::json;
 
-double timeFactor() { return base::realTimeLimitScale(); }
+double timeFactor() {
+    return base::realTimeLimitScale();
+}
 
 // Raises the process's limit of open descriptors towards `wanted` (as far as the hard limit
 // allows); answers the limit.
