@@ -57,7 +57,9 @@ function(_pelinor_speed_up target pch)
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${PELINOR_UNITY_BATCH_SIZE})
     # GCC warns when a class in a non-main file derives from an anonymous-namespace type, as it
     # would in a header; in a batch every .cpp is such a file, so the warning says nothing there.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    endif()
   endif()
   if(PELINOR_PRECOMPILED_HEADERS)
     if(NOT TARGET ${pch})

@@ -360,7 +360,7 @@ Value ClassStatisticsDisplayView::getStudentArrayByType(
     return rows;
 }
 
-std::size_t ClassStatisticsDisplayView::tableView_numberOfRowsInSection(ui::TableView& tableView,
+std::size_t ClassStatisticsDisplayView::tableView_numberOfRowsInSection(ui::TableView&,
                                                                         std::size_t) {
     return studentArray_.count();
 }
@@ -386,6 +386,6 @@ std::shared_ptr<ui::TableViewCell> ClassStatisticsDisplayView::tableView_cellFor
 }
 
 std::optional<double> ClassStatisticsDisplayView::tableView_heightForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath&) {
+    ui::TableView&, const ui::IndexPath&) {
     return DeviceTools::isPad() ? 44.0 : 32.0;
 }

@@ -97,7 +97,7 @@ std::shared_ptr<StepLineGraphView> StepLineGraphView::create(const gfx::Rect& fr
     graph->setUserInteractionEnabled(false);
     std::weak_ptr<StepLineGraphView> weak = graph->sharedAs<StepLineGraphView>();
     graph->layer()->setDrawHook([weak](gfx::Canvas& canvas, const gfx::Rect& bounds) {
-        if (auto self = weak.lock()) self->draw(canvas, bounds);
+        if (auto self = weak.lock()) self->drawGraph(canvas, bounds);
     });
     return graph;
 }
@@ -124,7 +124,7 @@ gfx::Point StepLineGraphView::pointAt(std::size_t i) const {
             heightOf(v, range_, bounds().height())};
 }
 
-void StepLineGraphView::draw(gfx::Canvas& canvas, const gfx::Rect& bounds) const {
+void StepLineGraphView::drawGraph(gfx::Canvas& canvas, const gfx::Rect& bounds) const {
     if (values_.empty()) return;
     const double bottom = bounds.height();
     canvas.beginPath();

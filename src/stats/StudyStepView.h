@@ -39,7 +39,7 @@ class StepLineGraphView : public ui::View {
     static double heightOf(double value, double range, double height);
 
   private:
-    void draw(gfx::Canvas& canvas, const gfx::Rect& bounds) const;
+    void drawGraph(gfx::Canvas& canvas, const gfx::Rect& bounds) const;
     std::vector<double> values_;
     double range_ = 1;
     double inset_ = 0;

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "base/RealTimeLimits.h"
 #include "devserver/Server.h"
 
 namespace {
@@ -20,7 +21,7 @@ class ClassManageRoutesTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.start(0));
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
-        client->set_read_timeout(5, 0);
+        client->set_read_timeout(static_cast<time_t>(30 * base::realTimeLimitScale()), 0);
     }
     std::string withToken(const std::string& path) {
         return path + "?access_token=" + server.issueToken("teacher");

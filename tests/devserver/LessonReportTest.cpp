@@ -2,6 +2,7 @@
 // that file (the listening test its own file first), any other lesson the sample report list;
 // each answer carries the entity tag of its bytes, so a changed file gives a new tag.
 
+#include "base/RealTimeLimits.h"
 #include "devserver/ContentStore.h"
 #include "devserver/Server.h"
 
@@ -32,7 +33,7 @@ class LessonReportTest : public ::testing::Test {
         server_ = std::make_unique<Server>(root_.string());
         ASSERT_TRUE(server_->start(0));
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
-        client_->set_read_timeout(5, 0);
+        client_->set_read_timeout(static_cast<time_t>(30 * base::realTimeLimitScale()), 0);
         const auto sample =
             json::parse(std::ifstream(root_ / "teacher" / "teacher.json"), nullptr, false);
         ASSERT_FALSE(sample.is_discarded());

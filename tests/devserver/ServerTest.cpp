@@ -2,6 +2,7 @@
 // content, the request log and the fault switches.
 
 #include "base/Crypto.h"
+#include "base/RealTimeLimits.h"
 #include "devserver/ContentStore.h"
 #include "devserver/PushChannel.h"
 #include "devserver/Server.h"
@@ -39,7 +40,7 @@ class DevServerTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.start(0));
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
-        client->set_read_timeout(5, 0);
+        client->set_read_timeout(static_cast<time_t>(30 * base::realTimeLimitScale()), 0);
         teacherToken = loginToken("teacher");
         studentToken = loginToken("student");
         ASSERT_FALSE(teacherToken.empty());

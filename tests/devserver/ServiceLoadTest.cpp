@@ -3,6 +3,7 @@
 // for outcomes (every client answered) with limits far above the normal case; how fast the
 // service answers is measured in bench/service_bench.cpp.
 
+#include "base/RealTimeLimits.h"
 #include "devserver/Server.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,7 @@ using devserver::Server;
 using json = nlohmann::json;
 
 double timeFactor() {
-    const char* text = std::getenv("PELINOR_TEST_TIME_FACTOR");
-    const double factor = text ? std::strtod(text, nullptr) : 1;
-    return factor >= 1 ? factor : 1;
+    return base::realTimeLimitScale();
 }
 
 // Raises the process's limit of open descriptors towards `wanted` (as far as the hard limit
@@ -124,6 +123,9 @@ bool isPong(const std::string& answer) {
 // without a whole request after 0.2 s was cut (128 and 169 of 1,000 went unanswered).
 TEST(ServiceLoadTest, ClientsThatSendWithinSecondsAreAnsweredWhileOthersWait) {
     Server server;
+    // The service's read time-out (2 s) stretches as the test's limits do: on a starved machine
+    // the service itself may not read a request for a while after it came.
+    server.setIdleSeconds(static_cast<int>(Server::kIdleSeconds * timeFactor() + 0.5));
     ASSERT_TRUE(server.start(0));
     // Each client holds two descriptors of this process: its own and the service's.
     const int clients = static_cast<int>(std::min<rlim_t>(1000, (openFileLimit(2400) - 200) / 2));

@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace gfx {
-class Color;
+struct Color;
 class Image;
 }  // namespace gfx
 

@@ -15,7 +15,7 @@
 #include "gfx/Geometry.h"
 
 namespace gfx {
-class Color;
+struct Color;
 class Font;
 class Image;
 }  // namespace gfx

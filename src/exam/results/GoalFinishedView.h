@@ -23,6 +23,7 @@ class Label;
 
 class GoalFinishedView : public ui::View {
   public:
+    using ui::View::setUp;
     static constexpr double kTapDelay = 3;
     static constexpr double kDrawDuration = 1;
 

@@ -58,6 +58,7 @@ class TestStatisticView : public ui::View,
                           public ServerCommunicatorDelegate,
                           public StudentPageHooks {
   public:
+    using ui::View::setUp;
     static constexpr const char* kFailTitle = "统计提交失败";
     static constexpr const char* kFailMessage =
         "本次学情统计提交失败。已做缓存，你可以下次提交，或者重新提交一下～";

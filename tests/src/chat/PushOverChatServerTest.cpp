@@ -75,10 +75,11 @@ class PushOverChatServerTest : public nettest::NetWorld {
         return answer.value_or(-1);
     }
     void askForVerification() {
+        // Counted before the request goes: its answer may come before this thread runs again.
+        const auto before = server_.requestsTo("/authentication").size();
         auto communicator = std::make_shared<TeacherServerCommunicator>();
         communicator->postPersonInfoByUserId_bookId_school_imagePath("1001", std::nullopt,
                                                                      "实验小学", "auth/1001.jpg");
-        const auto before = server_.requestsTo("/authentication").size();
         ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/authentication").size() > before; }));
         communicators_.push_back(communicator);
     }

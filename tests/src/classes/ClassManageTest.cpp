@@ -380,9 +380,10 @@ TEST_F(ClassManageTest, MovesSendTheirFormsAndKeepCountsAndCachesInStep) {
         const auto move = requestsTo("/group/move").front();
         for (const auto& [field, value] : c.form) {
             if (value.empty()) {
-                EXPECT_EQ(std::count_if(move.form.begin(), move.form.end(),
-                                        [&](const auto& p) { return p.first == field; }),
-                          0)
+                EXPECT_EQ(
+                    std::count_if(move.form.begin(), move.form.end(),
+                                  [&field = field](const auto& p) { return p.first == field; }),
+                    0)
                     << c.what << " " << field;
             } else {
                 EXPECT_EQ(move.formValue(field), value) << c.what << " " << field;

@@ -36,6 +36,11 @@ namespace {
 
 using devserver::RouteOverride;
 
+// Lessons whose download must stay under way while a test looks at the screen: their answers
+// are held back far longer than any test runs (a stopped server lets them go at once), so a slow
+// machine cannot finish the download in the middle of the test.
+constexpr double kHeldBack = 600;
+
 struct IndicatorOutcome : DownloadIndicatorDelegate {
     std::vector<std::string> events;
     void didDownloadFinishedWithHasUndownloadResources(bool has) override {
@@ -356,7 +361,7 @@ TEST_F(DownloadIndicatorTest, AFailedRunClosesAtOnceEvenMidVoice) {
 }
 
 TEST_F(DownloadIndicatorTest, BuiltInSlidesNeverStartWithTheFirstPhraseNorRepeat) {
-    server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(5));
+    server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(kHeldBack));
     auto indicator = makeIndicator(courseIds("c4"), "c4");
     const auto& phrases = DownloadIndicator::defaultPhrases();
     for (std::uint64_t seed = 1; seed <= 5; ++seed) {
@@ -420,7 +425,7 @@ TEST_F(DownloadIndicatorTest, SlidesComeFromCachedCoursesAndSkipFilesWithoutAny)
               std::string::npos);
 
     // The screen shows it first, with its own picture and voice.
-    server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(5));
+    server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(kHeldBack));
     auto indicator = makeIndicator(courseIds("c2"), "c2");
     indicator->downloadResources();
     ASSERT_TRUE(indicator->currentSlide());
@@ -440,7 +445,7 @@ TEST_F(DownloadIndicatorTest, AVoiceThatCannotPlayMovesOnToABuiltInSlide) {
     cacheCourse("b1", "words",
                 base::Value::dictionary(
                     {{"exercises", base::Value::array({wordCard(apple, brokenVoice, "apple")})}}));
-    server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(5));
+    server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(kHeldBack));
     auto indicator = makeIndicator(courseIds("c2"), "c2");
     indicator->downloadResources();
     ASSERT_TRUE(indicator->currentSlide());
@@ -550,7 +555,7 @@ TEST_F(DownloadIndicatorTest, ShownWrongNotePicturesAreRememberedUpToTwoHundred)
 }
 
 TEST_F(DownloadIndicatorTest, BecomingActiveShowsTheNextSlideAtOnceWhileMonitoring) {
-    server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(5));
+    server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(kHeldBack));
     auto indicator = makeIndicator(courseIds("c4"), "c4");
     indicator->downloadResources();
     indicator->beginMonitorDidBecomeActive();
@@ -592,8 +597,8 @@ TEST_F(DownloadIndicatorTest, ScreenshotsMidDownload) {
         window_->makeKeyAndVisible();
         host_ = ui::View::create(window_->bounds());
         window_->addSubview(host_);
-        server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(5));
-        server_.setOverride("/student/*", RouteOverride::delayed(5));
+        server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(kHeldBack));
+        server_.setOverride("/student/*", RouteOverride::delayed(kHeldBack));
         auto indicator = makeIndicator(courseIds("c1"));
         indicator->downloadResources();
         base::NotificationCenter::defaultCenter().post(
