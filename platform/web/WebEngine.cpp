@@ -104,6 +104,10 @@ WebEngine::WebEngine() : state_(new State) {
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // Nor does GTK draw with OpenGL for us: without this, opening the display loads and probes
+    // the GL driver on the engine's thread for nothing (and that driver's memory shows as leaked
+    // once its library is unloaded).
+    setenv("GDK_GL", "disable", 0);
     // The engine draws off screen into our own views: GTK's accessibility bus bridge has no
     // window of ours to describe.
     setenv("NO_AT_BRIDGE", "1", 0);
