@@ -429,10 +429,11 @@ class MultiLoop {
 
 }  // namespace
 
-// The transfer library is loaded on first use (cmake/LazyLibraries.cmake), and this worker is
-// its first user: loading it, its thirty libraries and the TLS set-up happen here, not on the
-// thread that makes the engine. The other threads only queue work and wake the worker through
-// an event descriptor, without calling the library.
+// The transfer library is loaded on first use (cmake/LazyLibraries.cmake), when the engine is
+// made: its global set-up (the TLS library's among it) runs on the thread that makes the engine,
+// which lives as long as the process. Run on the worker, the TLS library's per-thread state made
+// during that set-up outlives the worker and is lost when it ends. The other threads only queue
+// work and wake the worker through an event descriptor, without calling the library.
 struct HttpEngine::Worker {
     std::mutex mutex;
     std::vector<std::shared_ptr<Transfer>> adds;
@@ -453,7 +454,6 @@ struct HttpEngine::Worker {
     }
 
     void run() {
-        ensureCurlInitialised();
         multi = std::make_unique<MultiLoop>();
         MultiLoop& loop = *multi;
         for (;;) {
@@ -497,6 +497,7 @@ HttpEngine& HttpEngine::shared() {
 HttpEngine::HttpEngine() {
     // The main loop must outlive the worker that posts to it, so it is made first.
     base::RunLoop::main();
+    ensureCurlInitialised();
     worker_ = std::make_unique<Worker>();
     worker_->thread = std::thread([w = worker_.get()] { w->run(); });
 }
