@@ -122,6 +122,15 @@ function(pelinor_test_environment out)
   set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 
+# What runs each test program and scenario: under AddressSanitizer, a wrapper that runs it once
+# more when nothing but the leak checker's own tracer crashed at its exit (a known, rare fault of
+# the sanitizer runtime; scripts/sanitizers/rerun-on-tracer-crash says what counts as that).
+if(PELINOR_SANITIZE MATCHES "address")
+  set(PELINOR_TEST_RUNNER ${CMAKE_SOURCE_DIR}/scripts/sanitizers/rerun-on-tracer-crash)
+else()
+  set(PELINOR_TEST_RUNNER "")
+endif()
+
 # Tests that open the desktop window keep ASan's memory checks but not its leak check: SDL loads
 # the X libraries with dlopen and unloads them when the window closes, so what those libraries
 # keep for the process's life is reported with stacks that name no module and no suppression can
@@ -160,13 +169,13 @@ function(pelinor_test target)
   pelinor_test_environment(env)
   pelinor_timeout(timeout 900)
   if(NOT T_SHARDS OR T_SHARDS LESS 2)
-    add_test(NAME ${target} COMMAND ${target})
+    add_test(NAME ${target} COMMAND ${PELINOR_TEST_RUNNER} $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
     return()
   endif()
   math(EXPR last "${T_SHARDS} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${target}_${i} COMMAND ${target})
+    add_test(NAME ${target}_${i} COMMAND ${PELINOR_TEST_RUNNER} $<TARGET_FILE:${target}>)
     set_tests_properties(${target}_${i} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT
                          "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
