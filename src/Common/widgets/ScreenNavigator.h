@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Installed.h"
 #include "base/Value.h"
 
 namespace gfx {
@@ -27,7 +28,7 @@ class ViewController;
 class CourseScreen;
 class Student;
 
-class ScreenNavigator {
+class ScreenNavigator : public base::Installed<ScreenNavigator> {
   public:
     // A friend the student may ask: chat account name, user id and display name.
     struct ChatFriend {
@@ -129,7 +130,5 @@ class ScreenNavigator {
     // --- The student's result page
     virtual void shareResult(const ResultShare& share) { (void)share; }
 
-    // The installed navigator (null before launch installs one); install(nullptr) removes it.
-    static ScreenNavigator* current();
-    static void install(std::shared_ptr<ScreenNavigator> navigator);
+    // The installed navigator (null before launch installs one): base::Installed's current().
 };
