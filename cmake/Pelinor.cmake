@@ -102,6 +102,13 @@ function(pelinor_timeout out seconds)
   set(${out} ${scaled} PARENT_SCOPE)
 endfunction()
 
+# AddressSanitizer's options for tests. Freed memory is not handed back to the system while a test
+# runs: giving it back cost a quarter of a test program's system time (page-table flushes on every thread,
+# and faulting the same pages in again), and finds nothing.
+set(PELINOR_ASAN_OPTIONS_NO_LEAKS
+    "detect_leaks=0:check_initialization_order=1:strict_init_order=1:allocator_release_to_os_interval_ms=-1")
+string(REPLACE "detect_leaks=0" "detect_leaks=1" PELINOR_ASAN_OPTIONS "${PELINOR_ASAN_OPTIONS_NO_LEAKS}")
+
 # The environment every test runs in: where the sources and the build are, and the sanitizer
 # options and suppressions of this build (so a plain `ctest` checks as scripts/test does). Tests
 # added with add_test (scenarios that run the app) take it too.
@@ -109,7 +116,7 @@ function(pelinor_test_environment out)
   set(env "PELINOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "PELINOR_BINARY_DIR=${CMAKE_BINARY_DIR}")
   set(supp ${CMAKE_SOURCE_DIR}/scripts/sanitizers)
   if(PELINOR_SANITIZE MATCHES "address")
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+    list(APPEND env "ASAN_OPTIONS=${PELINOR_ASAN_OPTIONS}"
                     "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0")
   endif()
   if(PELINOR_SANITIZE MATCHES "undefined")
@@ -138,7 +145,7 @@ endif()
 function(pelinor_window_test_without_leak_checks test)
   if(PELINOR_SANITIZE MATCHES "address")
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-                 "ASAN_OPTIONS=detect_leaks=0:check_initialization_order=1:strict_init_order=1")
+                 "ASAN_OPTIONS=${PELINOR_ASAN_OPTIONS_NO_LEAKS}")
   endif()
 endfunction()
 

@@ -87,7 +87,8 @@ struct MoviePlayerController::Decoder {
                                 nullptr};
         int dstStride[4] = {bitmap.stride(), 0, 0, 0};
         if (sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride) != h) return nullptr;
-        for (int i = 0; i < w * h; ++i) bitmap.data()[i] |= 0xFF000000u;
+        std::uint32_t* pixels = bitmap.data();
+        for (int i = 0; i < w * h; ++i) pixels[i] |= 0xFF000000u;
         return gfx::Image::fromBitmap(std::move(bitmap));
     }
     // Decodes the next frame into `pending`; false at the end of the stream.

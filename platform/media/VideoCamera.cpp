@@ -88,7 +88,8 @@ gfx::ImagePtr toImage(const AVFrame& frame) {
     int rows = sws_scale(sws, frame.data, frame.linesize, 0, frame.height, dst, stride);
     sws_freeContext(sws);
     if (rows != frame.height) return nullptr;
-    for (int i = 0; i < frame.width * frame.height; ++i) bitmap.data()[i] |= 0xFF000000u;
+    std::uint32_t* pixels = bitmap.data();
+    for (int i = 0; i < frame.width * frame.height; ++i) pixels[i] |= 0xFF000000u;
     return gfx::Image::fromBitmap(std::move(bitmap));
 }
 
