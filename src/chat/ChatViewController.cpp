@@ -399,14 +399,16 @@ void ChatViewController::sendHasReadResponseForMessages(
     const std::vector<services::ChatMessage>& messages) {
     if (messages.empty()) return;
     onQueue([messages](ChatViewController&) {
-        for (const auto& m : messages) services::ChatClient::sharedInstance().sendReadAck(m);
+        services::ChatClient::sharedInstance().sendReadAcks(messages);
     });
 }
 
 void ChatViewController::markMessagesAsRead(const std::vector<services::ChatMessage>& messages) {
     onQueue([messages](ChatViewController&) {
-        for (const auto& m : messages)
-            services::ChatClient::sharedInstance().markMessageAsRead(m.messageId);
+        std::vector<std::string> ids;
+        ids.reserve(messages.size());
+        for (const auto& m : messages) ids.push_back(m.messageId);
+        services::ChatClient::sharedInstance().markMessagesAsRead(ids);
     });
 }
 
