@@ -357,7 +357,8 @@ std::size_t ChatMessageStore::markMessagesAsRead(const std::vector<std::string>&
     return changed;
 }
 
-std::vector<ChatMessage> ChatMessageStore::takeReadAcks(const std::vector<std::string>& messageIds) {
+std::vector<ChatMessage> ChatMessageStore::takeReadAcks(
+    const std::vector<std::string>& messageIds) {
     std::vector<ChatMessage> taken;
     if (messageIds.empty()) return taken;
     writeTransaction([&](db::Database& db, bool&) {

@@ -16,7 +16,7 @@
 namespace db {
 class Database;
 class DatabaseQueue;
-}
+}  // namespace db
 
 namespace services {
 
