@@ -3,6 +3,8 @@
 // and received, every body kind, the extension dictionary) and their read and delivery state,
 // under Library/ChatClient/. Conversations, pages of history and the unread counts the app shows
 // are read from here, so they survive a restart. One serial queue per file; every value is bound.
+// A commit appends to the file's write-ahead log; a thread of the store's own copies the log into
+// the file after every kWritesPerCheckpoint writes, so no write waits for a checkpoint's syncs.
 
 #include <cstdint>
 #include <functional>
