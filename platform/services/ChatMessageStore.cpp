@@ -162,9 +162,7 @@ void ChatMessageStore::writeTransaction(const std::function<void(db::Database&, 
 }
 
 void ChatMessageStore::wrote() {
-    if (++writesSinceCheckpoint_ < kWritesPerCheckpoint) return;
-    writesSinceCheckpoint_ = 0;
-    checkpointer_->request();
+    if (++writesSinceCheckpoint_ % kWritesPerCheckpoint == 0) checkpointer_->request();
 }
 
 bool ChatMessageStore::insertMessage(const ChatMessage& message) {

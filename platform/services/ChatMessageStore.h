@@ -6,6 +6,7 @@
 // A commit appends to the file's write-ahead log; a thread of the store's own copies the log into
 // the file after every kWritesPerCheckpoint writes, so no write waits for a checkpoint's syncs.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,7 +77,7 @@ class ChatMessageStore {
   private:
     class Checkpointer;
     // A checkpoint is asked for after this many writes.
-    static constexpr int kWritesPerCheckpoint = 64;
+    static constexpr unsigned kWritesPerCheckpoint = 64;
     bool setFlag(const char* column, const std::string& messageId, int value);
     void write(const std::function<void(db::Database&)>& block);
     void writeTransaction(const std::function<void(db::Database&, bool&)>& block);
@@ -85,8 +86,8 @@ class ChatMessageStore {
     std::string path_;
     std::string attachments_;
     std::shared_ptr<db::DatabaseQueue> queue_;
-    int writesSinceCheckpoint_ = 0;
-    std::unique_ptr<Checkpointer> checkpointer_;  // ends before the queue closes the file
+    std::atomic<unsigned> writesSinceCheckpoint_{0};  // the queue lets any thread write
+    std::unique_ptr<Checkpointer> checkpointer_;      // ends before the queue closes the file
 };
 
 }  // namespace services
