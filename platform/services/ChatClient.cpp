@@ -540,6 +540,12 @@ bool ChatClient::markMessageAsRead(const std::string& messageId) {
     return true;
 }
 
+bool ChatClient::markMessagesAsRead(const std::vector<std::string>& messageIds) {
+    if (!store_ || store_->markMessagesAsRead(messageIds) == 0) return false;
+    eachDelegate([](ChatClientDelegate& d) { d.didUnreadMessagesCountChanged(); });
+    return true;
+}
+
 std::vector<std::string> ChatClient::conversationChatters() const {
     return store_ ? store_->conversationChatters() : std::vector<std::string>{};
 }
@@ -827,6 +833,16 @@ void ChatClient::sendReadAck(const ChatMessage& message) {
     if (!stored || stored->isReadAcked) return;
     store_->setReadAcked(message.messageId);
     if (transport_) transport_->sendReadAck(*stored);
+}
+
+void ChatClient::sendReadAcks(const std::vector<ChatMessage>& messages) {
+    if (!store_ || !isLoggedIn()) return;
+    std::vector<std::string> ids;
+    ids.reserve(messages.size());
+    for (const auto& m : messages)
+        if (!m.isSender) ids.push_back(m.messageId);
+    for (const auto& stored : store_->takeReadAcks(ids))
+        if (transport_) transport_->sendReadAck(stored);
 }
 
 void ChatClient::fetchMessageAttachment(const std::string& messageId, AttachmentDone done) {

@@ -125,6 +125,9 @@ class ChatClient {
     std::int64_t unreadMessagesCountInConversation(const std::string& chatter) const;
     void markAllMessagesAsReadInConversation(const std::string& chatter);
     bool markMessageAsRead(const std::string& messageId);
+    // The same for many in one write (a burst into an open conversation); the unread count
+    // changes once. True when any was unread.
+    bool markMessagesAsRead(const std::vector<std::string>& messageIds);
     // The chatters of the stored conversations, the latest message's newest first.
     std::vector<std::string> conversationChatters() const;
     // Up to `count` messages older than `before` (seconds; 0: the newest), oldest first.
@@ -150,6 +153,8 @@ class ChatClient {
     std::optional<ChatMessage> resendMessage(const std::string& messageId);
     // Tells the sender that this account has read the message (once; not while the login runs).
     void sendReadAck(const ChatMessage& message);
+    // The same for many, stored in one write.
+    void sendReadAcks(const std::vector<ChatMessage>& messages);
 
     // --- Attachments ---
     // The file the client keeps an attachment of `messageId` in: its own folder, a name made of

@@ -1,6 +1,10 @@
 #include "services/ChatMessageStore.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "base/Crypto.h"
 #include "base/Sandbox.h"
@@ -68,8 +72,11 @@ ChatMessageStore::ChatMessageStore(const std::string& account) {
     // power cut may lose the last commits, never the file).
     queue_ =
         db::DatabaseQueue::databaseQueueWithPath(path_, db::OpenDefault | db::OpenWriteAheadLog);
+    checkpointer_ = std::make_unique<Checkpointer>(path_);
     queue_->inDatabase([](db::Database& db) {
         db.executeUpdate("PRAGMA synchronous=NORMAL");
+        // Checkpoints run on the store's own thread (Checkpointer), not in a commit.
+        if (auto rs = db.executeQuery("PRAGMA wal_autocheckpoint=0")) rs->next();
         db.executeUpdate(
             "CREATE TABLE IF NOT EXISTS messages (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
             "message_id TEXT UNIQUE NOT NULL, chatter TEXT NOT NULL, chat_type INTEGER, "
@@ -97,12 +104,73 @@ ChatMessageStore::ChatMessageStore(const std::string& account) {
 
 ChatMessageStore::~ChatMessageStore() = default;
 
+// Copies the write-ahead log into the database file on a thread and a connection of its own,
+// so the syncs of a checkpoint (tens of milliseconds on a busy disk) never hold the thread
+// that stores messages. The log keeps what is committed meanwhile, safe against a kill.
+class ChatMessageStore::Checkpointer {
+  public:
+    explicit Checkpointer(std::string path) : path_(std::move(path)) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    void request() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            pending_ = true;
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        db::DatabaseQueue queue(path_, db::OpenDefault | db::OpenWriteAheadLog);
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return pending_ || stopping_; });
+                if (stopping_) return;
+                pending_ = false;
+            }
+            // Passive: copies what no reader needs and never waits for the writer.
+            queue.inDatabase([](db::Database& db) {
+                if (auto rs = db.executeQuery("PRAGMA wal_checkpoint(PASSIVE)")) rs->next();
+            });
+        }
+    }
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool pending_ = false, stopping_ = false;
+    std::thread thread_;
+};
+
+void ChatMessageStore::write(const std::function<void(db::Database&)>& block) {
+    queue_->inDatabase(block);
+    wrote();
+}
+
+void ChatMessageStore::writeTransaction(const std::function<void(db::Database&, bool&)>& block) {
+    queue_->inTransaction(block);
+    wrote();
+}
+
+void ChatMessageStore::wrote() {
+    if (++writesSinceCheckpoint_ % kWritesPerCheckpoint == 0) checkpointer_->request();
+}
+
 bool ChatMessageStore::insertMessage(const ChatMessage& message) {
     if (message.messageId.empty()) return false;
     bool inserted = false;
     std::vector<base::Value> args{base::Value(message.messageId)};
     for (auto& v : rowValues(message)) args.push_back(std::move(v));
-    queue_->inDatabase([&](db::Database& db) {
+    write([&](db::Database& db) {
         inserted = db.executeUpdate(std::string("INSERT OR IGNORE INTO messages (") + kColumns +
                                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                     args) &&
@@ -117,7 +185,7 @@ std::vector<ChatMessage> ChatMessageStore::insertMessages(const std::vector<Chat
     bool ok = true;
     const std::string sql = std::string("INSERT OR IGNORE INTO messages (") + kColumns +
                             ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    queue_->inTransaction([&](db::Database& db, bool& rollback) {
+    writeTransaction([&](db::Database& db, bool& rollback) {
         for (const auto& m : messages) {
             if (m.messageId.empty()) continue;
             std::vector<base::Value> args{base::Value(m.messageId)};
@@ -142,7 +210,7 @@ bool ChatMessageStore::updateMessage(const ChatMessage& message) {
     bool updated = false;
     std::vector<base::Value> args = rowValues(message);
     args.push_back(base::Value(message.messageId));
-    queue_->inDatabase([&](db::Database& db) {
+    write([&](db::Database& db) {
         updated = db.executeUpdate(
                       "UPDATE messages SET chatter = ?, chat_type = ?, sender = ?, recipient = ?, "
                       "group_sender = ?, bodies = ?, ext = ?, timestamp = ?, is_sender = ?, "
@@ -249,7 +317,7 @@ std::int64_t ChatMessageStore::unreadCountInConversation(const std::string& chat
 
 bool ChatMessageStore::setFlag(const char* column, const std::string& messageId, int value) {
     bool changed = false;
-    queue_->inDatabase([&](db::Database& db) {
+    write([&](db::Database& db) {
         changed = db.executeUpdate(
                       std::string("UPDATE messages SET ") + column + " = ? WHERE message_id = ?",
                       {base::Value(value), base::Value(messageId)}) &&
@@ -263,7 +331,7 @@ bool ChatMessageStore::markMessageAsRead(const std::string& messageId) {
 }
 
 void ChatMessageStore::markAllMessagesAsReadInConversation(const std::string& chatter) {
-    queue_->inDatabase([&](db::Database& db) {
+    write([&](db::Database& db) {
         db.executeUpdate("UPDATE messages SET is_read = 1 WHERE chatter = ? AND is_read = 0",
                          {base::Value(chatter)});
     });
@@ -271,6 +339,43 @@ void ChatMessageStore::markAllMessagesAsReadInConversation(const std::string& ch
 
 bool ChatMessageStore::setReadAcked(const std::string& messageId) {
     return setFlag("is_read_acked", messageId, 1);
+}
+
+std::size_t ChatMessageStore::markMessagesAsRead(const std::vector<std::string>& messageIds) {
+    std::size_t changed = 0;
+    if (messageIds.empty()) return changed;
+    writeTransaction([&](db::Database& db, bool&) {
+        for (const auto& id : messageIds)
+            if (db.executeUpdate("UPDATE messages SET is_read = 1 WHERE message_id = ? AND "
+                                 "is_read = 0",
+                                 {base::Value(id)}) &&
+                db.changes() > 0)
+                ++changed;
+    });
+    return changed;
+}
+
+std::vector<ChatMessage> ChatMessageStore::takeReadAcks(
+    const std::vector<std::string>& messageIds) {
+    std::vector<ChatMessage> taken;
+    if (messageIds.empty()) return taken;
+    writeTransaction([&](db::Database& db, bool&) {
+        for (const auto& id : messageIds) {
+            auto rs = db.executeQuery(std::string("SELECT ") + kColumns +
+                                          " FROM messages WHERE message_id = ? AND is_sender = 0 "
+                                          "AND is_read_acked = 0",
+                                      {base::Value(id)});
+            if (!rs || !rs->next()) continue;
+            ChatMessage m = messageFromRow(*rs);
+            rs.reset();
+            if (!db.executeUpdate("UPDATE messages SET is_read_acked = 1 WHERE message_id = ?",
+                                  {base::Value(id)}))
+                continue;
+            m.isReadAcked = true;
+            taken.push_back(std::move(m));
+        }
+    });
+    return taken;
 }
 bool ChatMessageStore::setDeliveredAcked(const std::string& messageId) {
     return setFlag("is_delivered_acked", messageId, 1);
@@ -281,7 +386,7 @@ bool ChatMessageStore::setDeliveryState(const std::string& messageId, int state)
 
 bool ChatMessageStore::updateExt(const std::string& messageId, const base::Value& ext) {
     bool changed = false;
-    queue_->inDatabase([&](db::Database& db) {
+    write([&](db::Database& db) {
         changed =
             db.executeUpdate("UPDATE messages SET ext = ? WHERE message_id = ?",
                              {base::Value(chatcoding::encodeExt(ext)), base::Value(messageId)}) &&
@@ -292,7 +397,7 @@ bool ChatMessageStore::updateExt(const std::string& messageId, const base::Value
 
 bool ChatMessageStore::removeMessage(const std::string& messageId) {
     bool removed = false;
-    queue_->inDatabase([&](db::Database& db) {
+    write([&](db::Database& db) {
         removed = db.executeUpdate("DELETE FROM messages WHERE message_id = ?",
                                    {base::Value(messageId)}) &&
                   db.changes() > 0;
@@ -302,7 +407,7 @@ bool ChatMessageStore::removeMessage(const std::string& messageId) {
 
 std::int64_t ChatMessageStore::removeConversation(const std::string& chatter) {
     std::int64_t removed = 0;
-    queue_->inDatabase([&](db::Database& db) {
+    write([&](db::Database& db) {
         if (db.executeUpdate("DELETE FROM messages WHERE chatter = ?", {base::Value(chatter)}))
             removed = db.changes();
     });

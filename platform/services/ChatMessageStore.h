@@ -3,8 +3,12 @@
 // and received, every body kind, the extension dictionary) and their read and delivery state,
 // under Library/ChatClient/. Conversations, pages of history and the unread counts the app shows
 // are read from here, so they survive a restart. One serial queue per file; every value is bound.
+// A commit appends to the file's write-ahead log; a thread of the store's own copies the log into
+// the file after every kWritesPerCheckpoint writes, so no write waits for a checkpoint's syncs.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +17,9 @@
 #include "services/ChatTypes.h"
 
 namespace db {
+class Database;
 class DatabaseQueue;
-}
+}  // namespace db
 
 namespace services {
 
@@ -56,6 +61,11 @@ class ChatMessageStore {
     bool markMessageAsRead(const std::string& messageId);
     void markAllMessagesAsReadInConversation(const std::string& chatter);
     bool setReadAcked(const std::string& messageId);
+    // One write for many: marks the messages read and tells how many were unread.
+    std::size_t markMessagesAsRead(const std::vector<std::string>& messageIds);
+    // Marks the received ones among the messages as acknowledged read, each once, in one write;
+    // the stored records of those that were not acknowledged yet, in the order given.
+    std::vector<ChatMessage> takeReadAcks(const std::vector<std::string>& messageIds);
     bool setDeliveredAcked(const std::string& messageId);
     bool setDeliveryState(const std::string& messageId, int state);
     bool updateExt(const std::string& messageId, const base::Value& ext);
@@ -65,11 +75,19 @@ class ChatMessageStore {
     std::int64_t removeConversation(const std::string& chatter);
 
   private:
+    class Checkpointer;
+    // A checkpoint is asked for after this many writes.
+    static constexpr unsigned kWritesPerCheckpoint = 64;
     bool setFlag(const char* column, const std::string& messageId, int value);
+    void write(const std::function<void(db::Database&)>& block);
+    void writeTransaction(const std::function<void(db::Database&, bool&)>& block);
+    void wrote();
 
     std::string path_;
     std::string attachments_;
     std::shared_ptr<db::DatabaseQueue> queue_;
+    std::atomic<unsigned> writesSinceCheckpoint_{0};  // the queue lets any thread write
+    std::unique_ptr<Checkpointer> checkpointer_;      // ends before the queue closes the file
 };
 
 }  // namespace services

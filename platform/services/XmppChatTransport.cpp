@@ -275,11 +275,15 @@ struct XmppChatTransport::Incoming {
 };
 
 // What a connection's thread has handed over and the main run loop has not taken yet, in the
-// order it came. One task on the run loop takes all of it, so the messages of a burst or an
-// offline delivery are stored together.
+// order it came. A task on the run loop takes it in slices of up to kSlice live messages, so
+// what came together is stored together while no single task holds the loop for long: a burst
+// of thousands of messages is stored and shown a slice at a time, the next slice posted behind
+// the work the last one caused (its rows, its read marks), so frames are drawn in between.
 struct XmppChatTransport::Inbox {
+    static constexpr std::size_t kSlice = 32;
     std::mutex mutex;
-    std::vector<Incoming> items;
+    std::deque<Incoming> items;
+    bool scheduled = false;  // a task to take them is on its way
     std::string account;
 };
 
@@ -339,17 +343,33 @@ class XmppChatTransport::Connection {
         {
             std::lock_guard<std::mutex> lock(inbox_->mutex);
             inbox_->items.push_back(std::move(incoming));
-            if (inbox_->items.size() > 1) return;  // a task to take them is on its way
+            if (std::exchange(inbox_->scheduled, true)) return;
         }
-        std::weak_ptr<XmppChatTransport> owner = owner_;
-        std::weak_ptr<Connection> connection = self_;
-        base::RunLoop::main().post([owner, connection, inbox = inbox_] {
+        takeSlice(owner_, self_, inbox_);
+    }
+    // Posts the task that takes the next slice of the inbox (and posts the one after it).
+    static void takeSlice(std::weak_ptr<XmppChatTransport> owner,
+                          std::weak_ptr<Connection> connection, std::shared_ptr<Inbox> inbox) {
+        base::RunLoop::main().post([owner, connection, inbox] {
             std::vector<Incoming> items;
+            bool more = false;
             {
                 std::lock_guard<std::mutex> lock(inbox->mutex);
-                items.swap(inbox->items);
+                // Messages the server kept (an offline delivery) go in one run however many:
+                // the chat screen shows such a run by reloading its newest page.
+                std::size_t n = std::min(inbox->items.size(), Inbox::kSlice);
+                while (n < inbox->items.size() && inbox->items[n].kind == Incoming::Message &&
+                       inbox->items[n].delayed)
+                    ++n;
+                items.assign(std::make_move_iterator(inbox->items.begin()),
+                             std::make_move_iterator(inbox->items.begin() + std::ptrdiff_t(n)));
+                inbox->items.erase(inbox->items.begin(), inbox->items.begin() + std::ptrdiff_t(n));
+                more = !inbox->items.empty();
+                inbox->scheduled = more;
             }
-            if (auto self = owner.lock()) self->receive(items, inbox->account, connection.lock());
+            auto self = owner.lock();
+            if (self) self->receive(items, inbox->account, connection.lock());
+            if (more && self) takeSlice(owner, connection, inbox);
         });
     }
     void setSelf(const std::shared_ptr<Connection>& self) { self_ = self; }

@@ -249,14 +249,14 @@ void ChatViewController::clear() {
 // --- Pages and rows -----------------------------------------------------------------------------
 
 std::vector<ChatViewController::Row> ChatViewController::formatMessage(
-    const services::ChatMessage& message) {
+    const services::ChatMessage& message, MessageModelManager::AvatarCache& avatars) {
     std::vector<Row> rows;
     const double d = services::chatkit::timestampSeconds(message.timestamp);
     if (std::fabs(d - chatTagDate_) > kSeparatorGap) {
         rows.emplace_back(services::chatkit::relativeTimeText(d));
         chatTagDate_ = d;
     }
-    if (auto model = MessageModelManager::modelWithMessage(message)) {
+    if (auto model = MessageModelManager::modelWithMessage(message, &avatars)) {
         model->nickName = model->username;
         rows.emplace_back(model);
     }
@@ -266,8 +266,9 @@ std::vector<ChatViewController::Row> ChatViewController::formatMessage(
 std::vector<ChatViewController::Row> ChatViewController::formatMessages(
     const std::vector<services::ChatMessage>& messages) {
     std::vector<Row> rows;
+    MessageModelManager::AvatarCache avatars;
     for (const auto& m : messages) {
-        auto more = formatMessage(m);
+        auto more = formatMessage(m, avatars);
         rows.insert(rows.end(), more.begin(), more.end());
     }
     return rows;
@@ -344,8 +345,9 @@ void ChatViewController::flushAddedMessages() {
     const std::vector<services::ChatMessage> added = std::move(addedMessages_);
     addedMessages_.clear();
     const std::size_t first = dataSource_.size();
+    MessageModelManager::AvatarCache avatars;
     for (const auto& m : added) {
-        auto rows = formatMessage(m);
+        auto rows = formatMessage(m, avatars);
         dataSource_.insert(dataSource_.end(), rows.begin(), rows.end());
     }
     if (!tableView_ || dataSource_.size() == first) return;
@@ -399,14 +401,16 @@ void ChatViewController::sendHasReadResponseForMessages(
     const std::vector<services::ChatMessage>& messages) {
     if (messages.empty()) return;
     onQueue([messages](ChatViewController&) {
-        for (const auto& m : messages) services::ChatClient::sharedInstance().sendReadAck(m);
+        services::ChatClient::sharedInstance().sendReadAcks(messages);
     });
 }
 
 void ChatViewController::markMessagesAsRead(const std::vector<services::ChatMessage>& messages) {
     onQueue([messages](ChatViewController&) {
-        for (const auto& m : messages)
-            services::ChatClient::sharedInstance().markMessageAsRead(m.messageId);
+        std::vector<std::string> ids;
+        ids.reserve(messages.size());
+        for (const auto& m : messages) ids.push_back(m.messageId);
+        services::ChatClient::sharedInstance().markMessagesAsRead(ids);
     });
 }
 

@@ -22,12 +22,12 @@
 #include "services/ChatDeviceManager.h"
 #include "services/ChatTypes.h"
 #include "src/chat/GrixMessageToolBar.h"
+#include "src/chat/MessageModel.h"
 #include "src/chat/ZuvoChatViewCell.h"
 #include "ui/ImagePickerController.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
-class MessageModel;
 namespace ui {
 class GestureRecognizer;
 class RefreshControl;
@@ -191,7 +191,8 @@ class ChatViewController : public ui::ViewController,
 
   private:
     std::vector<Row> formatMessages(const std::vector<services::ChatMessage>& messages);
-    std::vector<Row> formatMessage(const services::ChatMessage& message);
+    std::vector<Row> formatMessage(const services::ChatMessage& message,
+                                   MessageModelManager::AvatarCache& avatars);
     void onQueue(std::function<void(ChatViewController&)> work);
     // Rows of the messages added since the last flush join the table together: one insertion
     // and one scroll however many arrived in the turn (a burst costs a row each, not a reload

@@ -30,6 +30,11 @@ std::int64_t MessageModel::status() const {
 
 std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
     const services::ChatMessage& m) {
+    return modelWithMessage(m, nullptr);
+}
+
+std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const services::ChatMessage& m,
+                                                                    AvatarCache* avatars) {
     namespace body_type = services::ChatBodyType;
     auto model = std::make_shared<MessageModel>();
     auto& chat = services::ChatClient::sharedInstance();
@@ -48,8 +53,16 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
         const auto figure = CommonInfoPersistenceManager::getFigureUrl();
         if (figure && !figure->empty())
             model->headImageURL = PLECommonTools::getMagicAvatarUrlStringByUrlString(*figure);
-    } else if (auto url = getUrlImageByChatter(m.from)) {
-        model->headImageURL = *url;
+    } else {
+        std::optional<std::string> url;
+        if (!avatars) {
+            url = getUrlImageByChatter(m.from);
+        } else if (auto known = avatars->find(m.from); known != avatars->end()) {
+            url = known->second;
+        } else {
+            url = (*avatars)[m.from] = getUrlImageByChatter(m.from);
+        }
+        if (url) model->headImageURL = *url;
     }
     if (!model->messageBody) return model;
     const services::ChatMessageBody& body = *model->messageBody;

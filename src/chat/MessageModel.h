@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,11 @@ class MessageModelManager {
     // Always a model. A voice message without an extension gets {"isPlayed": false}, saved at
     // once; a file message gets a ".wav" byte copy beside its file for the player.
     static std::shared_ptr<MessageModel> modelWithMessage(const services::ChatMessage& message);
+    // Avatar addresses by account, for models made together (a page, the rows of a turn): the
+    // lookup reads the customer-service and friends lists, once per account with this.
+    using AvatarCache = std::map<std::string, std::optional<std::string>>;
+    static std::shared_ptr<MessageModel> modelWithMessage(const services::ChatMessage& message,
+                                                          AvatarCache* avatars);
     // The file a picture or video bubble shows: the thumbnail when it is on the device, else
     // (pictures only) the picture itself; "" when neither is.
     static std::string pictureFile(const MessageModel& model);

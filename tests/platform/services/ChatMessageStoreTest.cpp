@@ -98,6 +98,51 @@ TEST_F(ChatMessageStoreTest, ReadFlagsUnreadCountsAndDeletes) {
     EXPECT_EQ(store.conversationChatters(), (std::vector<std::string>{"u2001"}));
 }
 
+TEST_F(ChatMessageStoreTest, ReadMarksAndReadAcksOfABatchCountEachMessageOnce) {
+    ChatMessageStore store("u1001");
+    for (int i = 1; i <= 4; ++i) store.insertMessage(received("a" + std::to_string(i), "u2001", i));
+    ChatMessage mine = received("s1", "u2001", 5);
+    mine.isSender = true;
+    mine.from = "u1001";
+    store.insertMessage(mine);
+    store.markMessageAsRead("a1");
+    store.setReadAcked("a2");
+
+    // Already read, ours, unknown and repeated ids change nothing.
+    EXPECT_EQ(store.markMessagesAsRead({"a1", "a2", "a3", "s1", "missing", "a3"}), 2u);
+    EXPECT_EQ(store.unreadCountInConversation("u2001"), 1);
+    EXPECT_EQ(store.markMessagesAsRead({}), 0u);
+
+    // Only received messages not acknowledged yet, each once, with their stored records.
+    const auto acked = store.takeReadAcks({"a1", "a2", "s1", "missing", "a3", "a1"});
+    std::vector<std::string> got;
+    for (const auto& m : acked) {
+        got.push_back(m.messageId);
+        EXPECT_EQ(m.from, "u2001");
+        EXPECT_TRUE(m.isReadAcked);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"a1", "a3"}));
+    EXPECT_TRUE(store.message("a3")->isReadAcked);
+    EXPECT_FALSE(store.message("a4")->isReadAcked);
+    EXPECT_TRUE(store.takeReadAcks({"a1", "a3"}).empty());
+}
+
+TEST_F(ChatMessageStoreTest, WritesWhileTheLogIsCopiedIntoTheFileAreAllKept) {
+    // Hundreds of single writes: the store's own thread checkpoints the log meanwhile.
+    {
+        ChatMessageStore store("u1001");
+        for (int i = 0; i < 600; ++i) {
+            store.insertMessage(received("m" + std::to_string(i), "u2001", i));
+            if (i % 3 == 0) store.markMessageAsRead("m" + std::to_string(i));
+        }
+        EXPECT_EQ(store.messageCount("u2001"), 600);
+    }
+    ChatMessageStore reopened("u1001");
+    EXPECT_EQ(reopened.messageCount("u2001"), 600);
+    EXPECT_EQ(reopened.unreadCountInConversation("u2001"), 400);
+    EXPECT_EQ(reopened.latestMessage("u2001")->messageId, "m599");
+}
+
 TEST_F(ChatMessageStoreTest, EveryBodyKindAndTheExtSurviveAReopen) {
     ChatMessage m = received("x1", "u2001", 10);
     ChatMessageBody image{ChatBodyType::Image, ""};
