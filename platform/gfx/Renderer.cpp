@@ -1034,6 +1034,47 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
     }
     cairo_restore(cr);
 }
+// The layer's content drawn apart, as cairo_push_group would draw it (the device area inside the
+// clip, at the same pixels), onto a canvas whose pixels come back to the frame pool afterwards:
+// a group is a fresh allocation each frame, its megabytes of pages faulted in anew. Sets
+// `pattern` to the picture placed as a popped group's is. Null (nothing drawn) unless the
+// transform is an upright scale onto an image without a device offset.
+std::unique_ptr<Canvas> drawContentApart(Ctx& ctx, const Layer& model, const Layer& l,
+                                         cairo_pattern_t*& pattern) {
+    cairo_t* cr = ctx.cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return nullptr;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (offsetX != 0 || offsetY != 0) return nullptr;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const int px0 = std::max(0, int(std::floor(x0 * m.xx + m.x0)));
+    const int py0 = std::max(0, int(std::floor(y0 * m.yy + m.y0)));
+    const int px1 =
+        std::min(cairo_image_surface_get_width(target), int(std::ceil(x1 * m.xx + m.x0)));
+    const int py1 =
+        std::min(cairo_image_surface_get_height(target), int(std::ceil(y1 * m.yy + m.y0)));
+    if (px1 <= px0 || py1 <= py0) return nullptr;
+    const double s = ctx.canvas.scale();
+    auto canvas = std::make_unique<Canvas>(Size{(px1 - px0) / s, (py1 - py0) / s}, false, s);
+    if (canvas->pixelWidth() != px1 - px0 || canvas->pixelHeight() != py1 - py0) return nullptr;
+    auto* apart = static_cast<cairo_t*>(canvas->nativeHandle());
+    cairo_matrix_t shifted = m;
+    shifted.x0 -= px0;
+    shifted.y0 -= py0;
+    cairo_set_matrix(apart, &shifted);
+    Ctx inner{*canvas, apart, ctx.presentation};
+    drawContent(inner, model, l);
+    cairo_surface_flush(cairo_get_target(apart));
+    pattern = cairo_pattern_create_for_surface(cairo_get_target(apart));
+    cairo_pattern_set_matrix(pattern, &shifted);
+    return canvas;
+}
+
 void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
                     const Layer::TransitionState& st) {
     cairo_t* cr = ctx.cr;
@@ -1058,6 +1099,7 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     const bool direct = upright && (type == TransitionType::CurlUp || slides);
     Faces f{cr, b, nullptr, 1, nullptr, {}};
     cairo_surface_t* freshPicture = nullptr;
+    std::unique_ptr<Canvas> apart;  // holds the pixels of `fresh` when drawn apart
     if (flip && p < 0.5) {
         // The first half shows only the old face.
     } else if (const auto& pic = t.newSnapshot();
@@ -1079,7 +1121,7 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
         newAt = {std::round(newAt.x * m.xx) / m.xx, std::round(newAt.y * m.yy) / m.yy};
         if (type == TransitionType::Push) oldAt = {newAt.x - entry.x, newAt.y - entry.y};
         f.drawFresh = [&] { drawContent(ctx, model, l); };
-    } else {
+    } else if (!(apart = drawContentApart(ctx, model, l, f.fresh))) {
         cairo_push_group(cr);
         drawContent(ctx, model, l);
         f.fresh = cairo_pop_group(cr);
@@ -1138,6 +1180,12 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     cairo_restore(cr);
 
     if (f.fresh) cairo_pattern_destroy(f.fresh);
+    if (apart) {
+        // Finished before its pixels go back to the pool: a group or recording target takes
+        // its own copy.
+        cairo_surface_finish(cairo_get_target(static_cast<cairo_t*>(apart->nativeHandle())));
+        apart->takeImage();
+    }
     if (freshPicture) {
         cairo_surface_finish(freshPicture);
         cairo_surface_destroy(freshPicture);
