@@ -505,7 +505,10 @@ cairo_matrix_t thenApply(const cairo_matrix_t& first, const cairo_matrix_t& seco
 // of the old face towards the eye, +1 the right (bottom) edge.
 // Perspective is not affine: the face is drawn in strips across the turning direction, each
 // mapped by the scale of its middle, so no strip's corner is off by more than about a device
-// pixel.
+// pixel. Where the plane's axes run along the device's, the strips meet at whole device pixels
+// and the scale changes by the same step in each; a strip is then filled as the rectangle of
+// whole pixel rows that all its columns cover (the compositor's fast path for a scaled
+// picture) and the two slivers above and below it, instead of as one slanted shape.
 void drawFlip(const Faces& f, double p, bool vertical, double sign) {
     cairo_t* cr = f.cr;
     const bool oldFace = p < 0.5;
@@ -522,30 +525,105 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
     if (hw <= 0 || hh <= 0) return;
     const double eye = 2 * std::max(b.width(), b.height());
     const double recede = hw * std::fabs(sn);
+    const double sigma = sign * sn;
     // The scale of the face's column at X from the middle, seen from the eye.
-    auto scaleAt = [&](double X) { return eye / (eye - (sign * X * sn - recede)); };
+    auto scaleAt = [&](double X) { return eye / (eye + recede - sigma * X); };
     const double dev = std::max(deviceScale(cr), 1e-3);
     const double spread = std::fabs(scaleAt(hw) - scaleAt(-hw));
     const int strips = std::clamp(int(std::ceil(hh * dev * spread)) + 1, 1, 512);
     cairo_save(cr);
     if (vertical) cairo_transform(cr, &swap);
-    const double overlap = 1 / dev;  // the next strip paints over the seam
-    for (int i = 0; i < strips; ++i) {
-        const double X0 = -hw + 2 * hw * i / strips, X1 = -hw + 2 * hw * (i + 1) / strips;
+    // The strip of the face between columns X0 and X1, seen between x0 and x1 (past x1 by
+    // `reach`); with rows > 0, the rectangle of whole device rows is filled apart.
+    auto fillStrip = [&](double X0, double X1, double x0, double x1, double reach, bool rows,
+                         double rowScale, double rowOffset) {
         const double k0 = scaleAt(X0), k1 = scaleAt(X1), km = scaleAt((X0 + X1) / 2);
-        const double x0 = cx + X0 * c * k0, x1 = cx + X1 * c * k1;
         const double sx = (x1 - x0) / (X1 - X0);
-        const double x1e = i + 1 < strips ? x1 + overlap : x1;
-        cairo_new_path(cr);
-        cairo_move_to(cr, x0, cy - hh * k0);
-        cairo_line_to(cr, x1e, cy - hh * k1);
-        cairo_line_to(cr, x1e, cy + hh * k1);
-        cairo_line_to(cr, x0, cy + hh * k0);
-        cairo_close_path(cr);
         cairo_matrix_t strip;
         cairo_matrix_init(&strip, sx, 0, 0, km, x0 - (cx + X0) * sx, cy - cy * km);
         const cairo_matrix_t map = vertical ? thenApply(swap, strip) : strip;
+        const double x1e = x1 + reach;
+        const double kmin = std::min(k0, k1), kmax = std::max(k0, k1);
+        const double top =
+            rows
+                ? (std::ceil(rowScale * (cy - hh * kmin) + rowOffset - 1e-9) - rowOffset) / rowScale
+                : 0;
+        const double bottom =
+            rows ? (std::floor(rowScale * (cy + hh * kmin) + rowOffset + 1e-9) - rowOffset) /
+                       rowScale
+                 : 0;
+        if (!rows || bottom <= top) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0, cy - hh * k0);
+            cairo_line_to(cr, x1e, cy - hh * k1);
+            cairo_line_to(cr, x1e, cy + hh * k1);
+            cairo_line_to(cr, x0, cy + hh * k0);
+            cairo_close_path(cr);
+            f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+            return;
+        }
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x0, top, x1e - x0, bottom - top);
         f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+        if (top > cy - hh * kmax) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0, cy - hh * k0);
+            cairo_line_to(cr, x1e, cy - hh * k1);
+            cairo_line_to(cr, x1e, top);
+            cairo_line_to(cr, x0, top);
+            cairo_close_path(cr);
+            f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+        }
+        if (bottom < cy + hh * kmax) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0, bottom);
+            cairo_line_to(cr, x1e, bottom);
+            cairo_line_to(cr, x1e, cy + hh * k1);
+            cairo_line_to(cr, x0, cy + hh * k0);
+            cairo_close_path(cr);
+            f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+        }
+    };
+    // Device pixels per unit and offset along the worked-out x (a) and y (b), when each runs
+    // along a device axis the same way.
+    cairo_matrix_t md;
+    cairo_get_matrix(cr, &md);
+    double sa = 0, oa = 0, sbb = 0, ob = 0;
+    if (md.xy == 0 && md.yx == 0) {
+        sa = md.xx, oa = md.x0, sbb = md.yy, ob = md.y0;
+    } else if (md.xx == 0 && md.yy == 0) {
+        sa = md.yx, oa = md.y0, sbb = md.xy, ob = md.x0;
+    }
+    if (sa > 0 && sbb > 0) {
+        // Strip ends at whole device pixels, at about equal steps of the scale; the column of
+        // the face seen at each end is the exact inverse of x = X c scaleAt(X).
+        auto columnAt = [&](double x) {
+            const double d = x - cx;
+            return d * (eye + recede) / (c * eye + d * sigma);
+        };
+        const double kl = scaleAt(-hw), kr = scaleAt(hw);
+        const double endDevice = sa * (cx + hw * c * kr) + oa;
+        double X0 = -hw, d0 = sa * (cx - hw * c * kl) + oa;
+        for (int i = 1; i <= strips; ++i) {
+            double X1 = hw, d1 = endDevice;
+            if (i < strips) {
+                const double k = kl + (kr - kl) * i / strips;
+                const double Xk = (eye + recede - eye / k) / sigma;
+                d1 = std::round(sa * (cx + Xk * c * scaleAt(Xk)) + oa);
+                if (d1 <= d0 || d1 >= endDevice) continue;
+                X1 = columnAt((d1 - oa) / sa);
+            }
+            fillStrip(X0, X1, (d0 - oa) / sa, (d1 - oa) / sa, 0, true, sbb, ob);
+            X0 = X1;
+            d0 = d1;
+        }
+    } else {
+        const double overlap = 1 / dev;  // the next strip paints over the seam
+        for (int i = 0; i < strips; ++i) {
+            const double X0 = -hw + 2 * hw * i / strips, X1 = -hw + 2 * hw * (i + 1) / strips;
+            fillStrip(X0, X1, cx + X0 * c * scaleAt(X0), cx + X1 * c * scaleAt(X1),
+                      i + 1 < strips ? overlap : 0, false, 1, 0);
+        }
     }
     cairo_restore(cr);
 }
