@@ -1089,29 +1089,97 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
         }
     }
     const int strips = std::clamp(int(std::ceil(turn * 32 * dev / 2)) + 1, 1, 384);
-    const double overlap = 1 / dev;
     cairo_save(cr);
     cairo_transform(cr, &toLayer);
-    for (int i = 0; i < strips; ++i) {
-        const double y0 = from + (to - from) * i / strips,
-                     y1 = from + (to - from) * (i + 1) / strips;
-        const double s0 = y0 - slide, s1 = y1 - slide;  // where the strip is seen
-        const double s1e = i + 1 < strips ? s1 + overlap : s1;
+    // Device pixels per unit and offset across the flow (a) and along it (b), when each runs
+    // along a device axis.
+    cairo_matrix_t md;
+    cairo_get_matrix(cr, &md);
+    double sa = 0, oa = 0, sbb = 0, ob = 0;
+    if (md.xy == 0 && md.yx == 0) {
+        sa = md.xx, oa = md.x0, sbb = md.yy, ob = md.y0;
+    } else if (md.xx == 0 && md.yy == 0) {
+        sa = md.yx, oa = md.y0, sbb = md.xy, ob = md.x0;
+    }
+    const bool aligned = sa != 0 && sbb != 0;
+    // The strip seen between s0 and s1 (filled on to s1e). When the axes are the device's, its
+    // ends are whole device rows: it is filled as the rectangle of whole pixel columns inside
+    // both its ends' sides (the compositor's fast path for a scaled picture) and the slivers
+    // beside it.
+    auto fillStrip = [&](double s0, double s1, double s1e) {
         const auto a0 = sides(s0), a1 = sides(s1e), am = sides((s0 + s1) / 2);
-        cairo_new_path(cr);
-        cairo_move_to(cr, a0.first, s0);
-        cairo_line_to(cr, a0.second, s0);
-        cairo_line_to(cr, a1.second, s1e);
-        cairo_line_to(cr, a1.first, s1e);
-        cairo_close_path(cr);
         const double sx = (am.second - am.first) / v.width();
         cairo_matrix_t strip;
         cairo_matrix_init(&strip, sx, 0, 0, 1, am.first - v.minX() * sx, -slide);
         const cairo_matrix_t map = thenApply(toFlow, strip);
+        double in0 = 0, in1 = 0;  // the inner columns, across the flow
+        if (aligned) {
+            const double lo = std::max(a0.first, a1.first), hi = std::min(a0.second, a1.second);
+            const double d0 = sa * lo + oa, d1 = sa * hi + oa;
+            const double p0 = std::ceil(std::min(d0, d1) - 1e-9),
+                         p1 = std::floor(std::max(d0, d1) + 1e-9);
+            in0 = std::min((p0 - oa) / sa, (p1 - oa) / sa);
+            in1 = std::max((p0 - oa) / sa, (p1 - oa) / sa);
+        }
+        if (!aligned || !(in1 > in0)) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, a0.first, s0);
+            cairo_line_to(cr, a0.second, s0);
+            cairo_line_to(cr, a1.second, s1e);
+            cairo_line_to(cr, a1.first, s1e);
+            cairo_close_path(cr);
+            f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+            return;
+        }
+        cairo_new_path(cr);
+        cairo_rectangle(cr, in0, s0, in1 - in0, s1e - s0);
         f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+        if (std::min(a0.first, a1.first) < in0) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, a0.first, s0);
+            cairo_line_to(cr, in0, s0);
+            cairo_line_to(cr, in0, s1e);
+            cairo_line_to(cr, a1.first, s1e);
+            cairo_close_path(cr);
+            f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+        }
+        if (std::max(a0.second, a1.second) > in1) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, in1, s0);
+            cairo_line_to(cr, a0.second, s0);
+            cairo_line_to(cr, a1.second, s1e);
+            cairo_line_to(cr, in1, s1e);
+            cairo_close_path(cr);
+            f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+        }
+    };
+    const double seenFrom = from - slide, seenTo = to - slide;  // where the content is seen
+    if (aligned) {
+        // Strip ends at whole device rows.
+        const double end = sbb * seenTo + ob;
+        double s0 = seenFrom, d0 = sbb * seenFrom + ob;
+        for (int i = 1; i <= strips; ++i) {
+            double s1 = seenTo, d1 = end;
+            if (i < strips) {
+                d1 = std::round(sbb * (seenFrom + (seenTo - seenFrom) * i / strips) + ob);
+                if ((d1 - d0) * sbb <= 0 || (end - d1) * sbb <= 0) continue;
+                s1 = (d1 - ob) / sbb;
+            }
+            fillStrip(s0, s1, s1);
+            s0 = s1;
+            d0 = d1;
+        }
+    } else {
+        const double overlap = 1 / dev;
+        for (int i = 0; i < strips; ++i) {
+            const double s0 = seenFrom + (seenTo - seenFrom) * i / strips,
+                         s1 = seenFrom + (seenTo - seenFrom) * (i + 1) / strips;
+            fillStrip(s0, s1, i + 1 < strips ? s1 + overlap : s1);
+        }
     }
     cairo_restore(cr);
 }
+
 // The layer's content drawn apart, as cairo_push_group would draw it (the device area inside the
 // clip, at the same pixels), onto a canvas whose pixels come back to the frame pool afterwards:
 // a group is a fresh allocation each frame, its megabytes of pages faulted in anew. Sets
