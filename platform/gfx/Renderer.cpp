@@ -340,6 +340,7 @@ struct Faces {
     Rect bounds;
     cairo_surface_t* old = nullptr;  // null when the layer showed nothing before
     double oldScale = 1;
+    bool oldOpaque = false;  // every pixel of `old` is opaque
     cairo_pattern_t* fresh = nullptr;
     // Without `fresh`: draws the new content straight onto the target (a transition that shows
     // it once, whole and unfaded, needs no copy of it).
@@ -953,6 +954,32 @@ bool drawRollPixels(const Faces& f, bool face, const Rect& b, Point u, double s,
     return true;
 }
 
+// Clips to the part of `b` behind the fold (where dot(u, x) < s, for u pointing up), widened to
+// whole device pixels in columns of a few pixels and reaching at least two device pixels past
+// the fold. Nothing is clipped unless the transform is an upright scale.
+void clipBehindFold(cairo_t* cr, const Rect& b, Point u, double s) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || u.y >= 0) return;
+    constexpr int kColumns = 32;     // device pixels
+    constexpr double kMargin = 2.5;  // device pixels past the fold, upwards
+    const int x0 = int(std::floor(b.minX() * m.xx + m.x0));
+    const int x1 = int(std::ceil(b.maxX() * m.xx + m.x0));
+    const double bottom = std::ceil(b.maxY() * m.yy + m.y0);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (int x = x0; x < x1; x += kColumns) {
+        const int xe = std::min(x1, x + kColumns);
+        // The fold's height at the column's two ends: u.x x + u.y y = s.
+        const double y0 = (s - u.x * (x - m.x0) / m.xx) / u.y;
+        const double y1 = (s - u.x * (xe - m.x0) / m.xx) / u.y;
+        const double top = std::floor(std::min(y0, y1) * m.yy + m.y0 - kMargin);
+        if (top < bottom) cairo_rectangle(cr, x, top, xe - x, bottom - top);
+    }
+    cairo_set_matrix(cr, &m);
+    cairo_clip(cr);
+}
+
 // A page curl: the curling page rolls up from its bottom right corner around a cylinder whose
 // axis (the fold) sweeps up and to the left across the page, and lies flat, back up, over the
 // part still down beyond the roll. Seen from above: in front of the fold the page lies flat;
@@ -973,8 +1000,17 @@ void drawCurl(const Faces& f, double p, bool curlingIsOld) {
     const double s = dmin + p * (dmax - dmin + M_PI * r);
     const double dev = std::max(deviceScale(cr), 1e-3);
     const bool face = curlingIsOld;  // the curling page's face; the other lies beneath
-    face ? f.paintNew({}) : f.paintOld({});
     const auto flat = halfPlane(b, u, s, false);
+    if (face && f.oldOpaque && flat.size() >= 3) {
+        // Nothing shows through the flat part of an opaque page: the page beneath is drawn
+        // only behind the fold (and a little past it, under the flat part's soft edge).
+        cairo_save(cr);
+        clipBehindFold(cr, b, u, s);
+        f.paintNew({});
+        cairo_restore(cr);
+    } else {
+        face ? f.paintNew({}) : f.paintOld({});
+    }
     if (flat.size() >= 3) {
         polygonPath(cr, flat);
         f.fillFace(face, nullptr, CAIRO_FILTER_FAST);
@@ -1243,7 +1279,7 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
                         type == TransitionType::Reveal;
     const bool flip = t.isFlip();
     const bool direct = upright && (type == TransitionType::CurlUp || slides);
-    Faces f{cr, b, nullptr, 1, nullptr, {}};
+    Faces f{cr, b, nullptr, 1, false, nullptr, {}};
     cairo_surface_t* freshPicture = nullptr;
     std::unique_ptr<Canvas> apart;  // holds the pixels of `fresh` when drawn apart
     if (flip && p < 0.5) {
@@ -1280,6 +1316,7 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
             reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.data())), CAIRO_FORMAT_ARGB32,
             bm.width(), bm.height(), bm.stride());
         f.oldScale = b.width() > 0 ? bm.width() / b.width() : 1;
+        f.oldOpaque = t.snapshotIsOpaque();
     }
 
     cairo_save(cr);
