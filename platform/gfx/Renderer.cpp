@@ -1603,6 +1603,61 @@ ImagePtr Renderer::renderStack(const std::vector<const Layer*>& layers, Size siz
     });
 }
 
+namespace {
+
+// Whether the first thing drawn of the tree under `top` (placed on the screen by its own
+// frame) is an opaque fill over every one of `areas` (device pixels at `scale`): the layers on
+// the way to it, each the first drawn of its siblings, paint nothing of their own (a drawing
+// kept as empty counts as nothing), and neither turn, fade, mask, shadow nor animate. Then what
+// the areas held before cannot show.
+bool opensWithOpaqueFill(const Layer& top, const std::vector<Rect>& areas, double scale) {
+    const Layer* l = &top;
+    Point origin{0, 0};  // where the superlayer's bounds origin is on the screen
+    Rect clip{-1e9, -1e9, 2e9, 2e9};
+    for (int depth = 0; l && depth < 32; ++depth) {
+        if (l->hasAnimations() || l->isHidden() || l->opacity() < 1 || l->mask() ||
+            !l->transform().isIdentity() || l->shadowOpacity() > 0 || l->className() != "Layer")
+            return false;
+        const Rect b = l->bounds();
+        const Point at{origin.x + l->position().x - l->anchorPoint().x * b.width(),
+                       origin.y + l->position().y - l->anchorPoint().y * b.height()};
+        const Rect shown{at.x, at.y, b.width(), b.height()};
+        if (l->backgroundColor().a >= 1 && l->cornerRadius() <= 0) {
+            const Rect cover = shown.intersection(clip);
+            if (cover.isNull()) return false;
+            for (const Rect& r : areas)
+                if (r.minX() < cover.minX() * scale || r.minY() < cover.minY() * scale ||
+                    r.maxX() > cover.maxX() * scale || r.maxY() > cover.maxY() * scale)
+                    return false;
+            return true;
+        }
+        if (!l->backgroundColor().isClear() || l->contents() ||
+            !l->sublayerTransform().isIdentity())
+            return false;
+        if (l->hasDrawHook()) {
+            // Its draw() painted nothing last time, at this scale and pixel phase, and was not
+            // asked to draw again.
+            const double dx = at.x * scale, dy = at.y * scale;
+            const Point phase{dx - std::floor(dx + 1e-9), dy - std::floor(dy + 1e-9)};
+            const Layer::DrawnContent* kept = l->drawnContent(scale, phase);
+            if (!kept || kept->pixels) return false;
+        }
+        if (l->masksToBounds()) {
+            if (l->cornerRadius() > 0) return false;
+            clip = clip.intersection(shown);
+            if (clip.isNull()) return false;
+        }
+        const Layer* first = nullptr;  // drawn first: the earliest of the lowest zPosition
+        for (const auto& sub : l->sublayers())
+            if (sub && (!first || sub->zPosition() < first->zPosition())) first = sub.get();
+        origin = {at.x - b.minX(), at.y - b.minY()};
+        l = first;
+    }
+    return false;
+}
+
+}  // namespace
+
 void Renderer::renderStackInto(Bitmap& frame, const std::vector<const Layer*>& layers, Size size,
                                const std::vector<Rect>& pixelAreas, const Options& options) {
     const double scale = options.scale > 0 ? options.scale : 1;
@@ -1618,17 +1673,22 @@ void Renderer::renderStackInto(Bitmap& frame, const std::vector<const Layer*>& l
     auto* cr = static_cast<cairo_t*>(canvas->nativeHandle());
     cairo_save(cr);
     cairo_new_path(cr);
+    std::vector<Rect> drawn;
     for (const Rect& r : areas) {
         const Rect px = r.integral().intersection({0, 0, double(w), double(h)});
-        if (!px.isNull() && !px.isEmpty())
-            cairo_rectangle(cr, px.minX(), px.minY(), px.width(), px.height());
+        if (px.isNull() || px.isEmpty()) continue;
+        cairo_rectangle(cr, px.minX(), px.minY(), px.width(), px.height());
+        drawn.push_back(px);
     }
     cairo_clip(cr);
-    // The areas start as renderStack's canvas does: black when opaque, clear otherwise.
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, 0, 0, 0, options.opaque ? 1 : 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // The areas start as renderStack's canvas does: black when opaque, clear otherwise (unless
+    // the first thing drawn covers them with an opaque fill anyway).
+    if (layers.empty() || !layers[0] || !opensWithOpaqueFill(*layers[0], drawn, scale)) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 0, 0, 0, options.opaque ? 1 : 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     cairo_scale(cr, scale, scale);
     Ctx ctx{*canvas, cr, options.presentation};
     for (const Layer* layer : layers)
