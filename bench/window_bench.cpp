@@ -18,8 +18,9 @@
 //    one frame per iteration, the effect started again when it ends.
 //  - UnchangedScreenCheck: what a frame costs when another task ran but nothing on screen
 //    changed: the damage tracker's walk over both pages' layers, finding nothing to draw.
-// The counter "ratio" is the frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up;
-// "worst_ratio" is the slowest frame's, the one a reader sees stutter. Judge them on a Release
+// The counter "ratio" is the mean frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up;
+// "median_ratio" is the median frame's, "worst_ratio" the slowest frame's, the one a reader
+// sees stutter. Judge them on a Release
 // build. "worst_cpu_ratio" is the slowest frame's processor time on the drawing thread against
 // the same budget: on a busy machine wall times include waiting for a core, processor time not.
 
@@ -140,13 +141,22 @@ bool animating(const gfx::Layer& layer) {
     return false;
 }
 
-void report(benchmark::State& state, double spent, double worst = -1) {
-    double perFrame = state.iterations() ? spent / double(state.iterations()) : 0;
+// `frames` holds each timed frame's wall time; with `slowest` the median and worst frames are
+// reported too.
+void report(benchmark::State& state, std::vector<double> frames, bool slowest) {
+    double spent = 0;
+    for (double t : frames) spent += t;
+    const double perFrame = frames.empty() ? 0 : spent / double(frames.size());
     state.counters["frame_ms"] = benchmark::Counter(perFrame * 1000);
     state.counters["ratio"] = benchmark::Counter(perFrame / kFrameBudget);
-    if (worst >= 0) {
-        state.counters["worst_ms"] = benchmark::Counter(worst * 1000);
-        state.counters["worst_ratio"] = benchmark::Counter(worst / kFrameBudget);
+    if (slowest && !frames.empty()) {
+        std::sort(frames.begin(), frames.end());
+        const std::size_t n = frames.size();
+        const double median = n % 2 ? frames[n / 2] : (frames[n / 2 - 1] + frames[n / 2]) / 2;
+        state.counters["median_ms"] = benchmark::Counter(median * 1000);
+        state.counters["median_ratio"] = benchmark::Counter(median / kFrameBudget);
+        state.counters["worst_ms"] = benchmark::Counter(frames.back() * 1000);
+        state.counters["worst_ratio"] = benchmark::Counter(frames.back() / kFrameBudget);
         state.counters["worst_cpu_ratio"] = benchmark::Counter(worstCpu / kFrameBudget);
     }
     worstCpu = 0;
@@ -154,22 +164,21 @@ void report(benchmark::State& state, double spent, double worst = -1) {
 
 // Presents the scene once per iteration, each frame timed on its own.
 void presentFrames(benchmark::State& state, Scene& s) {
-    double spent = 0, worst = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         double t = presentFrame(s);
-        spent += t;
-        worst = std::max(worst, t);
+        frames.push_back(t);
         worstCpu = std::max(worstCpu, lastFrameCpu);
         state.SetIterationTime(t);
     }
-    report(state, spent, worst);
+    report(state, std::move(frames), true);
 }
 
 // Every frame of an effect that `start` begins (and returns true once it runs): one frame per
 // iteration on the 60 Hz clock, begun again when it ends.
 template <class Start>
 void presentEffect(benchmark::State& state, Scene& s, gfx::Layer& layer, Start&& start) {
-    double spent = 0, worst = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
         if (!layer.presentationTransition()) {
@@ -188,12 +197,11 @@ void presentEffect(benchmark::State& state, Scene& s, gfx::Layer& layer, Start&&
             continue;
         }
         const double t = presentFrame(s);
-        spent += t;
-        worst = std::max(worst, t);
+        frames.push_back(t);
         worstCpu = std::max(worstCpu, lastFrameCpu);
         state.SetIterationTime(t);
     }
-    report(state, spent, worst);
+    report(state, std::move(frames), true);
 }
 
 struct TwoPages {
@@ -251,14 +259,15 @@ void BM_PageGenieThrough(benchmark::State& state) {
 
 void BM_FullScreenFrame(benchmark::State& state) {
     Scene s = makeScene();
-    double spent = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         for (auto& l : s.labels) l->setNeedsDisplay();
         double t = presentFrame(s);
-        spent += t;
+        frames.push_back(t);
+        worstCpu = std::max(worstCpu, lastFrameCpu);
         state.SetIterationTime(t);
     }
-    report(state, spent);
+    report(state, std::move(frames), true);
 }
 
 void BM_PageTurnFrame(benchmark::State& state) {
@@ -304,7 +313,7 @@ void BM_PageTurnFirstDrawFrame(benchmark::State& state) {
     container->addSubview(current);
     base::RunLoop::main().runUntilIdle();
     presentFrame(s);
-    double spent = 0, worst = 0;
+    std::vector<double> frames;
     int number = 4;
     for (auto _ : state) {
         state.PauseTiming();
@@ -329,8 +338,7 @@ void BM_PageTurnFirstDrawFrame(benchmark::State& state) {
             return;
         }
         const double t = presentFrame(s);
-        spent += t;
-        worst = std::max(worst, t);
+        frames.push_back(t);
         worstCpu = std::max(worstCpu, lastFrameCpu);
         state.SetIterationTime(t);
         state.PauseTiming();
@@ -339,7 +347,7 @@ void BM_PageTurnFirstDrawFrame(benchmark::State& state) {
         current = next;
         state.ResumeTiming();
     }
-    report(state, spent, worst);
+    report(state, std::move(frames), true);
 }
 
 void BM_PageCurlFrame(benchmark::State& state) {
@@ -380,7 +388,7 @@ void BM_UnchangedScreenCheck(benchmark::State& state) {
     gfx::DamageTracker tracker;
     std::vector<const gfx::Layer*> layers{s.window->layer().get()};
     tracker.update(layers, {1024, 768}, 2);
-    double spent = 0;
+    std::vector<double> checks;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         auto areas = tracker.update(layers, {1024, 768}, 2);
@@ -390,10 +398,10 @@ void BM_UnchangedScreenCheck(benchmark::State& state) {
             state.SkipWithError("an unchanged screen was damaged");
             return;
         }
-        spent += t;
+        checks.push_back(t);
         state.SetIterationTime(t);
     }
-    report(state, spent);
+    report(state, std::move(checks), false);
 }
 
 }  // namespace

@@ -824,26 +824,33 @@ void Canvas::drawTextLayout(const TextLayout& layout, Point origin) {
     for (const auto& p : pieces) {
         const TextAttributes& a = p.attributes;
         std::string utf8 = utf::toUtf8(p.text);
-        PangoLayout* pl = pango_layout_new(pango::context());
-        PangoFontDescription* desc = pango::newFontDescription(*a.font);
-        pango_layout_set_font_description(pl, desc);
-        pango_layout_set_single_paragraph_mode(pl, TRUE);
-        pango_layout_set_text(pl, utf8.data(), static_cast<int>(utf8.size()));
-        PangoAttrList* list = pango_attr_list_new();
-        if (a.underlineStyle && *a.underlineStyle != UnderlineStyle::None) {
-            PangoUnderline u = *a.underlineStyle == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
-                                                                           : PANGO_UNDERLINE_SINGLE;
-            pango_attr_list_insert(list, pango_attr_underline_new(u));
-            if (a.underlineColor)
-                pango_attr_list_insert(
-                    list, pango_attr_underline_color_new(guint16(a.underlineColor->r * 65535),
-                                                         guint16(a.underlineColor->g * 65535),
-                                                         guint16(a.underlineColor->b * 65535)));
+        const bool underline = a.underlineStyle && *a.underlineStyle != UnderlineStyle::None;
+        const bool strike = a.strikethroughStyle && *a.strikethroughStyle != UnderlineStyle::None;
+        // Plain text the measurer shaped is drawn as it was shaped.
+        PangoLayout* pl = underline || strike ? nullptr : pango::shaped(*a.font, utf8);
+        if (!pl) {
+            pl = pango_layout_new(pango::context());
+            PangoFontDescription* desc = pango::newFontDescription(*a.font);
+            pango_layout_set_font_description(pl, desc);
+            pango_font_description_free(desc);
+            pango_layout_set_single_paragraph_mode(pl, TRUE);
+            pango_layout_set_text(pl, utf8.data(), static_cast<int>(utf8.size()));
+            PangoAttrList* list = pango_attr_list_new();
+            if (underline) {
+                PangoUnderline u = *a.underlineStyle == UnderlineStyle::Double
+                                       ? PANGO_UNDERLINE_DOUBLE
+                                       : PANGO_UNDERLINE_SINGLE;
+                pango_attr_list_insert(list, pango_attr_underline_new(u));
+                if (a.underlineColor)
+                    pango_attr_list_insert(
+                        list, pango_attr_underline_color_new(guint16(a.underlineColor->r * 65535),
+                                                             guint16(a.underlineColor->g * 65535),
+                                                             guint16(a.underlineColor->b * 65535)));
+            }
+            if (strike) pango_attr_list_insert(list, pango_attr_strikethrough_new(TRUE));
+            pango_layout_set_attributes(pl, list);
+            pango_attr_list_unref(list);
         }
-        if (a.strikethroughStyle && *a.strikethroughStyle != UnderlineStyle::None)
-            pango_attr_list_insert(list, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(pl, list);
-        pango_attr_list_unref(list);
         double baseline = pango_layout_get_baseline(pl) / double(PANGO_SCALE);
         Color color = a.foregroundColor.value_or(Color::black());
 
@@ -856,7 +863,6 @@ void Canvas::drawTextLayout(const TextLayout& layout, Point origin) {
             pango_cairo_show_layout(c, pl);
         });
         restore();
-        pango_font_description_free(desc);
         g_object_unref(pl);
     }
 }

@@ -261,17 +261,23 @@ std::vector<Rect> DamageTracker::update(const std::vector<const Layer*>& layers,
     valid_ = true;
     if (whole) return {screenPixels};
 
-    // Overlapping areas become one, until none overlap.
+    // Overlapping areas become one, until none overlap. Each pass takes every later area that
+    // meets an area into it (the grown area is compared with the rest again); passes repeat
+    // while one merged, since a grown area may now meet one before it.
     for (bool merged = true; merged;) {
         merged = false;
-        for (std::size_t i = 0; i < damage.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < damage.size(); ++j)
-                if (damage[i].intersects(damage[j])) {
-                    damage[i] = damage[i].unionWith(damage[j]);
-                    damage.erase(damage.begin() + std::ptrdiff_t(j));
-                    merged = true;
-                    break;
+        for (std::size_t i = 0; i < damage.size(); ++i)
+            for (std::size_t j = i + 1; j < damage.size();) {
+                if (!damage[i].intersects(damage[j])) {
+                    ++j;
+                    continue;
                 }
+                damage[i] = damage[i].unionWith(damage[j]);
+                damage[j] = damage.back();
+                damage.pop_back();
+                merged = true;
+                j = i + 1;
+            }
     }
     double total = 0;
     Rect box = Rect::null();

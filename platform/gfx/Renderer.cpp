@@ -340,6 +340,7 @@ struct Faces {
     Rect bounds;
     cairo_surface_t* old = nullptr;  // null when the layer showed nothing before
     double oldScale = 1;
+    bool oldOpaque = false;  // every pixel of `old` is opaque
     cairo_pattern_t* fresh = nullptr;
     // Without `fresh`: draws the new content straight onto the target (a transition that shows
     // it once, whole and unfaded, needs no copy of it).
@@ -505,7 +506,10 @@ cairo_matrix_t thenApply(const cairo_matrix_t& first, const cairo_matrix_t& seco
 // of the old face towards the eye, +1 the right (bottom) edge.
 // Perspective is not affine: the face is drawn in strips across the turning direction, each
 // mapped by the scale of its middle, so no strip's corner is off by more than about a device
-// pixel.
+// pixel. Where the plane's axes run along the device's, the strips meet at whole device pixels
+// and the scale changes by the same step in each; a strip is then filled as the rectangle of
+// whole pixel rows that all its columns cover (the compositor's fast path for a scaled
+// picture) and the two slivers above and below it, instead of as one slanted shape.
 void drawFlip(const Faces& f, double p, bool vertical, double sign) {
     cairo_t* cr = f.cr;
     const bool oldFace = p < 0.5;
@@ -522,30 +526,105 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
     if (hw <= 0 || hh <= 0) return;
     const double eye = 2 * std::max(b.width(), b.height());
     const double recede = hw * std::fabs(sn);
+    const double sigma = sign * sn;
     // The scale of the face's column at X from the middle, seen from the eye.
-    auto scaleAt = [&](double X) { return eye / (eye - (sign * X * sn - recede)); };
+    auto scaleAt = [&](double X) { return eye / (eye + recede - sigma * X); };
     const double dev = std::max(deviceScale(cr), 1e-3);
     const double spread = std::fabs(scaleAt(hw) - scaleAt(-hw));
     const int strips = std::clamp(int(std::ceil(hh * dev * spread)) + 1, 1, 512);
     cairo_save(cr);
     if (vertical) cairo_transform(cr, &swap);
-    const double overlap = 1 / dev;  // the next strip paints over the seam
-    for (int i = 0; i < strips; ++i) {
-        const double X0 = -hw + 2 * hw * i / strips, X1 = -hw + 2 * hw * (i + 1) / strips;
+    // The strip of the face between columns X0 and X1, seen between x0 and x1 (past x1 by
+    // `reach`); with rows > 0, the rectangle of whole device rows is filled apart.
+    auto fillStrip = [&](double X0, double X1, double x0, double x1, double reach, bool rows,
+                         double rowScale, double rowOffset) {
         const double k0 = scaleAt(X0), k1 = scaleAt(X1), km = scaleAt((X0 + X1) / 2);
-        const double x0 = cx + X0 * c * k0, x1 = cx + X1 * c * k1;
         const double sx = (x1 - x0) / (X1 - X0);
-        const double x1e = i + 1 < strips ? x1 + overlap : x1;
-        cairo_new_path(cr);
-        cairo_move_to(cr, x0, cy - hh * k0);
-        cairo_line_to(cr, x1e, cy - hh * k1);
-        cairo_line_to(cr, x1e, cy + hh * k1);
-        cairo_line_to(cr, x0, cy + hh * k0);
-        cairo_close_path(cr);
         cairo_matrix_t strip;
         cairo_matrix_init(&strip, sx, 0, 0, km, x0 - (cx + X0) * sx, cy - cy * km);
         const cairo_matrix_t map = vertical ? thenApply(swap, strip) : strip;
+        const double x1e = x1 + reach;
+        const double kmin = std::min(k0, k1), kmax = std::max(k0, k1);
+        const double top =
+            rows
+                ? (std::ceil(rowScale * (cy - hh * kmin) + rowOffset - 1e-9) - rowOffset) / rowScale
+                : 0;
+        const double bottom =
+            rows ? (std::floor(rowScale * (cy + hh * kmin) + rowOffset + 1e-9) - rowOffset) /
+                       rowScale
+                 : 0;
+        if (!rows || bottom <= top) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0, cy - hh * k0);
+            cairo_line_to(cr, x1e, cy - hh * k1);
+            cairo_line_to(cr, x1e, cy + hh * k1);
+            cairo_line_to(cr, x0, cy + hh * k0);
+            cairo_close_path(cr);
+            f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+            return;
+        }
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x0, top, x1e - x0, bottom - top);
         f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+        if (top > cy - hh * kmax) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0, cy - hh * k0);
+            cairo_line_to(cr, x1e, cy - hh * k1);
+            cairo_line_to(cr, x1e, top);
+            cairo_line_to(cr, x0, top);
+            cairo_close_path(cr);
+            f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+        }
+        if (bottom < cy + hh * kmax) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0, bottom);
+            cairo_line_to(cr, x1e, bottom);
+            cairo_line_to(cr, x1e, cy + hh * k1);
+            cairo_line_to(cr, x0, cy + hh * k0);
+            cairo_close_path(cr);
+            f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+        }
+    };
+    // Device pixels per unit and offset along the worked-out x (a) and y (b), when each runs
+    // along a device axis the same way.
+    cairo_matrix_t md;
+    cairo_get_matrix(cr, &md);
+    double sa = 0, oa = 0, sbb = 0, ob = 0;
+    if (md.xy == 0 && md.yx == 0) {
+        sa = md.xx, oa = md.x0, sbb = md.yy, ob = md.y0;
+    } else if (md.xx == 0 && md.yy == 0) {
+        sa = md.yx, oa = md.y0, sbb = md.xy, ob = md.x0;
+    }
+    if (sa > 0 && sbb > 0) {
+        // Strip ends at whole device pixels, at about equal steps of the scale; the column of
+        // the face seen at each end is the exact inverse of x = X c scaleAt(X).
+        auto columnAt = [&](double x) {
+            const double d = x - cx;
+            return d * (eye + recede) / (c * eye + d * sigma);
+        };
+        const double kl = scaleAt(-hw), kr = scaleAt(hw);
+        const double endDevice = sa * (cx + hw * c * kr) + oa;
+        double X0 = -hw, d0 = sa * (cx - hw * c * kl) + oa;
+        for (int i = 1; i <= strips; ++i) {
+            double X1 = hw, d1 = endDevice;
+            if (i < strips) {
+                const double k = kl + (kr - kl) * i / strips;
+                const double Xk = (eye + recede - eye / k) / sigma;
+                d1 = std::round(sa * (cx + Xk * c * scaleAt(Xk)) + oa);
+                if (d1 <= d0 || d1 >= endDevice) continue;
+                X1 = columnAt((d1 - oa) / sa);
+            }
+            fillStrip(X0, X1, (d0 - oa) / sa, (d1 - oa) / sa, 0, true, sbb, ob);
+            X0 = X1;
+            d0 = d1;
+        }
+    } else {
+        const double overlap = 1 / dev;  // the next strip paints over the seam
+        for (int i = 0; i < strips; ++i) {
+            const double X0 = -hw + 2 * hw * i / strips, X1 = -hw + 2 * hw * (i + 1) / strips;
+            fillStrip(X0, X1, cx + X0 * c * scaleAt(X0), cx + X1 * c * scaleAt(X1),
+                      i + 1 < strips ? overlap : 0, false, 1, 0);
+        }
     }
     cairo_restore(cr);
 }
@@ -875,6 +954,32 @@ bool drawRollPixels(const Faces& f, bool face, const Rect& b, Point u, double s,
     return true;
 }
 
+// Clips to the part of `b` behind the fold (where dot(u, x) < s, for u pointing up), widened to
+// whole device pixels in columns of a few pixels and reaching at least two device pixels past
+// the fold. Nothing is clipped unless the transform is an upright scale.
+void clipBehindFold(cairo_t* cr, const Rect& b, Point u, double s) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || u.y >= 0) return;
+    constexpr int kColumns = 32;     // device pixels
+    constexpr double kMargin = 2.5;  // device pixels past the fold, upwards
+    const int x0 = int(std::floor(b.minX() * m.xx + m.x0));
+    const int x1 = int(std::ceil(b.maxX() * m.xx + m.x0));
+    const double bottom = std::ceil(b.maxY() * m.yy + m.y0);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (int x = x0; x < x1; x += kColumns) {
+        const int xe = std::min(x1, x + kColumns);
+        // The fold's height at the column's two ends: u.x x + u.y y = s.
+        const double y0 = (s - u.x * (x - m.x0) / m.xx) / u.y;
+        const double y1 = (s - u.x * (xe - m.x0) / m.xx) / u.y;
+        const double top = std::floor(std::min(y0, y1) * m.yy + m.y0 - kMargin);
+        if (top < bottom) cairo_rectangle(cr, x, top, xe - x, bottom - top);
+    }
+    cairo_set_matrix(cr, &m);
+    cairo_clip(cr);
+}
+
 // A page curl: the curling page rolls up from its bottom right corner around a cylinder whose
 // axis (the fold) sweeps up and to the left across the page, and lies flat, back up, over the
 // part still down beyond the roll. Seen from above: in front of the fold the page lies flat;
@@ -895,8 +1000,17 @@ void drawCurl(const Faces& f, double p, bool curlingIsOld) {
     const double s = dmin + p * (dmax - dmin + M_PI * r);
     const double dev = std::max(deviceScale(cr), 1e-3);
     const bool face = curlingIsOld;  // the curling page's face; the other lies beneath
-    face ? f.paintNew({}) : f.paintOld({});
     const auto flat = halfPlane(b, u, s, false);
+    if (face && f.oldOpaque && flat.size() >= 3) {
+        // Nothing shows through the flat part of an opaque page: the page beneath is drawn
+        // only behind the fold (and a little past it, under the flat part's soft edge).
+        cairo_save(cr);
+        clipBehindFold(cr, b, u, s);
+        f.paintNew({});
+        cairo_restore(cr);
+    } else {
+        face ? f.paintNew({}) : f.paintOld({});
+    }
     if (flat.size() >= 3) {
         polygonPath(cr, flat);
         f.fillFace(face, nullptr, CAIRO_FILTER_FAST);
@@ -1011,29 +1125,138 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
         }
     }
     const int strips = std::clamp(int(std::ceil(turn * 32 * dev / 2)) + 1, 1, 384);
-    const double overlap = 1 / dev;
     cairo_save(cr);
     cairo_transform(cr, &toLayer);
-    for (int i = 0; i < strips; ++i) {
-        const double y0 = from + (to - from) * i / strips,
-                     y1 = from + (to - from) * (i + 1) / strips;
-        const double s0 = y0 - slide, s1 = y1 - slide;  // where the strip is seen
-        const double s1e = i + 1 < strips ? s1 + overlap : s1;
+    // Device pixels per unit and offset across the flow (a) and along it (b), when each runs
+    // along a device axis.
+    cairo_matrix_t md;
+    cairo_get_matrix(cr, &md);
+    double sa = 0, oa = 0, sbb = 0, ob = 0;
+    if (md.xy == 0 && md.yx == 0) {
+        sa = md.xx, oa = md.x0, sbb = md.yy, ob = md.y0;
+    } else if (md.xx == 0 && md.yy == 0) {
+        sa = md.yx, oa = md.y0, sbb = md.xy, ob = md.x0;
+    }
+    const bool aligned = sa != 0 && sbb != 0;
+    // The strip seen between s0 and s1 (filled on to s1e). When the axes are the device's, its
+    // ends are whole device rows: it is filled as the rectangle of whole pixel columns inside
+    // both its ends' sides (the compositor's fast path for a scaled picture) and the slivers
+    // beside it.
+    auto fillStrip = [&](double s0, double s1, double s1e) {
         const auto a0 = sides(s0), a1 = sides(s1e), am = sides((s0 + s1) / 2);
-        cairo_new_path(cr);
-        cairo_move_to(cr, a0.first, s0);
-        cairo_line_to(cr, a0.second, s0);
-        cairo_line_to(cr, a1.second, s1e);
-        cairo_line_to(cr, a1.first, s1e);
-        cairo_close_path(cr);
         const double sx = (am.second - am.first) / v.width();
         cairo_matrix_t strip;
         cairo_matrix_init(&strip, sx, 0, 0, 1, am.first - v.minX() * sx, -slide);
         const cairo_matrix_t map = thenApply(toFlow, strip);
+        double in0 = 0, in1 = 0;  // the inner columns, across the flow
+        if (aligned) {
+            const double lo = std::max(a0.first, a1.first), hi = std::min(a0.second, a1.second);
+            const double d0 = sa * lo + oa, d1 = sa * hi + oa;
+            const double p0 = std::ceil(std::min(d0, d1) - 1e-9),
+                         p1 = std::floor(std::max(d0, d1) + 1e-9);
+            in0 = std::min((p0 - oa) / sa, (p1 - oa) / sa);
+            in1 = std::max((p0 - oa) / sa, (p1 - oa) / sa);
+        }
+        if (!aligned || !(in1 > in0)) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, a0.first, s0);
+            cairo_line_to(cr, a0.second, s0);
+            cairo_line_to(cr, a1.second, s1e);
+            cairo_line_to(cr, a1.first, s1e);
+            cairo_close_path(cr);
+            f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+            return;
+        }
+        cairo_new_path(cr);
+        cairo_rectangle(cr, in0, s0, in1 - in0, s1e - s0);
         f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+        if (std::min(a0.first, a1.first) < in0) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, a0.first, s0);
+            cairo_line_to(cr, in0, s0);
+            cairo_line_to(cr, in0, s1e);
+            cairo_line_to(cr, a1.first, s1e);
+            cairo_close_path(cr);
+            f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+        }
+        if (std::max(a0.second, a1.second) > in1) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, in1, s0);
+            cairo_line_to(cr, a0.second, s0);
+            cairo_line_to(cr, a1.second, s1e);
+            cairo_line_to(cr, in1, s1e);
+            cairo_close_path(cr);
+            f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+        }
+    };
+    const double seenFrom = from - slide, seenTo = to - slide;  // where the content is seen
+    if (aligned) {
+        // Strip ends at whole device rows.
+        const double end = sbb * seenTo + ob;
+        double s0 = seenFrom, d0 = sbb * seenFrom + ob;
+        for (int i = 1; i <= strips; ++i) {
+            double s1 = seenTo, d1 = end;
+            if (i < strips) {
+                d1 = std::round(sbb * (seenFrom + (seenTo - seenFrom) * i / strips) + ob);
+                if ((d1 - d0) * sbb <= 0 || (end - d1) * sbb <= 0) continue;
+                s1 = (d1 - ob) / sbb;
+            }
+            fillStrip(s0, s1, s1);
+            s0 = s1;
+            d0 = d1;
+        }
+    } else {
+        const double overlap = 1 / dev;
+        for (int i = 0; i < strips; ++i) {
+            const double s0 = seenFrom + (seenTo - seenFrom) * i / strips,
+                         s1 = seenFrom + (seenTo - seenFrom) * (i + 1) / strips;
+            fillStrip(s0, s1, i + 1 < strips ? s1 + overlap : s1);
+        }
     }
     cairo_restore(cr);
 }
+
+// The layer's content drawn apart, as cairo_push_group would draw it (the device area inside the
+// clip, at the same pixels), onto a canvas whose pixels come back to the frame pool afterwards:
+// a group is a fresh allocation each frame, its megabytes of pages faulted in anew. Sets
+// `pattern` to the picture placed as a popped group's is. Null (nothing drawn) unless the
+// transform is an upright scale onto an image without a device offset.
+std::unique_ptr<Canvas> drawContentApart(Ctx& ctx, const Layer& model, const Layer& l,
+                                         cairo_pattern_t*& pattern) {
+    cairo_t* cr = ctx.cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return nullptr;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (offsetX != 0 || offsetY != 0) return nullptr;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const int px0 = std::max(0, int(std::floor(x0 * m.xx + m.x0)));
+    const int py0 = std::max(0, int(std::floor(y0 * m.yy + m.y0)));
+    const int px1 =
+        std::min(cairo_image_surface_get_width(target), int(std::ceil(x1 * m.xx + m.x0)));
+    const int py1 =
+        std::min(cairo_image_surface_get_height(target), int(std::ceil(y1 * m.yy + m.y0)));
+    if (px1 <= px0 || py1 <= py0) return nullptr;
+    const double s = ctx.canvas.scale();
+    auto canvas = std::make_unique<Canvas>(Size{(px1 - px0) / s, (py1 - py0) / s}, false, s);
+    if (canvas->pixelWidth() != px1 - px0 || canvas->pixelHeight() != py1 - py0) return nullptr;
+    auto* apart = static_cast<cairo_t*>(canvas->nativeHandle());
+    cairo_matrix_t shifted = m;
+    shifted.x0 -= px0;
+    shifted.y0 -= py0;
+    cairo_set_matrix(apart, &shifted);
+    Ctx inner{*canvas, apart, ctx.presentation};
+    drawContent(inner, model, l);
+    cairo_surface_flush(cairo_get_target(apart));
+    pattern = cairo_pattern_create_for_surface(cairo_get_target(apart));
+    cairo_pattern_set_matrix(pattern, &shifted);
+    return canvas;
+}
+
 void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
                     const Layer::TransitionState& st) {
     cairo_t* cr = ctx.cr;
@@ -1056,8 +1279,9 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
                         type == TransitionType::Reveal;
     const bool flip = t.isFlip();
     const bool direct = upright && (type == TransitionType::CurlUp || slides);
-    Faces f{cr, b, nullptr, 1, nullptr, {}};
+    Faces f{cr, b, nullptr, 1, false, nullptr, {}};
     cairo_surface_t* freshPicture = nullptr;
+    std::unique_ptr<Canvas> apart;  // holds the pixels of `fresh` when drawn apart
     if (flip && p < 0.5) {
         // The first half shows only the old face.
     } else if (const auto& pic = t.newSnapshot();
@@ -1079,7 +1303,7 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
         newAt = {std::round(newAt.x * m.xx) / m.xx, std::round(newAt.y * m.yy) / m.yy};
         if (type == TransitionType::Push) oldAt = {newAt.x - entry.x, newAt.y - entry.y};
         f.drawFresh = [&] { drawContent(ctx, model, l); };
-    } else {
+    } else if (!(apart = drawContentApart(ctx, model, l, f.fresh))) {
         cairo_push_group(cr);
         drawContent(ctx, model, l);
         f.fresh = cairo_pop_group(cr);
@@ -1092,6 +1316,7 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
             reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.data())), CAIRO_FORMAT_ARGB32,
             bm.width(), bm.height(), bm.stride());
         f.oldScale = b.width() > 0 ? bm.width() / b.width() : 1;
+        f.oldOpaque = t.snapshotIsOpaque();
     }
 
     cairo_save(cr);
@@ -1138,6 +1363,12 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     cairo_restore(cr);
 
     if (f.fresh) cairo_pattern_destroy(f.fresh);
+    if (apart) {
+        // Finished before its pixels go back to the pool: a group or recording target takes
+        // its own copy.
+        cairo_surface_finish(cairo_get_target(static_cast<cairo_t*>(apart->nativeHandle())));
+        apart->takeImage();
+    }
     if (freshPicture) {
         cairo_surface_finish(freshPicture);
         cairo_surface_destroy(freshPicture);
@@ -1372,6 +1603,61 @@ ImagePtr Renderer::renderStack(const std::vector<const Layer*>& layers, Size siz
     });
 }
 
+namespace {
+
+// Whether the first thing drawn of the tree under `top` (placed on the screen by its own
+// frame) is an opaque fill over every one of `areas` (device pixels at `scale`): the layers on
+// the way to it, each the first drawn of its siblings, paint nothing of their own (a drawing
+// kept as empty counts as nothing), and neither turn, fade, mask, shadow nor animate. Then what
+// the areas held before cannot show.
+bool opensWithOpaqueFill(const Layer& top, const std::vector<Rect>& areas, double scale) {
+    const Layer* l = &top;
+    Point origin{0, 0};  // where the superlayer's bounds origin is on the screen
+    Rect clip{-1e9, -1e9, 2e9, 2e9};
+    for (int depth = 0; l && depth < 32; ++depth) {
+        if (l->hasAnimations() || l->isHidden() || l->opacity() < 1 || l->mask() ||
+            !l->transform().isIdentity() || l->shadowOpacity() > 0 || l->className() != "Layer")
+            return false;
+        const Rect b = l->bounds();
+        const Point at{origin.x + l->position().x - l->anchorPoint().x * b.width(),
+                       origin.y + l->position().y - l->anchorPoint().y * b.height()};
+        const Rect shown{at.x, at.y, b.width(), b.height()};
+        if (l->backgroundColor().a >= 1 && l->cornerRadius() <= 0) {
+            const Rect cover = shown.intersection(clip);
+            if (cover.isNull()) return false;
+            for (const Rect& r : areas)
+                if (r.minX() < cover.minX() * scale || r.minY() < cover.minY() * scale ||
+                    r.maxX() > cover.maxX() * scale || r.maxY() > cover.maxY() * scale)
+                    return false;
+            return true;
+        }
+        if (!l->backgroundColor().isClear() || l->contents() ||
+            !l->sublayerTransform().isIdentity())
+            return false;
+        if (l->hasDrawHook()) {
+            // Its draw() painted nothing last time, at this scale and pixel phase, and was not
+            // asked to draw again.
+            const double dx = at.x * scale, dy = at.y * scale;
+            const Point phase{dx - std::floor(dx + 1e-9), dy - std::floor(dy + 1e-9)};
+            const Layer::DrawnContent* kept = l->drawnContent(scale, phase);
+            if (!kept || kept->pixels) return false;
+        }
+        if (l->masksToBounds()) {
+            if (l->cornerRadius() > 0) return false;
+            clip = clip.intersection(shown);
+            if (clip.isNull()) return false;
+        }
+        const Layer* first = nullptr;  // drawn first: the earliest of the lowest zPosition
+        for (const auto& sub : l->sublayers())
+            if (sub && (!first || sub->zPosition() < first->zPosition())) first = sub.get();
+        origin = {at.x - b.minX(), at.y - b.minY()};
+        l = first;
+    }
+    return false;
+}
+
+}  // namespace
+
 void Renderer::renderStackInto(Bitmap& frame, const std::vector<const Layer*>& layers, Size size,
                                const std::vector<Rect>& pixelAreas, const Options& options) {
     const double scale = options.scale > 0 ? options.scale : 1;
@@ -1387,17 +1673,22 @@ void Renderer::renderStackInto(Bitmap& frame, const std::vector<const Layer*>& l
     auto* cr = static_cast<cairo_t*>(canvas->nativeHandle());
     cairo_save(cr);
     cairo_new_path(cr);
+    std::vector<Rect> drawn;
     for (const Rect& r : areas) {
         const Rect px = r.integral().intersection({0, 0, double(w), double(h)});
-        if (!px.isNull() && !px.isEmpty())
-            cairo_rectangle(cr, px.minX(), px.minY(), px.width(), px.height());
+        if (px.isNull() || px.isEmpty()) continue;
+        cairo_rectangle(cr, px.minX(), px.minY(), px.width(), px.height());
+        drawn.push_back(px);
     }
     cairo_clip(cr);
-    // The areas start as renderStack's canvas does: black when opaque, clear otherwise.
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, 0, 0, 0, options.opaque ? 1 : 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // The areas start as renderStack's canvas does: black when opaque, clear otherwise (unless
+    // the first thing drawn covers them with an opaque fill anyway).
+    if (layers.empty() || !layers[0] || !opensWithOpaqueFill(*layers[0], drawn, scale)) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 0, 0, 0, options.opaque ? 1 : 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     cairo_scale(cr, scale, scale);
     Ctx ctx{*canvas, cr, options.presentation};
     for (const Layer* layer : layers)

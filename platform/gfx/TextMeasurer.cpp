@@ -35,6 +35,37 @@ PangoContext* context() {
     return ctx;
 }
 
+namespace {
+std::unordered_map<std::string, PangoLayout*>& shapedLayouts() {
+    static auto* layouts = new std::unordered_map<std::string, PangoLayout*>;
+    return *layouts;
+}
+std::string shapedKey(const Font& font, const std::string& utf8) {
+    std::string key = font.pangoDescription();
+    key += '\x01';
+    key += utf8;
+    return key;
+}
+}  // namespace
+
+void keepShaped(const Font& font, const std::string& utf8, PangoLayout* layout) {
+    constexpr std::size_t kKept = 512;  // about a few screens of labels
+    auto& layouts = shapedLayouts();
+    if (layouts.size() >= kKept) {
+        for (auto& [key, kept] : layouts) g_object_unref(kept);
+        layouts.clear();
+    }
+    auto [it, added] = layouts.emplace(shapedKey(font, utf8), layout);
+    if (!added) return;
+    g_object_ref(layout);
+}
+
+PangoLayout* shaped(const Font& font, const std::string& utf8) {
+    auto& layouts = shapedLayouts();
+    auto it = layouts.find(shapedKey(font, utf8));
+    return it == layouts.end() ? nullptr : PANGO_LAYOUT(g_object_ref(it->second));
+}
+
 PangoFontDescription* newFontDescription(const Font& font) {
     PangoFontDescription* d = pango_font_description_new();
     std::string families = font.installedFamily();
@@ -130,6 +161,7 @@ class PangoMeasurer : public TextMeasurer {
         } while (pango_layout_iter_next_cluster(it));
         pango_layout_iter_free(it);
         pango_font_description_free(d);
+        pango::keepShaped(font, utf8, layout);
         g_object_unref(layout);
         for (size_t i = 0; i < text.size(); ++i)
             if (text[i] == u'\n' || text[i] == u'\r' || text[i] == u'\t') out[i] = 0;

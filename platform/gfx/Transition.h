@@ -80,7 +80,9 @@ class Transition : public Animation {
     // The old content: the layer's content over its bounds (Renderer::renderContent), null until
     // the transition is added (or when the layer showed nothing).
     const std::shared_ptr<const Image>& snapshot() const { return snapshot_; }
-    void setSnapshot(std::shared_ptr<const Image> image) { snapshot_ = std::move(image); }
+    void setSnapshot(std::shared_ptr<const Image> image);
+    // Whether every pixel of the snapshot is opaque (what it covers cannot show through).
+    bool snapshotIsOpaque() const { return snapshotOpaque_; }
     // The new content pictured when the change was made (Renderer::renderContent), shown in place
     // of drawing it live; null when it is drawn live each frame.
     const std::shared_ptr<const Image>& newSnapshot() const { return newSnapshot_; }
@@ -90,6 +92,7 @@ class Transition : public Animation {
     void willStart(const Layer& layer) override;
     void didStop() override {
         snapshot_.reset();
+        snapshotOpaque_ = false;
         newSnapshot_.reset();
     }
 
@@ -103,6 +106,7 @@ class Transition : public Animation {
     double startProgress_ = 0;
     double endProgress_ = 1;
     std::shared_ptr<const Image> snapshot_;
+    bool snapshotOpaque_ = false;
     std::shared_ptr<const Image> newSnapshot_;
 };
 

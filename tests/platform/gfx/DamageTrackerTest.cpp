@@ -257,4 +257,64 @@ TEST_F(DamageTrackerTest, ALayerTurnedInPerspectiveIsDamagedWhereItIsSeen) {
     drawAndCompare(update());
 }
 
+// Areas start black unless the first thing drawn fills them opaquely; what the kept frame held
+// there before never shows.
+TEST_F(DamageTrackerTest, WhatTheFrameHeldShowsNowhereTheFirstFillLeavesOpen) {
+    const Rect screen{0, 0, 400, 300};
+    auto emptyDrawing = [](Canvas&, const Rect&) {};
+    auto inkedDrawing = [](Canvas& c, const Rect&) {
+        c.setFillColor(Color::black());
+        c.fillRect({10, 10, 20, 20});
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<Layer>()> make;
+    };
+    const Case cases[] = {
+        {"an opaque screen", [&] { return box(screen, Color::white()); }},
+        {"an opaque screen under a layer that draws nothing",
+         [&] {
+             auto top = box(screen, Color::clear());
+             top->setDrawHook(emptyDrawing);
+             top->addSublayer(box(screen, Color::white()));
+             return top;
+         }},
+        {"an opaque screen under a layer that draws",
+         [&] {
+             auto top = box(screen, Color::clear());
+             top->setDrawHook(inkedDrawing);
+             top->addSublayer(box(screen, Color::white()));
+             return top;
+         }},
+        {"an opaque half under a clear screen",
+         [&] {
+             auto top = box(screen, Color::clear());
+             top->addSublayer(box({0, 0, 200, 300}, Color::white()));
+             return top;
+         }},
+        {"a screen moved aside", [&] { return box(screen.offsetBy(50, 0), Color::white()); }},
+        {"a screen half faded",
+         [&] {
+             auto top = box(screen, Color::white());
+             top->setOpacity(0.5);
+             return top;
+         }},
+        {"a screen with round corners",
+         [&] {
+             auto top = box(screen, Color::white());
+             top->setCornerRadius(30);
+             return top;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root = c.make();
+        // Twice: the second time, the kept drawings of the first are known.
+        for (int pass = 0; pass < 2; ++pass) {
+            frame = Bitmap(800, 600, {}, 0xffff0000u);  // red, left from an earlier frame
+            drawAndCompare({Rect{0, 0, 800, 600}});
+        }
+    }
+}
+
 }  // namespace

@@ -148,6 +148,17 @@ TEST_F(TransitionRenderTest, EachKindShowsOldThenBothThenNew) {
     }
 }
 
+TEST_F(TransitionRenderTest, ACurlingPageThatLetsLightThroughShowsThePageBeneathItsFlatPart) {
+    page->setBackgroundColor(Color::red().withAlpha(0.5));
+    turn(Transition(TransitionType::CurlUp));
+    base::RunLoop::main().runFor(0.5);
+    auto img = Renderer::render(*root, 1);
+    ASSERT_TRUE(img);
+    // Half red over the blue page beneath, not over the white behind both.
+    const Color got = at(img, {3, 3});
+    EXPECT_TRUE(looksLike(got, {0.5, 0, 0.5, 1})) << got.r << " " << got.g << " " << got.b;
+}
+
 TEST_F(TransitionRenderTest, AGeniePullsTheContentIntoItsRectangle) {
     // The rectangle sits above the page's right end (root coordinates); the page goes in
     // through its bottom edge.
