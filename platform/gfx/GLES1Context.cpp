@@ -4,12 +4,11 @@
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
+
+#include "base/HeapReuse.h"
 
 namespace gfx {
 
@@ -25,14 +24,8 @@ namespace {
 // buffers, from the heap at every frame and frees them at the frame's end. By default the C
 // library gives the freed top of the heap back to the system each time and the next frame
 // faults it in again page by page: more than half of a frame of a few thousand particles.
-// Freed memory up to 64 MB is kept for reuse instead, and blocks up to 32 MB come from the heap.
-void keepRendererMemory() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    });
-}
+// Freed memory up to 64 MB is kept for reuse instead.
+constexpr std::size_t kRendererMemory = std::size_t(64) << 20;
 
 // The software renderer builds machine code for each kind of drawing the first time it meets it
 // (and sets up its compiler the first time in the process): tens of milliseconds that would
@@ -63,7 +56,7 @@ std::unique_ptr<GLES1Context> GLES1Context::create(int width, int height, std::s
         return nullptr;
     };
     if (width <= 0 || height <= 0) return fail("empty size");
-    keepRendererMemory();
+    base::keepFreedMemory(kRendererMemory);
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     EGLDisplay display =
