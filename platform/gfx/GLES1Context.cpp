@@ -44,6 +44,8 @@ void warmUp() {
     glDrawArrays(GL_POINTS, 0, 3);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);  // the defaults, not the arrays above
+    glColorPointer(4, GL_FLOAT, 0, nullptr);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();
 }
