@@ -1,10 +1,13 @@
 // Particle frames per second: one ParticleEmitter3D drawn with OpenGL ES 1.1 into a 480 x 480
 // off-screen frame on Mesa's software renderer, held to one core (LP_NUM_THREADS=0: llvmpipe
 // rasterises on the calling thread). The argument is the emission rate; with a 2-second life the
-// live count settles at about twice the rate. The counter "fps" is frames a second, update, fill
-// and draw included; 60 keeps up with the screen. "median_ms" and "worst_ms" are the median and
-// the slowest single frame, and "worst_per_budget" the slowest frame over a 60 Hz frame's
-// 16.7 ms (at most 1 keeps every frame on time).
+// live count settles at about twice the rate. A frame is what a reward screen does each time:
+// clear, drawSelf (update, fill and draw) and wait for the pixels. The counter "fps" is frames a
+// second once the count has settled; 60 keeps up with the screen. "median_ms" is the median of
+// those settled frames. "worst_ms" is the slowest single frame from the emitter's very first one
+// on (its buffers are made and the count grows while it settles, so those frames count too; the
+// context is made before), and "worst_per_budget" that frame over a 60 Hz frame's 16.7 ms (at
+// most 1 keeps every frame on time).
 
 #include <benchmark/benchmark.h>
 
@@ -49,27 +52,27 @@ void BM_ParticleFrames(benchmark::State& state) {
     s.particleSize = 6;
     auto emitter = ParticleEmitter3D::initWithSettings(s);
     emitter->startEmitting();
-    // Warm up to the settled particle count.
-    for (int i = 0; i < 150; ++i) {
-        emitter->drawSelf();
-        clock.advance(1.0 / 60);
-    }
-    std::vector<double> frames;
-    for (auto _ : state) {
+    // One whole frame, in milliseconds.
+    auto frame = [&] {
         const auto start = std::chrono::steady_clock::now();
         glClear(GL_COLOR_BUFFER_BIT);
         emitter->drawSelf();
         glFinish();
-        frames.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
         clock.advance(1.0 / 60);
-    }
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    // The frames up to the settled particle count.
+    double worst = 0;
+    for (int i = 0; i < 150; ++i) worst = std::max(worst, frame());
+    std::vector<double> frames;
+    for (auto _ : state) frames.push_back(frame());
     std::sort(frames.begin(), frames.end());
     if (!frames.empty()) {
+        worst = std::max(worst, frames.back());
         state.counters["median_ms"] = frames[frames.size() / 2];
-        state.counters["worst_ms"] = frames.back();
-        state.counters["worst_per_budget"] = frames.back() / (1000.0 / 60);
+        state.counters["worst_ms"] = worst;
+        state.counters["worst_per_budget"] = worst / (1000.0 / 60);
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/FileManager.h"
+#include "base/HeapReuse.h"
 #include "base/PlistNode.h"
 #include "base/detail/LargeArray.h"
 #include "base/detail/Utf8.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr int kMaxDepth = 512;
 constexpr const char* kRootKey = "root";
+constexpr std::size_t kLargeArchive = std::size_t(1) << 20;
+constexpr std::size_t kTreeBytesPerByte = 4;
 
 // ---- the class registry ----
 
@@ -686,6 +689,9 @@ Value unarchive(const std::uint8_t* data, std::size_t size, std::string* error) 
         return Value();
     };
     if (size == 0) return fail("empty archive");
+    // The tree read from a large archive takes a few times its size of small blocks; when it is
+    // freed, the heap keeps them for the next one instead of faulting them in again.
+    if (size >= kLargeArchive) keepFreedMemory(kTreeBytesPerByte * size);
     // The binary form is read in place; the XML form is read by libplist and turned into the
     // binary form first.
     Bytes converted;
@@ -751,10 +757,10 @@ bool KeyedArchive::archiveRootObject_toFile(const Value& root, std::string_view 
 
 namespace {
 
-// The whole file read straight into a buffer of its size, with no zero-fill and no second copy.
-// False when it cannot be opened or read (the caller then reads it the ordinary way for the
-// error).
-bool readWholeFile(std::string_view path, std::unique_ptr<std::uint8_t[]>& out, std::size_t* size) {
+// The whole file read straight into a buffer of its size, with no zero-fill and no second copy
+// (a large one in a mapping of its own, see LargeArray). False when it cannot be opened or read
+// (the caller then reads it the ordinary way for the error).
+bool readWholeFile(std::string_view path, detail::LargeArray<std::uint8_t>& out) {
     const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -762,17 +768,11 @@ bool readWholeFile(std::string_view path, std::unique_ptr<std::uint8_t[]>& out, 
         ::close(fd);
         return false;
     }
-    std::size_t capacity = std::size_t(st.st_size) + 1;  // one more byte tells that it ended
-    out = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    out.resizeForOverwrite(std::size_t(st.st_size) + 1);  // one more byte tells that it ended
     std::size_t got = 0;
     for (;;) {
-        if (got == capacity) {  // grown since it was measured
-            auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
-            std::memcpy(larger.get(), out.get(), got);
-            out = std::move(larger);
-            capacity *= 2;
-        }
-        const ssize_t n = ::read(fd, out.get() + got, capacity - got);
+        if (got == out.size()) out.resizeForOverwrite(2 * got);  // grown since it was measured
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
@@ -782,16 +782,15 @@ bool readWholeFile(std::string_view path, std::unique_ptr<std::uint8_t[]>& out, 
         got += std::size_t(n);
     }
     ::close(fd);
-    *size = got;
+    out.resizeForOverwrite(got);
     return true;
 }
 
 }  // namespace
 
 Value KeyedArchive::unarchiveObjectWithFile(std::string_view path, std::string* error) {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
-    if (readWholeFile(path, bytes, &size)) return unarchive(bytes.get(), size, error);
+    detail::LargeArray<std::uint8_t> bytes;
+    if (readWholeFile(path, bytes)) return unarchive(bytes.data(), bytes.size(), error);
     FileError fileError;
     auto text = FileManager::readText(path, &fileError);
     if (!text) {

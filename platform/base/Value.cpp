@@ -88,25 +88,51 @@ struct Value::DictionaryStorage : Heap {
         entries = std::move(unique);
         rebuildIndex();
     }
+    // Takes the list itself when it holds no nil and no key twice (as nearly every list given
+    // to Value::dictionary does), so that its entries are not copied into a second vector.
+    // Otherwise leaves it as it was and answers false.
+    bool adoptIfDistinct(std::vector<Entry>& list) {
+        for (const auto& entry : list)
+            if (entry.second.isNil()) return false;
+        if (list.size() < kIndexFrom) {
+            for (std::size_t i = 1; i < list.size(); ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (list[i].first == list[j].first) return false;
+            entries = std::move(list);
+            return true;
+        }
+        entries = std::move(list);
+        if (rebuildIndex()) return true;
+        list = std::move(entries);
+        clear();
+        return false;
+    }
 
   private:
-    void place(std::size_t position) {
+    // False when an entry of the same key is placed already.
+    bool place(std::size_t position) {
         const std::size_t mask = slots.size() - 1;
-        std::size_t i = hash(entries[position].first) & mask;
-        while (slots[i] != 0) i = (i + 1) & mask;
+        const std::string& key = entries[position].first;
+        std::size_t i = hash(key) & mask;
+        for (; slots[i] != 0; i = (i + 1) & mask)
+            if (entries[slots[i] - 1].first == key) return false;
         slots[i] = std::uint32_t(position + 1);
+        return true;
     }
-    void rebuildIndex() {
+    // False when two entries have the same key.
+    bool rebuildIndex() {
         slots.clear();
         if (entries.size() < kIndexFrom) {
             slots.shrink_to_fit();
-            return;
+            return true;
         }
         // At most half full, so that probe runs stay short.
         std::size_t size = 16;
         while (size < entries.size() * 2) size *= 2;
         slots.assign(size, 0);
-        for (std::size_t i = 0; i < entries.size(); ++i) place(i);
+        bool distinct = true;
+        for (std::size_t i = 0; i < entries.size(); ++i) distinct = place(i) && distinct;
+        return distinct;
     }
 };
 
@@ -278,6 +304,9 @@ Value Value::dictionary(std::initializer_list<Entry> entries) {
 Value Value::dictionary(std::vector<Entry> entries) {
     Value v(Kind::Dictionary, new DictionaryStorage);
     auto& storage = v.dictionaryStorage();
+    if (storage.adoptIfDistinct(entries)) return v;
+    // A nil value leaves its key out; a later entry of the same key replaces the earlier one's
+    // value in that one's place.
     storage.entries.reserve(entries.size());
     for (auto& [key, value] : entries)
         if (!value.isNil()) storage.set(key, std::move(value));

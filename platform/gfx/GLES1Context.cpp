@@ -4,12 +4,11 @@
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
+
+#include "base/HeapReuse.h"
 
 namespace gfx {
 
@@ -25,13 +24,30 @@ namespace {
 // buffers, from the heap at every frame and frees them at the frame's end. By default the C
 // library gives the freed top of the heap back to the system each time and the next frame
 // faults it in again page by page: more than half of a frame of a few thousand particles.
-// Freed memory up to 64 MB is kept for reuse instead, and blocks up to 32 MB come from the heap.
-void keepRendererMemory() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    });
+// Freed memory up to 64 MB is kept for reuse instead.
+constexpr std::size_t kRendererMemory = std::size_t(64) << 20;
+
+// The software renderer builds machine code for each kind of drawing the first time it meets it
+// (and sets up its compiler the first time in the process): tens of milliseconds that would
+// otherwise fall into an effect's first frame. A new context draws once, off the frame, what
+// the fixed-function effects draw (coloured triangles, lines and points from client arrays),
+// then clears what it drew and leaves every state as it was.
+void warmUp() {
+    const GLfloat vertices[] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
+    const GLfloat colors[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glColorPointer(4, GL_FLOAT, 0, colors);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_LINES, 0, 2);
+    glDrawArrays(GL_POINTS, 0, 3);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);  // the defaults, not the arrays above
+    glColorPointer(4, GL_FLOAT, 0, nullptr);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
 }
 
 }  // namespace
@@ -42,7 +58,7 @@ std::unique_ptr<GLES1Context> GLES1Context::create(int width, int height, std::s
         return nullptr;
     };
     if (width <= 0 || height <= 0) return fail("empty size");
-    keepRendererMemory();
+    base::keepFreedMemory(kRendererMemory);
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     EGLDisplay display =
@@ -79,6 +95,19 @@ std::unique_ptr<GLES1Context> GLES1Context::create(int width, int height, std::s
     if (surface == EGL_NO_SURFACE) {
         eglDestroyContext(display, context);
         return fail("no off-screen surface");
+    }
+    {
+        const EGLDisplay oldDisplay = eglGetCurrentDisplay();
+        const EGLContext oldContext = eglGetCurrentContext();
+        const EGLSurface oldDraw = eglGetCurrentSurface(EGL_DRAW);
+        const EGLSurface oldRead = eglGetCurrentSurface(EGL_READ);
+        if (eglMakeCurrent(display, surface, surface, context)) {
+            warmUp();
+            if (oldContext != EGL_NO_CONTEXT)
+                eglMakeCurrent(oldDisplay, oldDraw, oldRead, oldContext);
+            else
+                eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
     }
     std::unique_ptr<GLES1Context> result(new GLES1Context());
     result->handles_ = std::make_unique<Handles>(Handles{display, context, surface});

@@ -147,7 +147,8 @@ TEST_F(KeyedArchiveTest, ValueTreeRoundTrip) {
 
 TEST_F(KeyedArchiveTest, LargeTreesRoundTripThroughFiles) {
     // Past 255 and 65,535 objects references and offsets take two and four bytes, and
-    // containers past 14 items carry their count after the marker.
+    // containers past 14 items carry their count after the marker. Past a megabyte the file is
+    // read into a mapping of its own.
     Value pages = Value::array();
     for (int i = 0; i < 12'000; ++i) {
         pages.append(Value::dictionary({{"id", "page" + std::to_string(i)},
@@ -156,12 +157,14 @@ TEST_F(KeyedArchiveTest, LargeTreesRoundTripThroughFiles) {
     }
     Value course = Value::dictionary({{"pages", pages}, {"kinds", Value::array({0, 1, 9})}});
     for (int i = 0; i < 20; ++i) course.set("key" + std::to_string(i), Value::array({i, "x"}));
+    course.set("notes", std::string(std::size_t(1) << 20, 'n'));
     const std::string path = root_ + "/Documents/courses/big.course";
     std::string error;
     ASSERT_TRUE(KeyedArchive::archiveRootObject_toFile(course, path, &error)) << error;
     EXPECT_EQ(KeyedArchive::unarchiveObjectWithFile(path, &error), course) << error;
     auto onDisk = base::FileManager::readFile(path);
     ASSERT_TRUE(onDisk);
+    EXPECT_GT(onDisk->size(), std::size_t(1) << 20);
     EXPECT_EQ(*onDisk, KeyedArchive::archivedDataWithRootObject(course));
 }
 

@@ -124,6 +124,39 @@ TEST(ValueTest, DictionaryKeepsInsertionOrderThroughUpdatesAndRemovals) {
     EXPECT_FALSE(d.has("k5"));
 }
 
+// A list of entries becomes a dictionary as setting them one by one would make it: a nil value
+// leaves its key out and a key given twice keeps its first place with the last value; small
+// lists and indexed ones alike.
+TEST(ValueTest, DictionaryFromAListOfEntries) {
+    for (const int count : {3, 20}) {
+        std::vector<Value::Entry> plain, doubled, withNil;
+        for (int i = 0; i < count; ++i) {
+            plain.emplace_back("k" + std::to_string(i), i);
+            doubled.emplace_back("k" + std::to_string(i), i);
+            withNil.emplace_back("k" + std::to_string(i), i == 1 ? Value() : Value(i));
+        }
+        doubled.emplace_back("k1", "again");
+        std::vector<std::string> keys;
+        for (auto& [key, value] : plain) keys.push_back(key);
+
+        const Value a = Value::dictionary(plain);
+        EXPECT_EQ(a.keys(), keys) << count;
+        EXPECT_EQ(a["k2"], Value(2)) << count;
+
+        const Value b = Value::dictionary(doubled);
+        EXPECT_EQ(b.keys(), keys) << count;
+        EXPECT_EQ(b["k1"], Value("again")) << count;
+        EXPECT_EQ(b[std::string("k") + std::to_string(count - 1)], Value(count - 1)) << count;
+
+        Value c = Value::dictionary(withNil);
+        EXPECT_FALSE(c.has("k1")) << count;
+        EXPECT_EQ(c.count(), std::size_t(count - 1)) << count;
+        c.set("k1", 1);  // the index still places new keys
+        EXPECT_EQ(c.keys().back(), "k1") << count;
+        EXPECT_EQ(c["k0"], Value(0)) << count;
+    }
+}
+
 TEST(ValueTest, ArrayEditing) {
     Value a = Value::array({1, 2, 3});
     a.insert(0, 0);

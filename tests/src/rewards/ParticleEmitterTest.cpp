@@ -170,6 +170,23 @@ TEST_F(ParticleEmitterTest, AFrameIsDrawnForRealOffScreen) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
+// A new context draws once while it is made (so that the renderer's first-use work is done
+// then): the context current before stays current, and the new one starts with nothing drawn.
+TEST_F(ParticleEmitterTest, MakingAContextLeavesTheCurrentOneAndDrawsNothing) {
+    auto first = gfx::GLES1Context::create(8, 8);
+    ASSERT_TRUE(first && first->makeCurrent());
+    auto second = gfx::GLES1Context::create(8, 8);
+    ASSERT_TRUE(second);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(first->readPixels().pixel(4, 4), gfx::Color(1, 0, 0, 1));
+    ASSERT_TRUE(second->makeCurrent());
+    EXPECT_EQ(second->readPixels().pixel(4, 4), gfx::Color(0, 0, 0, 0));
+    // Its state is the default one: nothing left enabled by the warm-up draw.
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+}
+
 // Squares and discs are drawn all at once; the frame must be the one drawing every particle's
 // strip or fan on its own gives, also past the first 65,536 vertices.
 TEST_F(ParticleEmitterTest, SquaresAndDiscsDrawnTogetherMatchEachDrawnAlone) {
