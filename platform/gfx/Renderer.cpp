@@ -510,6 +510,20 @@ cairo_matrix_t thenApply(const cairo_matrix_t& first, const cairo_matrix_t& seco
 // and the scale changes by the same step in each; a strip is then filled as the rectangle of
 // whole pixel rows that all its columns cover (the compositor's fast path for a scaled
 // picture) and the two slivers above and below it, instead of as one slanted shape.
+// How the current matrix of `cr` maps two worked-out axes to device pixels when each runs along
+// a device axis: pixels per unit and offset along the first (a) and the second (b). All 0 when the
+// matrix turns or shears them.
+struct DeviceAxes {
+    double sa = 0, oa = 0, sb = 0, ob = 0;
+};
+DeviceAxes deviceAxes(cairo_t* cr) {
+    cairo_matrix_t md;
+    cairo_get_matrix(cr, &md);
+    if (md.xy == 0 && md.yx == 0) return {md.xx, md.x0, md.yy, md.y0};
+    if (md.xx == 0 && md.yy == 0) return {md.yx, md.y0, md.xy, md.x0};
+    return {};
+}
+
 void drawFlip(const Faces& f, double p, bool vertical, double sign) {
     cairo_t* cr = f.cr;
     const bool oldFace = p < 0.5;
@@ -587,14 +601,8 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
     };
     // Device pixels per unit and offset along the worked-out x (a) and y (b), when each runs
     // along a device axis the same way.
-    cairo_matrix_t md;
-    cairo_get_matrix(cr, &md);
-    double sa = 0, oa = 0, sbb = 0, ob = 0;
-    if (md.xy == 0 && md.yx == 0) {
-        sa = md.xx, oa = md.x0, sbb = md.yy, ob = md.y0;
-    } else if (md.xx == 0 && md.yy == 0) {
-        sa = md.yx, oa = md.y0, sbb = md.xy, ob = md.x0;
-    }
+    const DeviceAxes axes = deviceAxes(cr);
+    const double sa = axes.sa, oa = axes.oa, sbb = axes.sb, ob = axes.ob;
     if (sa > 0 && sbb > 0) {
         // Strip ends at whole device pixels, at about equal steps of the scale; the column of
         // the face seen at each end is the exact inverse of x = X c scaleAt(X).
@@ -1129,14 +1137,8 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
     cairo_transform(cr, &toLayer);
     // Device pixels per unit and offset across the flow (a) and along it (b), when each runs
     // along a device axis.
-    cairo_matrix_t md;
-    cairo_get_matrix(cr, &md);
-    double sa = 0, oa = 0, sbb = 0, ob = 0;
-    if (md.xy == 0 && md.yx == 0) {
-        sa = md.xx, oa = md.x0, sbb = md.yy, ob = md.y0;
-    } else if (md.xx == 0 && md.yy == 0) {
-        sa = md.yx, oa = md.y0, sbb = md.xy, ob = md.x0;
-    }
+    const DeviceAxes axes = deviceAxes(cr);
+    const double sa = axes.sa, oa = axes.oa, sbb = axes.sb, ob = axes.ob;
     const bool aligned = sa != 0 && sbb != 0;
     // The strip seen between s0 and s1 (filled on to s1e). When the axes are the device's, its
     // ends are whole device rows: it is filled as the rectangle of whole pixel columns inside
