@@ -18,10 +18,6 @@ namespace {
 
 // How often the open sockets are looked at.
 constexpr auto kTick = std::chrono::milliseconds(100);
-// While connections wait for a worker, a connection that has not sent its first request whole for
-// this long is taken to be a slow one: a client may well open its connection a second or two
-// before it sends (the read time-out ends one that sends nothing at all).
-constexpr double kShedFirstRequestSeconds = 3;
 // ... and a kept-alive connection idle for this long since its last answer: its client has had
 // its answer, and one that sends again finds the connection closed and opens a new one.
 constexpr double kShedKeptAliveSeconds = 0.5;
@@ -94,6 +90,11 @@ void ConnectionWatch::stop() {
 void ConnectionWatch::setRequestDeadline(double seconds) {
     std::lock_guard lock(mutex_);
     deadline_ = seconds;
+}
+
+void ConnectionWatch::setSlowClientSeconds(double seconds) {
+    std::lock_guard lock(mutex_);
+    slowClient_ = seconds;
 }
 
 void ConnectionWatch::requestArrived(int peerPort) {
@@ -188,8 +189,8 @@ void ConnectionWatch::enforce(double now) {
     // Among the connections that hold a worker, those without a whole request for a while go,
     // the longest waiting first, one for each connection that waits.
     std::erase_if(open, [&](const Entry* e) {
-        return e->handling || now - e->phaseStart <
-                                  (e->answered ? kShedKeptAliveSeconds : kShedFirstRequestSeconds);
+        return e->handling ||
+               now - e->phaseStart < (e->answered ? kShedKeptAliveSeconds : slowClient_);
     });
     std::sort(open.begin(), open.end(),
               [](const Entry* a, const Entry* b) { return a->phaseStart < b->phaseStart; });

@@ -32,6 +32,12 @@ class ConnectionWatch {
     void start(int port);
     void stop();  // safe to call twice
     void setRequestDeadline(double seconds);
+    // While connections wait for a worker, a connection that has not sent its first request whole
+    // for this long (kSlowClientSeconds unless set) is taken to be a slow one: a client may well
+    // open its connection a second or two before it sends (the read time-out ends one that sends
+    // nothing at all).
+    static constexpr double kSlowClientSeconds = 3;
+    void setSlowClientSeconds(double seconds);
 
     // The worker pool: a connection was handed to it, and a worker took one.
     void connectionQueued() { ++waiting_; }
@@ -63,6 +69,7 @@ class ConnectionWatch {
     std::thread thread_;
     int port_ = 0;
     double deadline_ = 10;
+    double slowClient_ = kSlowClientSeconds;
     std::map<int, Entry> byPeer_;  // by the client's port
     std::atomic<int> waiting_{0};
 };

@@ -1398,6 +1398,10 @@ void Server::setRequestDeadline(double seconds) {
     impl_->connections.setRequestDeadline(seconds);
 }
 
+void Server::setSlowClientSeconds(double seconds) {
+    impl_->connections.setSlowClientSeconds(seconds);
+}
+
 std::size_t Server::loggedBytes() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->logHeldBytes;

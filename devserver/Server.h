@@ -172,6 +172,9 @@ class Server {
     void setRequestDeadline(double seconds);
     // The read and keep-alive time-out (kIdleSeconds unless set); before start().
     void setIdleSeconds(int seconds) { idleSeconds_ = seconds; }
+    // How long, while connections wait for a worker, a connection may hold one before its first
+    // request has arrived whole (3 s unless set).
+    void setSlowClientSeconds(double seconds);
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;  // exact path
     void clearRequests();
 

@@ -123,9 +123,11 @@ bool isPong(const std::string& answer) {
 // without a whole request after 0.2 s was cut (128 and 169 of 1,000 went unanswered).
 TEST(ServiceLoadTest, ClientsThatSendWithinSecondsAreAnsweredWhileOthersWait) {
     Server server;
-    // The service's read time-out (2 s) stretches as the test's limits do: on a starved machine
-    // the service itself may not read a request for a while after it came.
+    // The service's read time-out (2 s) and the time it gives a client to send its first request
+    // while others wait (3 s) stretch as the test's limits do: on a starved machine the clients
+    // send late and the service itself may not read a request for a while after it came.
     server.setIdleSeconds(static_cast<int>(Server::kIdleSeconds * timeFactor() + 0.5));
+    server.setSlowClientSeconds(3 * timeFactor());
     ASSERT_TRUE(server.start(0));
     // Each client holds two descriptors of this process: its own and the service's.
     const int clients = static_cast<int>(std::min<rlim_t>(1000, (openFileLimit(2400) - 200) / 2));
