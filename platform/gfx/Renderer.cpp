@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "base/ConcurrentFor.h"
 #include "gfx/Animation.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Canvas.h"
@@ -205,6 +206,14 @@ void drawCachedContent(Ctx& ctx, const Layer& model) {
     const double dx = m.x0 + s * b.minX(), dy = m.y0 + s * b.minY();
     const double px = std::floor(dx + 1e-9), py = std::floor(dy + 1e-9);
     const Point phase{dx - px, dy - py};
+    // Kept pixels never reach past the bounds: a layer wholly outside the clip (off screen, out
+    // of the damaged areas, ahead of a curl's fold) is neither drawn nor composited. It keeps
+    // asking to be drawn, so its area counts as damaged until it shows.
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(ctx.cr, &cx0, &cy0, &cx1, &cy1);
+    const double e = 1 / s;  // the kept picture's edge pixels reach up to a pixel out
+    if (b.maxX() + e <= cx0 || b.minX() - e >= cx1 || b.maxY() + e <= cy0 || b.minY() - e >= cy1)
+        return;
     const Layer::DrawnContent* kept = model.drawnContent(s, phase);
     if (!kept) {
         const double w = std::ceil(phase.x + s * b.width() - 1e-9);
@@ -890,61 +899,73 @@ bool drawRollPixels(const Faces& f, bool face, const Rect& b, Point u, double s,
     const auto backSource = halfPlane(b, u, s - M_PI * r, true);
     const auto back =
         wEnd > 0 && backSource.size() >= 3 ? mapPoints(mirror, backSource) : std::vector<Point>{};
-    for (const auto& clip : clips)
-        for (int py = clip[1]; py < clip[3]; ++py) {
-            std::uint32_t* row = dst + std::size_t(py + oy) * dstride + ox;
-            const double Y = (py + 0.5 - m.y0) * inv;
-            // Only the row's pixels under the flat back or in the roll's band are visited.
-            // The paper lying on its back: its source moves linearly along the row.
-            double blo = 1e300, bhi = -1e300;
-            rowSpan(back, Y, blo, bhi);
-            if (blo <= bhi) {
-                const int from = std::max(clip[0], int(std::floor(blo * scale + m.x0)) - 1);
-                const int to = std::min(clip[2], int(std::ceil(bhi * scale + m.x0)) + 1);
-                const double X0 = (from + 0.5 - m.x0) * inv;
-                const double w0 = u.x * X0 + u.y * Y - s;
-                const double d0 = -2 * w0 - M_PI * r;
-                double fx = (X0 + d0 * u.x - b.minX()) * faceScale;
-                double fy = (Y + d0 * u.y - b.minY()) * faceScale;
-                const double dfx = inv * (1 - 2 * u.x * u.x) * faceScale;
-                const double dfy = inv * (-2 * u.x * u.y) * faceScale;
-                for (int px = from; px < to; ++px, fx += dfx, fy += dfy) {
-                    if (!(fx >= 0 && fy >= 0 && fx < sw && fy < sh)) continue;
-                    put(row[px],
-                        backOfPaper(src[std::size_t(fy) * std::size_t(sstride) + std::size_t(fx)],
-                                    flatPaper));
-                }
-            }
-            // The roll.
-            double lo = 1e300, hi = -1e300;
-            rowSpan(roll, Y, lo, hi);
-            if (lo > hi) continue;
-            const int from = std::max(clip[0], int(std::floor(lo * scale + m.x0)) - 1);
-            const int to = std::min(clip[2], int(std::ceil(hi * scale + m.x0)) + 1);
-            if (from >= to) continue;
+    // Rows are independent: each writes only its own pixels.
+    auto drawRow = [&](const std::array<int, 4>& clip, int py) {
+        std::uint32_t* row = dst + std::size_t(py + oy) * dstride + ox;
+        const double Y = (py + 0.5 - m.y0) * inv;
+        // Only the row's pixels under the flat back or in the roll's band are visited.
+        // The paper lying on its back: its source moves linearly along the row.
+        double blo = 1e300, bhi = -1e300;
+        rowSpan(back, Y, blo, bhi);
+        if (blo <= bhi) {
+            const int from = std::max(clip[0], int(std::floor(blo * scale + m.x0)) - 1);
+            const int to = std::min(clip[2], int(std::ceil(bhi * scale + m.x0)) + 1);
             const double X0 = (from + 0.5 - m.x0) * inv;
-            float X = float(X0), w = float(u.x * X0 + u.y * Y - s);
-            const float fY = float(Y), dX = float(inv), dw = float(u.x * inv);
-            for (int px = from; px < to; ++px, X += dX, w += dw) {
-                if (w < wFrom || w > 0) continue;
-                std::uint32_t pixel;
-                const std::size_t at = std::size_t(int((w + fr) * tableScale + 0.5f));
-                const Step& st = table[at];
-                // The upper half lies over the lower: the back of the paper when there is paper.
-                float d = -st.tUpper - w;
-                if (sample(X + d * ux, fY + d * uy, pixel)) {
-                    put(row[px], backOfPaper(pixel, upperPaper[at]));
-                    continue;
-                }
-                d = -st.tLower - w;
-                if (sample(X + d * ux, fY + d * uy, pixel)) {
-                    const std::uint32_t k = st.keepLower;
-                    put(row[px], ((pixel >> 24) << 24) | ((((pixel >> 16) & 255) * k >> 8) << 16) |
-                                     ((((pixel >> 8) & 255) * k >> 8) << 8) |
-                                     ((pixel & 255) * k >> 8));
-                }
+            const double w0 = u.x * X0 + u.y * Y - s;
+            const double d0 = -2 * w0 - M_PI * r;
+            double fx = (X0 + d0 * u.x - b.minX()) * faceScale;
+            double fy = (Y + d0 * u.y - b.minY()) * faceScale;
+            const double dfx = inv * (1 - 2 * u.x * u.x) * faceScale;
+            const double dfy = inv * (-2 * u.x * u.y) * faceScale;
+            for (int px = from; px < to; ++px, fx += dfx, fy += dfy) {
+                if (!(fx >= 0 && fy >= 0 && fx < sw && fy < sh)) continue;
+                put(row[px],
+                    backOfPaper(src[std::size_t(fy) * std::size_t(sstride) + std::size_t(fx)],
+                                flatPaper));
             }
         }
+        // The roll.
+        double lo = 1e300, hi = -1e300;
+        rowSpan(roll, Y, lo, hi);
+        if (lo > hi) return;
+        const int from = std::max(clip[0], int(std::floor(lo * scale + m.x0)) - 1);
+        const int to = std::min(clip[2], int(std::ceil(hi * scale + m.x0)) + 1);
+        if (from >= to) return;
+        const double X0 = (from + 0.5 - m.x0) * inv;
+        float X = float(X0), w = float(u.x * X0 + u.y * Y - s);
+        const float fY = float(Y), dX = float(inv), dw = float(u.x * inv);
+        for (int px = from; px < to; ++px, X += dX, w += dw) {
+            if (w < wFrom || w > 0) continue;
+            std::uint32_t pixel;
+            const std::size_t at = std::size_t(int((w + fr) * tableScale + 0.5f));
+            const Step& st = table[at];
+            // The upper half lies over the lower: the back of the paper when there is paper.
+            float d = -st.tUpper - w;
+            if (sample(X + d * ux, fY + d * uy, pixel)) {
+                put(row[px], backOfPaper(pixel, upperPaper[at]));
+                continue;
+            }
+            d = -st.tLower - w;
+            if (sample(X + d * ux, fY + d * uy, pixel)) {
+                const std::uint32_t k = st.keepLower;
+                put(row[px], ((pixel >> 24) << 24) | ((((pixel >> 16) & 255) * k >> 8) << 16) |
+                                 ((((pixel >> 8) & 255) * k >> 8) << 8) | ((pixel & 255) * k >> 8));
+            }
+        }
+    };
+    constexpr int kRowsAPiece = 24;
+    struct Piece {
+        const std::array<int, 4>* clip;
+        int from, to;
+    };
+    std::vector<Piece> pieces;
+    for (const auto& clip : clips)
+        for (int py = clip[1]; py < clip[3]; py += kRowsAPiece)
+            pieces.push_back({&clip, py, std::min(clip[3], py + kRowsAPiece)});
+    base::concurrentFor(int(pieces.size()), [&](int i) {
+        const Piece& piece = pieces[std::size_t(i)];
+        for (int py = piece.from; py < piece.to; ++py) drawRow(*piece.clip, py);
+    });
     if (out) {
         cairo_surface_mark_dirty(out);
         cairo_save(cr);

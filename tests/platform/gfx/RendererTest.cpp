@@ -250,6 +250,48 @@ TEST_F(RendererTest, KeepsDrawnContentUntilTheLayerAsksToBeRedrawn) {
     EXPECT_EQ(runs, before);
 }
 
+// A frame drawn only in some areas draws no layer lying wholly outside them: such a layer keeps
+// asking to be drawn and is drawn, exactly as a whole frame shows it, once an area reaches it.
+TEST_F(RendererTest, DrawsOnlyTheLayersTheRedrawnAreasReach) {
+    int leftRuns = 0, rightRuns = 0;
+    auto drawnAt = [](Rect frame, int& runs) {
+        auto l = Layer::create();
+        l->setFrame(frame);
+        l->setDrawHook([&runs](Canvas& c, const Rect& b) {
+            ++runs;
+            c.setFillColor(Color::red());
+            c.fillEllipse(b.insetBy(0.5, 0.5));
+        });
+        return l;
+    };
+    auto root = box({0, 0, 40, 20}, Color::white());
+    root->addSublayer(drawnAt({2.25, 2, 10, 10}, leftRuns));
+    auto right = drawnAt({24.5, 4, 10, 10}, rightRuns);
+    root->addSublayer(right);
+    const std::vector<const Layer*> stack{root.get()};
+    Renderer::Options o;
+    o.scale = 2;
+    o.opaque = true;
+    Bitmap frame;
+    Renderer::renderStackInto(frame, stack, {40, 20}, {{0, 0, 80, 40}}, o);  // the whole frame
+    ASSERT_EQ(leftRuns, 1);
+    ASSERT_EQ(rightRuns, 1);
+    const Bitmap whole = frame;
+
+    right->setNeedsDisplay();
+    // The left half up to a device pixel short of the right layer: it is not drawn.
+    Renderer::renderStackInto(frame, stack, {40, 20}, {{0, 0, 48, 40}}, o);
+    EXPECT_EQ(rightRuns, 1);
+    EXPECT_TRUE(right->needsDisplay());
+    // An area touching its first column of pixels draws it.
+    Renderer::renderStackInto(frame, stack, {40, 20}, {{48, 10, 2, 2}}, o);
+    EXPECT_EQ(rightRuns, 2);
+    Renderer::renderStackInto(frame, stack, {40, 20}, {{40, 0, 40, 40}}, o);
+    EXPECT_EQ(rightRuns, 2);  // kept, composited
+    EXPECT_EQ(frame, whole);
+    EXPECT_EQ(leftRuns, 1);
+}
+
 // Layer kinds draw themselves through draw(); their values of the moment are drawn each frame.
 TEST_F(RendererTest, ShapeLayersDrawTheirCurrentValuesEveryFrame) {
     auto shape = ShapeLayer::create();

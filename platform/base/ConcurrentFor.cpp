@@ -1,0 +1,119 @@
+#include "base/ConcurrentFor.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace base {
+
+namespace {
+
+// At most three helpers: the loops it serves are a frame's, and the rest of the machine (audio,
+// network, decoding) keeps cores of its own.
+constexpr int kMaxHelpers = 3;
+
+thread_local bool insidePiece = false;
+
+class Pool {
+  public:
+    Pool() : owner_(::getpid()) {
+        const int cores = int(std::thread::hardware_concurrency());
+        const int helpers = std::clamp(cores - 1, 0, kMaxHelpers);
+        for (int i = 0; i < helpers; ++i) std::thread([this] { serve(); }).detach();
+        helpers_ = helpers;
+    }
+
+    int width() const { return helpers_ + 1; }
+
+    void run(int count, const std::function<void(int)>& work) {
+        std::unique_lock<std::mutex> busy(callers_, std::try_to_lock);
+        if (!busy || helpers_ == 0 || ::getpid() != owner_) {
+            runAlone(count, work);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            work_ = &work;
+            count_ = count;
+            next_.store(0, std::memory_order_relaxed);
+            ++generation_;
+        }
+        wake_.notify_all();
+        take(work);
+        // Every piece is claimed; wait for helpers still inside one, then close the job so a
+        // helper waking late finds nothing.
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return inside_ == 0; });
+        work_ = nullptr;
+    }
+
+  private:
+    static void runAlone(int count, const std::function<void(int)>& work) {
+        for (int i = 0; i < count; ++i) work(i);
+    }
+
+    void take(const std::function<void(int)>& work) {
+        insidePiece = true;
+        for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) work(i);
+        insidePiece = false;
+    }
+
+    [[noreturn]] void serve() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* work;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return work_ && generation_ != seen; });
+                seen = generation_;
+                work = work_;
+                ++inside_;
+            }
+            take(*work);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --inside_;
+            }
+            idle_.notify_one();
+        }
+    }
+
+    const pid_t owner_;
+    int helpers_ = 0;
+    std::mutex callers_;  // one loop at a time; others run alone
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    const std::function<void(int)>* work_ = nullptr;  // the running loop's, under mutex_
+    int count_ = 0;
+    std::uint64_t generation_ = 0;
+    int inside_ = 0;  // helpers taking pieces of the running loop
+    std::atomic<int> next_{0};
+};
+
+Pool& pool() {
+    // Never destroyed: its helpers wait on it until the process ends.
+    static Pool* p = new Pool;
+    return *p;
+}
+
+}  // namespace
+
+void concurrentFor(int count, const std::function<void(int)>& work) {
+    if (count <= 0) return;
+    if (count == 1 || insidePiece) {
+        for (int i = 0; i < count; ++i) work(i);
+        return;
+    }
+    pool().run(count, work);
+}
+
+int concurrentForWidth() {
+    return pool().width();
+}
+
+}  // namespace base
