@@ -18,6 +18,7 @@ namespace {
 constexpr int kMaxHelpers = 3;
 
 thread_local bool insidePiece = false;
+std::atomic<bool> aloneForTesting{false};
 
 class Pool {
   public:
@@ -105,7 +106,7 @@ Pool& pool() {
 
 void concurrentFor(int count, const std::function<void(int)>& work) {
     if (count <= 0) return;
-    if (count == 1 || insidePiece) {
+    if (count == 1 || insidePiece || aloneForTesting.load(std::memory_order_relaxed)) {
         for (int i = 0; i < count; ++i) work(i);
         return;
     }
@@ -113,7 +114,11 @@ void concurrentFor(int count, const std::function<void(int)>& work) {
 }
 
 int concurrentForWidth() {
-    return pool().width();
+    return aloneForTesting.load(std::memory_order_relaxed) ? 1 : pool().width();
+}
+
+void runConcurrentForAloneForTesting(bool alone) {
+    aloneForTesting.store(alone, std::memory_order_relaxed);
 }
 
 }  // namespace base

@@ -14,5 +14,8 @@ void concurrentFor(int count, const std::function<void(int)>& work);
 
 // How many threads concurrentFor may use, the calling thread included (at least 1).
 int concurrentForWidth();
+// With `alone`, every loop runs on its calling thread alone and the width is 1, so a test can
+// compare what a loop makes on one thread and on several.
+void runConcurrentForAloneForTesting(bool alone);
 
 }  // namespace base

@@ -405,6 +405,94 @@ struct Faces {
     }
 };
 
+// A picture over the same pixels as `surface` (an image surface, device offset kept), for use on
+// another thread: cairo and pixman count their references to a picture without locks, so each
+// thread reads a shared picture through a wrapper of its own. Null when `surface` is not an image.
+cairo_surface_t* wrapImage(cairo_surface_t* surface) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data) return nullptr;
+    cairo_surface_t* w = cairo_image_surface_create_for_data(
+        data, cairo_image_surface_get_format(surface), cairo_image_surface_get_width(surface),
+        cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(surface, &dx, &dy);
+    cairo_surface_set_device_offset(w, dx, dy);
+    return w;
+}
+
+// fill(faces, i) for the pieces 0 .. count - 1 of a face drawn onto f.cr's target, spread over
+// several cores. Each core draws through a copy of `f` with a cairo context of its own onto the
+// target's pixels (the same matrix and clip) and wrappers of its own of both pictures. The
+// pieces must cover device pixels no other piece covers. On one context, in order, when the
+// target's pixels or the pictures cannot be shared (not images in memory, a clip that is not
+// a list of rectangles, new content drawn straight onto the target).
+void fillApart(const Faces& f, int count, const std::function<void(const Faces&, int)>& fill) {
+    cairo_t* cr = f.cr;
+    const int width = base::concurrentForWidth();
+    const int contexts = width > 1 ? std::min(count, 2 * width) : 1;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    cairo_surface_t* freshSurface = nullptr;
+    const bool shareable =
+        contexts > 1 && !f.drawFresh &&
+        cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+        (!f.old || cairo_surface_get_type(f.old) == CAIRO_SURFACE_TYPE_IMAGE) &&
+        (!f.fresh || (cairo_pattern_get_type(f.fresh) == CAIRO_PATTERN_TYPE_SURFACE &&
+                      cairo_pattern_get_surface(f.fresh, &freshSurface) == CAIRO_STATUS_SUCCESS &&
+                      cairo_surface_get_type(freshSurface) == CAIRO_SURFACE_TYPE_IMAGE));
+    cairo_rectangle_list_t* clip = nullptr;
+    if (shareable) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        clip = cairo_copy_clip_rectangle_list(cr);
+        cairo_restore(cr);
+    }
+    if (!clip || clip->status != CAIRO_STATUS_SUCCESS) {
+        if (clip) cairo_rectangle_list_destroy(clip);
+        for (int i = 0; i < count; ++i) fill(f, i);
+        return;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* pixels = wrapImage(target);
+    std::vector<Faces> copies(std::size_t(contexts), f);
+    for (Faces& c : copies) {
+        c.cr = cairo_create(pixels);
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            cairo_rectangle(c.cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(c.cr);
+        cairo_set_matrix(c.cr, &m);
+        c.old = wrapImage(f.old);
+        if (f.fresh) {
+            cairo_surface_t* w = wrapImage(freshSurface);
+            c.fresh = cairo_pattern_create_for_surface(w);
+            cairo_surface_destroy(w);
+            cairo_matrix_t pm;
+            cairo_pattern_get_matrix(f.fresh, &pm);
+            cairo_pattern_set_matrix(c.fresh, &pm);
+            cairo_pattern_set_extend(c.fresh, cairo_pattern_get_extend(f.fresh));
+            cairo_pattern_set_filter(c.fresh, cairo_pattern_get_filter(f.fresh));
+        }
+    }
+    cairo_rectangle_list_destroy(clip);
+    base::concurrentFor(contexts, [&](int k) {
+        const Faces& c = copies[std::size_t(k)];
+        for (int i = count * k / contexts; i < count * (k + 1) / contexts; ++i) fill(c, i);
+        cairo_surface_flush(cairo_get_target(c.cr));
+    });
+    for (Faces& c : copies) {
+        cairo_destroy(c.cr);
+        if (c.old) cairo_surface_destroy(c.old);
+        if (c.fresh) cairo_pattern_destroy(c.fresh);
+    }
+    cairo_surface_finish(pixels);
+    cairo_surface_destroy(pixels);
+    cairo_surface_mark_dirty(target);
+}
+
 // The part of the convex polygon `poly` where dot(u, x) >= s (or < s when `below`).
 std::vector<Point> cutPolygon(const std::vector<Point>& poly, Point u, double s, bool below) {
     auto side = [&](Point x) {
@@ -559,8 +647,9 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
     if (vertical) cairo_transform(cr, &swap);
     // The strip of the face between columns X0 and X1, seen between x0 and x1 (past x1 by
     // `reach`); with rows > 0, the rectangle of whole device rows is filled apart.
-    auto fillStrip = [&](double X0, double X1, double x0, double x1, double reach, bool rows,
-                         double rowScale, double rowOffset) {
+    auto fillStrip = [&](const Faces& g, double X0, double X1, double x0, double x1, double reach,
+                         bool rows, double rowScale, double rowOffset) {
+        cairo_t* cr = g.cr;
         const double k0 = scaleAt(X0), k1 = scaleAt(X1), km = scaleAt((X0 + X1) / 2);
         const double sx = (x1 - x0) / (X1 - X0);
         cairo_matrix_t strip;
@@ -583,12 +672,12 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
             cairo_line_to(cr, x1e, cy + hh * k1);
             cairo_line_to(cr, x0, cy + hh * k0);
             cairo_close_path(cr);
-            f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+            g.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
             return;
         }
         cairo_new_path(cr);
         cairo_rectangle(cr, x0, top, x1e - x0, bottom - top);
-        f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+        g.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
         if (top > cy - hh * kmax) {
             cairo_new_path(cr);
             cairo_move_to(cr, x0, cy - hh * k0);
@@ -596,7 +685,7 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
             cairo_line_to(cr, x1e, top);
             cairo_line_to(cr, x0, top);
             cairo_close_path(cr);
-            f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+            g.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
         }
         if (bottom < cy + hh * kmax) {
             cairo_new_path(cr);
@@ -605,7 +694,7 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
             cairo_line_to(cr, x1e, cy + hh * k1);
             cairo_line_to(cr, x0, cy + hh * k0);
             cairo_close_path(cr);
-            f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+            g.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
         }
     };
     // Device pixels per unit and offset along the worked-out x (a) and y (b), when each runs
@@ -622,6 +711,12 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
         const double kl = scaleAt(-hw), kr = scaleAt(hw);
         const double endDevice = sa * (cx + hw * c * kr) + oa;
         double X0 = -hw, d0 = sa * (cx - hw * c * kl) + oa;
+        // Strips between whole device columns: each covers pixels of its own.
+        struct Strip {
+            double X0, X1, x0, x1;
+        };
+        std::vector<Strip> list;
+        list.reserve(std::size_t(strips));
         for (int i = 1; i <= strips; ++i) {
             double X1 = hw, d1 = endDevice;
             if (i < strips) {
@@ -631,15 +726,19 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
                 if (d1 <= d0 || d1 >= endDevice) continue;
                 X1 = columnAt((d1 - oa) / sa);
             }
-            fillStrip(X0, X1, (d0 - oa) / sa, (d1 - oa) / sa, 0, true, sbb, ob);
+            list.push_back({X0, X1, (d0 - oa) / sa, (d1 - oa) / sa});
             X0 = X1;
             d0 = d1;
         }
+        fillApart(f, int(list.size()), [&](const Faces& g, int i) {
+            const Strip& st = list[std::size_t(i)];
+            fillStrip(g, st.X0, st.X1, st.x0, st.x1, 0, true, sbb, ob);
+        });
     } else {
         const double overlap = 1 / dev;  // the next strip paints over the seam
         for (int i = 0; i < strips; ++i) {
             const double X0 = -hw + 2 * hw * i / strips, X1 = -hw + 2 * hw * (i + 1) / strips;
-            fillStrip(X0, X1, cx + X0 * c * scaleAt(X0), cx + X1 * c * scaleAt(X1),
+            fillStrip(f, X0, X1, cx + X0 * c * scaleAt(X0), cx + X1 * c * scaleAt(X1),
                       i + 1 < strips ? overlap : 0, false, 1, 0);
         }
     }
@@ -1165,7 +1264,8 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
     // ends are whole device rows: it is filled as the rectangle of whole pixel columns inside
     // both its ends' sides (the compositor's fast path for a scaled picture) and the slivers
     // beside it.
-    auto fillStrip = [&](double s0, double s1, double s1e) {
+    auto fillStrip = [&](const Faces& g, double s0, double s1, double s1e) {
+        cairo_t* cr = g.cr;
         const auto a0 = sides(s0), a1 = sides(s1e), am = sides((s0 + s1) / 2);
         const double sx = (am.second - am.first) / v.width();
         cairo_matrix_t strip;
@@ -1187,12 +1287,12 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
             cairo_line_to(cr, a1.second, s1e);
             cairo_line_to(cr, a1.first, s1e);
             cairo_close_path(cr);
-            f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+            g.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
             return;
         }
         cairo_new_path(cr);
         cairo_rectangle(cr, in0, s0, in1 - in0, s1e - s0);
-        f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+        g.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
         if (std::min(a0.first, a1.first) < in0) {
             cairo_new_path(cr);
             cairo_move_to(cr, a0.first, s0);
@@ -1200,7 +1300,7 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
             cairo_line_to(cr, in0, s1e);
             cairo_line_to(cr, a1.first, s1e);
             cairo_close_path(cr);
-            f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+            g.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
         }
         if (std::max(a0.second, a1.second) > in1) {
             cairo_new_path(cr);
@@ -1209,7 +1309,7 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
             cairo_line_to(cr, a1.second, s1e);
             cairo_line_to(cr, in1, s1e);
             cairo_close_path(cr);
-            f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+            g.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
         }
     };
     const double seenFrom = from - slide, seenTo = to - slide;  // where the content is seen
@@ -1217,6 +1317,9 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
         // Strip ends at whole device rows.
         const double end = sbb * seenTo + ob;
         double s0 = seenFrom, d0 = sbb * seenFrom + ob;
+        // Strips between whole device rows: each covers pixels of its own.
+        std::vector<std::pair<double, double>> list;
+        list.reserve(std::size_t(strips));
         for (int i = 1; i <= strips; ++i) {
             double s1 = seenTo, d1 = end;
             if (i < strips) {
@@ -1224,16 +1327,20 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
                 if ((d1 - d0) * sbb <= 0 || (end - d1) * sbb <= 0) continue;
                 s1 = (d1 - ob) / sbb;
             }
-            fillStrip(s0, s1, s1);
+            list.emplace_back(s0, s1);
             s0 = s1;
             d0 = d1;
         }
+        fillApart(f, int(list.size()), [&](const Faces& g, int i) {
+            const auto& [s0, s1] = list[std::size_t(i)];
+            fillStrip(g, s0, s1, s1);
+        });
     } else {
         const double overlap = 1 / dev;
         for (int i = 0; i < strips; ++i) {
             const double s0 = seenFrom + (seenTo - seenFrom) * i / strips,
                          s1 = seenFrom + (seenTo - seenFrom) * (i + 1) / strips;
-            fillStrip(s0, s1, i + 1 < strips ? s1 + overlap : s1);
+            fillStrip(f, s0, s1, i + 1 < strips ? s1 + overlap : s1);
         }
     }
     cairo_restore(cr);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ConcurrentFor.h"
 #include "base/RunLoop.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Bitmap.h"
@@ -261,6 +262,45 @@ TEST_F(TransitionRenderTest, TheOldContentIsPicturedWhenAddedAndLetGoAtTheEnd) {
     given.setDuration(1);
     page->addAnimation(given, Transition::Key);
     EXPECT_EQ(at(Renderer::render(*root, 1), {25, 30}), Color::magenta());
+}
+
+// Flips, genies and curls spread their strips and rows over several cores when the frame is
+// drawn in areas; the pixels are those one core draws.
+TEST_F(TransitionRenderTest, TurnsDrawnOnSeveralCoresMatchOneCore) {
+    struct Case {
+        const char* type;
+        const char* subtype;
+        double progress;
+    };
+    const Case cases[] = {
+        {TransitionType::FlipFromLeft, "", 0.3},
+        {TransitionType::FlipFromBottom, "", 0.7},
+        {TransitionType::GenieInto, TransitionSubtype::FromBottom, 0.3},
+        {TransitionType::GenieInto, TransitionSubtype::FromRight, 0.7},
+        {TransitionType::CurlUp, "", 0.5},
+        {TransitionType::CurlDown, "", 0.35},
+    };
+    Renderer::Options o;
+    o.scale = 2;
+    o.opaque = true;
+    // Two areas, one cutting through the page, as damage gives them.
+    const std::vector<Rect> areas{{0, 0, 240, 70}, {0, 70, 240, 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.subtype);
+        build();
+        Transition t(c.type, c.subtype);
+        t.setGenieRect({100, 2, 6, 6});
+        turn(t);
+        base::RunLoop::main().runFor(c.progress);
+        const std::vector<const Layer*> stack{root.get()};
+        Bitmap several, one;
+        Renderer::renderStackInto(several, stack, {120, 80}, areas, o);
+        base::runConcurrentForAloneForTesting(true);
+        Renderer::renderStackInto(one, stack, {120, 80}, areas, o);
+        base::runConcurrentForAloneForTesting(false);
+        EXPECT_EQ(several, one);
+        base::RunLoop::main().runFor(1);
+    }
 }
 
 TEST_F(TransitionRenderTest, MidwayPageTurnsArePictured) {
