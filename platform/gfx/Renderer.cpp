@@ -1108,6 +1108,36 @@ void clipBehindFold(cairo_t* cr, const Rect& b, Point u, double s) {
     cairo_clip(cr);
 }
 
+// draw(faces) in bands of the clip's device rows, each band clipped to its rows, on several
+// cores as fillApart gives them out (one band after another on f's own context where it cannot).
+void fillRowBands(const Faces& f, const std::function<void(const Faces&)>& draw) {
+    double x0, y0, x1, y1;
+    cairo_save(f.cr);
+    cairo_identity_matrix(f.cr);
+    cairo_clip_extents(f.cr, &x0, &y0, &x1, &y1);
+    cairo_restore(f.cr);
+    constexpr int kMinRows = 64;
+    const int top = int(std::floor(y0)), rows = int(std::ceil(y1)) - top;
+    const int bands = std::clamp(rows / kMinRows, 1, 2 * base::concurrentForWidth());
+    if (bands == 1) {
+        draw(f);
+        return;
+    }
+    fillApart(f, bands, [&](const Faces& g, int i) {
+        cairo_t* cr = g.cr;
+        cairo_save(cr);
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_identity_matrix(cr);
+        const int from = top + rows * i / bands, to = top + rows * (i + 1) / bands;
+        cairo_rectangle(cr, std::floor(x0), from, std::ceil(x1) - std::floor(x0), to - from);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &m);
+        draw(g);
+        cairo_restore(cr);
+    });
+}
+
 // A page curl: the curling page rolls up from its bottom right corner around a cylinder whose
 // axis (the fold) sweeps up and to the left across the page, and lies flat, back up, over the
 // part still down beyond the roll. Seen from above: in front of the fold the page lies flat;
@@ -1139,32 +1169,8 @@ void drawCurl(const Faces& f, double p, bool curlingIsOld) {
     } else {
         face ? f.paintNew({}) : f.paintOld({});
     }
-    if (flat.size() >= 3) {
-        polygonPath(cr, flat);
-        f.fillFace(face, nullptr, CAIRO_FILTER_FAST);
-    }
     // How far through the turn: shadows and shading grow in at the start and fade at the end.
     const double presence = std::clamp(std::min(s - dmin, dmax + M_PI * r - s) / r, 0.0, 1.0);
-
-    // The roll's shadow on the page beneath, just beyond its outer edge, fading over a few
-    // points. Only the strip it darkens is filled: beyond it the gradient is clear.
-    const double shadowLength = r * 0.9;
-    const auto strip = cutPolygon(halfPlane(b, u, s - r - shadowLength, false), u, s - r, true);
-    if (strip.size() >= 3 && presence > 0) {
-        const Point edge{u.x * (s - r), u.y * (s - r)};
-        cairo_pattern_t* shade = cairo_pattern_create_linear(
-            edge.x, edge.y, edge.x - u.x * shadowLength, edge.y - u.y * shadowLength);
-        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.42 * presence);
-        cairo_pattern_add_color_stop_rgba(shade, 0.4, 0, 0, 0, 0.16 * presence);
-        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
-        cairo_pattern_t* coarse = coarseCopy(cr, shade, strip);
-        polygonPath(cr, strip);
-        cairo_set_source(cr, coarse ? coarse : shade);
-        cairo_fill(cr);
-        if (coarse) cairo_pattern_destroy(coarse);
-        cairo_pattern_destroy(shade);
-    }
-
     // The part lying flat on its back: paper more than half a turn behind the fold, mirrored
     // over it and moved on by the roll's half circumference: w -> -w - pi r.
     const double flip = 2 * s - M_PI * r;
@@ -1173,15 +1179,50 @@ void drawCurl(const Faces& f, double p, bool curlingIsOld) {
                       flip * u.x, flip * u.y);
     const auto backSource = halfPlane(b, u, s - M_PI * r, true);
     const auto back = backSource.size() >= 3 ? mapPoints(mirror, backSource) : std::vector<Point>{};
-    // Its shadow on the flat page ahead of the fold.
-    if (back.size() >= 3 && flat.size() >= 3) {
-        cairo_save(cr);
-        polygonPath(cr, flat);
-        cairo_clip(cr);
-        cairo_translate(cr, 3, 4);
-        fillPolygon(cr, back, 0, 0, 0, 0.16 * presence);
-        cairo_restore(cr);
+
+    // The flat part and the shadows, in bands of rows on several cores: they need only the
+    // curling page's picture.
+    Faces sheet = f;
+    if (face) {
+        sheet.fresh = nullptr;
+        sheet.drawFresh = nullptr;
     }
+    fillRowBands(sheet, [&](const Faces& g) {
+        cairo_t* cr = g.cr;
+        if (flat.size() >= 3) {
+            polygonPath(cr, flat);
+            g.fillFace(face, nullptr, CAIRO_FILTER_FAST);
+        }
+
+        // The roll's shadow on the page beneath, just beyond its outer edge, fading over a few
+        // points. Only the strip it darkens is filled: beyond it the gradient is clear.
+        const double shadowLength = r * 0.9;
+        const auto strip = cutPolygon(halfPlane(b, u, s - r - shadowLength, false), u, s - r, true);
+        if (strip.size() >= 3 && presence > 0) {
+            const Point edge{u.x * (s - r), u.y * (s - r)};
+            cairo_pattern_t* shade = cairo_pattern_create_linear(
+                edge.x, edge.y, edge.x - u.x * shadowLength, edge.y - u.y * shadowLength);
+            cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.42 * presence);
+            cairo_pattern_add_color_stop_rgba(shade, 0.4, 0, 0, 0, 0.16 * presence);
+            cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+            cairo_pattern_t* coarse = coarseCopy(cr, shade, strip);
+            polygonPath(cr, strip);
+            cairo_set_source(cr, coarse ? coarse : shade);
+            cairo_fill(cr);
+            if (coarse) cairo_pattern_destroy(coarse);
+            cairo_pattern_destroy(shade);
+        }
+
+        // The flat back's shadow on the flat page ahead of the fold.
+        if (back.size() >= 3 && flat.size() >= 3) {
+            cairo_save(cr);
+            polygonPath(cr, flat);
+            cairo_clip(cr);
+            cairo_translate(cr, 3, 4);
+            fillPolygon(cr, back, 0, 0, 0, 0.16 * presence);
+            cairo_restore(cr);
+        }
+    });
 
     // The flat back reaches as far ahead of the fold as the paper lifted beyond half a turn.
     const double backLength = back.size() >= 3 ? (s - dmin) - M_PI * r : 0;
