@@ -13,6 +13,8 @@
 #include "base/Strings.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
+#include "gfx/Layer.h"
+#include "gfx/Renderer.h"
 #include "media/AudioPlayer.h"
 #include "media/MoviePlayerController.h"
 #include "services/ChatClient.h"
@@ -176,6 +178,7 @@ void ChatViewController::viewDidLoad() {
                                   : DeviceTools::isPad() ? gfx::Color::fromWhite(0.4)
                                                          : gfx::Color::white();
     UserChatManager::sharedInstance().setTitleColor_subColor(titleColor, titleColor);
+    prepareRowDrawing();
     loadMoreMessagesFrom_count_append(kNewestPageMs, kPageSize, false);
 
     // Opened from the friends list of an evaluation request: "完成" closes the whole presented
@@ -189,6 +192,37 @@ void ChatViewController::viewDidLoad() {
         done->addTarget_action_forControlEvents(self, &ChatViewController::closeChatViewForGuidance,
                                                 ui::ControlEvent::TouchUpInside);
         navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(done));
+    }
+}
+
+void ChatViewController::prepareRowDrawing() {
+    const double scale = ui::Screen::mainScreen().scale();
+    auto draw = [&](const std::shared_ptr<ui::TableViewCell>& cell, double height) {
+        cell->setFrame(gfx::Rect{0, 0, viewWidth_, height});
+        cell->layoutIfNeeded();
+        gfx::Renderer::render(*cell->layer(), scale);
+    };
+    auto time = ZuvoChatTimeCell::initWithStyle_reuseIdentifier("MessageCellTime");
+    time->textLabel()->setText(services::chatkit::relativeTimeText(base::RunLoop::main().now()));
+    draw(time, 20);
+    services::ChatMessage sample;
+    sample.messageId = "row-drawing";
+    sample.conversationChatter = chatter_;
+    sample.to = services::ChatClient::sharedInstance().currentAccount();
+    sample.from = chatter_;
+    sample.timestamp = base::RunLoop::main().now();
+    // The letters, digits and signs of most texts.
+    std::string text;
+    for (char c = ' '; c <= '~'; ++c) text += c;
+    sample.messageBodies = {{services::ChatBodyType::Text, text}};
+    for (const bool own : {false, true}) {
+        if (own) std::swap(sample.from, sample.to);
+        auto model = MessageModelManager::modelWithMessage(sample);
+        if (!model) continue;
+        auto cell = ZuvoChatViewCell::initWithMessageModel_reuseIdentifier(
+            *model, ZuvoChatViewBaseCell::cellIdentifierForMessageModel(*model));
+        cell->setMessageModel(model);
+        draw(cell, ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(*model));
     }
 }
 

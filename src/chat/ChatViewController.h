@@ -194,6 +194,10 @@ class ChatViewController : public ui::ViewController,
     std::vector<Row> formatMessage(const services::ChatMessage& message,
                                    MessageModelManager::AvatarCache& avatars);
     void onQueue(std::function<void(ChatViewController&)> work);
+    // Makes, measures and draws off screen a text row of each side and a time row, so that the
+    // bubble font, the bubble and avatar pictures and the first text drawing are ready when the
+    // screen opens instead of stalling the frame that shows the first message.
+    void prepareRowDrawing();
     // Rows of the messages added since the last flush join the table together: one insertion
     // and one scroll however many arrived in the turn (a burst costs a row each, not a reload
     // of the whole list each).

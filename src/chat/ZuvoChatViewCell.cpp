@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 #include "base/FileManager.h"
 #include "base/Strings.h"
@@ -25,11 +27,34 @@ namespace {
 
 constexpr gfx::Color kLinkBlue(0, 0.42, 0.85);
 
+// The two stretched bubble backgrounds, made once: every row shows one of the same two pictures.
 gfx::ImagePtr bubbleBackground(bool sender) {
-    gfx::ImagePtr image = gfx::Image::imageNamed(sender ? "chat_sender_bg" : "chat_receiver_bg");
-    return image ? image->stretchable(static_cast<int>(image->size().width / 2),
-                                      static_cast<int>(image->size().height * 0.6))
-                 : nullptr;
+    static const auto make = [](const char* name) -> gfx::ImagePtr {
+        gfx::ImagePtr image = gfx::Image::imageNamed(name);
+        return image ? image->stretchable(static_cast<int>(image->size().width / 2),
+                                          static_cast<int>(image->size().height * 0.6))
+                     : nullptr;
+    };
+    static const gfx::ImagePtr receiver = make("chat_receiver_bg"), own = make("chat_sender_bg");
+    return sender ? own : receiver;
+}
+
+// An avatar file's picture, decoded once while the file stays as it is (a resource update
+// replaces it): a conversation's rows all show the same one or two. Main thread.
+gfx::ImagePtr avatarPicture(const std::string& path) {
+    struct Kept {
+        std::optional<double> modified;
+        gfx::ImagePtr image;
+    };
+    static std::unordered_map<std::string, Kept> kept;
+    const auto modified = base::FileManager::modificationDate(path);
+    if (auto it = kept.find(path); it != kept.end() && it->second.modified == modified)
+        return it->second.image;
+    constexpr std::size_t kMostKept = 64;
+    if (kept.size() >= kMostKept) kept.clear();
+    auto image = gfx::Image::fromFile(path);
+    kept[path] = {modified, image};
+    return image;
 }
 
 gfx::AttributedString bubbleText(const std::string& content) {
@@ -423,6 +448,9 @@ void ZuvoChatViewBaseCell::setupSubviewsForMessageModel(const MessageModel& mode
     setBackgroundColor(gfx::Color::clear());
     contentView()->setBackgroundColor(gfx::Color::clear());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    // The cell's own title label and picture are not used by message rows.
+    textLabel()->setHidden(true);
+    imageView()->setHidden(true);
     ownSide_ = model.isSender;
     headImageView_ =
         ui::ImageView::create(gfx::Rect{metrics.sideMargin, 5, metrics.avatar, metrics.avatar});
@@ -450,11 +478,11 @@ void ZuvoChatViewBaseCell::setMessageModel(std::shared_ptr<MessageModel> model) 
     const std::string& url = messageModel_->headImageURL;
     if (url.rfind("figure", 0) == 0) {
         const auto path = PathTools::getUpdatableResourcePathBySubpath(url);
-        headImageView_->setImage(path ? gfx::Image::fromFile(*path) : nullptr);
+        headImageView_->setImage(path ? avatarPicture(*path) : nullptr);
     } else {
         const auto placeholder = PathTools::getUpdatableResourcePathBySubpath("figure/default.png");
         UIImageView_WebCache::setImageWithURL_placeholderImage(
-            headImageView_, url, placeholder ? gfx::Image::fromFile(*placeholder) : nullptr);
+            headImageView_, url, placeholder ? avatarPicture(*placeholder) : nullptr);
     }
     nameLabel_->setHidden(messageModel_->messageType == 0);
 }
