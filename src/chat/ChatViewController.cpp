@@ -7,6 +7,7 @@
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
+#include "base/HeapReuse.h"
 #include "base/Random.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -47,6 +48,8 @@
 namespace {
 constexpr double kSeparatorGap = 60;  // seconds between messages that share a separator
 constexpr int kPageSize = 20;
+// What the drawings of a screenful of rows take at most (a tablet's rows at twice the points).
+constexpr std::size_t kRowDrawingMemory = std::size_t(32) << 20;
 // The newest page has no upper bound in time: a message stamped after this device's clock (the
 // sender's clock ahead, or ours set back) still belongs to it instead of vanishing from the list.
 constexpr double kNewestPageMs = std::numeric_limits<double>::max();
@@ -196,6 +199,10 @@ void ChatViewController::viewDidLoad() {
 }
 
 void ChatViewController::prepareRowDrawing() {
+    // The rows' drawings (each row's views keep pictures of their size) come and go as rows
+    // show, scroll and are reused: memory freed by them is kept for the next ones instead of
+    // being given back and faulted in again page by page.
+    base::keepFreedMemory(kRowDrawingMemory);
     const double scale = ui::Screen::mainScreen().scale();
     auto draw = [&](const std::shared_ptr<ui::TableViewCell>& cell, double height) {
         cell->setFrame(gfx::Rect{0, 0, viewWidth_, height});
