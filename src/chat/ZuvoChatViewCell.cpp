@@ -57,6 +57,14 @@ gfx::ImagePtr avatarPicture(const std::string& path) {
     return image;
 }
 
+// A row's holder views (the cell's content view, a text bubble under its picture and label) draw
+// nothing of their own. Clipped to their bounds they are drawn in place: the renderer keeps no
+// picture of them, and a new row does not set up a blank one of its size before its first frame.
+// What they hold stays inside them.
+void drawnInPlace(ui::View& view) {
+    view.setClipsToBounds(true);
+}
+
 gfx::AttributedString bubbleText(const std::string& content) {
     gfx::TextAttributes attributes;
     attributes.font = ZuvoChatTextBubbleView::textLabelFont();
@@ -169,6 +177,7 @@ std::vector<ZuvoChatTextBubbleView::Link> ZuvoChatTextBubbleView::detectLinks(
 
 void ZuvoChatTextBubbleView::setUp() {
     ChatBubbleView::setUp();
+    drawnInPlace(*this);
     textLabel_ = ui::Label::create();
     textLabel_->setNumberOfLines(0);
     textLabel_->setLineBreakMode(gfx::LineBreakMode::WordWrap);
@@ -451,6 +460,7 @@ void ZuvoChatViewBaseCell::setupSubviewsForMessageModel(const MessageModel& mode
     // The cell's own title label and picture are not used by message rows.
     textLabel()->setHidden(true);
     imageView()->setHidden(true);
+    drawnInPlace(*contentView());
     ownSide_ = model.isSender;
     headImageView_ =
         ui::ImageView::create(gfx::Rect{metrics.sideMargin, 5, metrics.avatar, metrics.avatar});
@@ -651,10 +661,18 @@ std::shared_ptr<ZuvoChatTimeCell> ZuvoChatTimeCell::initWithStyle_reuseIdentifie
 
 void ZuvoChatTimeCell::setUp() {
     ui::TableViewCell::setUp();
+    drawnInPlace(*contentView());
     setBackgroundColor(gfx::Color::clear());
     textLabel()->setBackgroundColor(gfx::Color::clear());
     textLabel()->setTextAlignment(gfx::TextAlignment::Center);
     textLabel()->setFont(gfx::Font::systemFont(ChatCellMetrics::current().timeFontSize));
     textLabel()->setTextColor(gfx::Color::fromWhite(128 / 255.0));
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+}
+
+void ZuvoChatTimeCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const gfx::Rect f = textLabel()->frame();
+    const double w = std::min(f.width(), std::ceil(textLabel()->sizeThatFits(f.size).width));
+    textLabel()->setFrame(gfx::Rect{f.midX() - w / 2, f.minY(), w, f.height()});
 }

@@ -245,4 +245,6 @@ class ZuvoChatTimeCell : public ui::TableViewCell {
 
   protected:
     void setUp() override;
+    // The time's label as wide as its text, centred (its drawing then is no wider than that).
+    void layoutSubviews() override;
 };
