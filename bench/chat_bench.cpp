@@ -344,9 +344,19 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
             else
                 tick = frameEnd;
         };
-        const auto& table = *screen->tableView();
+        auto& table = *screen->tableView();
+        // The newest message has its row in the list.
+        auto newestShown = [&] {
+            const auto& rows = screen->dataSource();
+            const auto* last =
+                rows.empty() ? nullptr : std::get_if<std::shared_ptr<MessageModel>>(&rows.back());
+            return last && *last && !screen->messages().empty() &&
+                   (*last)->messageId() == screen->messages().back().messageId &&
+                   table.numberOfRowsInSection(0) == rows.size();
+        };
+        // ... and the list has come to rest at its end.
         auto atBottom = [&] {
-            return !table.isScrollAnimating() &&
+            return newestShown() && !table.isScrollAnimating() &&
                    table.contentOffset().y >= table.maximumContentOffset().y - 0.5;
         };
         double wall = 0;
@@ -355,7 +365,7 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             if (!sender.go()) return state.SkipWithError("the sender is gone");
             auto tick = start;
-            while (screen->messages().size() < target) {
+            while (screen->messages().size() < target || !newestShown()) {
                 const auto frameEnd = frame();
                 if (frameEnd - start > std::chrono::seconds(300))
                     return state.SkipWithError("the burst did not arrive");

@@ -48,6 +48,11 @@
 namespace {
 constexpr double kSeparatorGap = 60;  // seconds between messages that share a separator
 constexpr int kPageSize = 20;
+// Rows made by one task, and rows that may first show in one frame (of 60 a second) while the
+// list is shorter than the screen.
+constexpr std::size_t kRowsPerTask = 32;
+constexpr std::size_t kNewRowsShownPerFrame = 2;
+constexpr double kFrameSeconds = 1.0 / 60;
 // What the drawings of a screenful of rows take at most (a tablet's rows at twice the points).
 constexpr std::size_t kRowDrawingMemory = std::size_t(32) << 20;
 // The newest page has no upper bound in time: a message stamped after this device's clock (the
@@ -373,7 +378,11 @@ void ChatViewController::addMessage(const std::optional<services::ChatMessage>& 
     if (!message) return;
     messages_.push_back(*message);
     addedMessages_.push_back(*message);
-    if (flushPosted_) return;
+    postFlush();
+}
+
+void ChatViewController::postFlush() {
+    if (flushPosted_ || waitingForFrame_) return;
     flushPosted_ = true;
     onQueue([](ChatViewController& self) { self.flushAddedMessages(); });
 }
@@ -383,8 +392,33 @@ void ChatViewController::flushAddedMessages() {
     if (!addedToAck_.empty()) sendHasReadResponseForMessages(std::exchange(addedToAck_, {}));
     if (!addedToMark_.empty()) markMessagesAsRead(std::exchange(addedToMark_, {}));
     if (addedMessages_.empty()) return;
-    const std::vector<services::ChatMessage> added = std::move(addedMessages_);
-    addedMessages_.clear();
+    // A task makes a bounded number of rows (a burst's rows go over several tasks, which the
+    // loop's turn can end between). Rows that show at once, while the list does not yet fill
+    // its height, come a few a frame: a new row is drawn in full the first time, and a frame
+    // holding a screenful of them would stall.
+    std::size_t take = std::min(addedMessages_.size(), kRowsPerTask);
+    const bool shownAtOnce = tableView_ && view()->window() &&
+                             tableView_->contentSize().height < tableView_->bounds().height();
+    if (shownAtOnce) take = std::min(take, kNewRowsShownPerFrame);
+    std::vector<services::ChatMessage> added(
+        std::make_move_iterator(addedMessages_.begin()),
+        std::make_move_iterator(addedMessages_.begin() + static_cast<std::ptrdiff_t>(take)));
+    addedMessages_.erase(addedMessages_.begin(),
+                         addedMessages_.begin() + static_cast<std::ptrdiff_t>(take));
+    if (!addedMessages_.empty()) {
+        if (shownAtOnce) {
+            waitingForFrame_ = true;
+            std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+            base::RunLoop::main().postDelayed(kFrameSeconds, [weakSelf] {
+                auto self = weakSelf.lock();
+                if (!self) return;
+                self->waitingForFrame_ = false;
+                if (!self->addedMessages_.empty()) self->postFlush();
+            });
+        } else {
+            postFlush();
+        }
+    }
     const std::size_t first = dataSource_.size();
     MessageModelManager::AvatarCache avatars;
     for (const auto& m : added) {
