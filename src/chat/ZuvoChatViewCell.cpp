@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <optional>
 #include <unordered_map>
 
 #include "base/FileManager.h"
 #include "base/Strings.h"
+#include "gfx/Canvas.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -20,6 +23,7 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Screen.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -55,6 +59,29 @@ gfx::ImagePtr avatarPicture(const std::string& path) {
     auto image = gfx::Image::fromFile(path);
     kept[path] = {modified, image};
     return image;
+}
+
+// A local avatar picture cut round at the avatar's size and the screen's scale, made once per
+// picture and size: shown as it is, it needs no clip and no scaling each time a row shows or
+// moves (a clipped view is drawn afresh every frame it is on). Main thread.
+gfx::ImagePtr roundAvatar(const gfx::ImagePtr& picture, gfx::Size size) {
+    const double scale = ui::Screen::mainScreen().scale();
+    if (!picture || size.width <= 0 || size.height <= 0 || scale <= 0) return picture;
+    using Key = std::tuple<const gfx::Image*, double, double, double>;
+    // The picture is held with its round copy, so its address names it while it is kept.
+    static std::map<Key, std::pair<gfx::ImagePtr, gfx::ImagePtr>> made;
+    const Key key{picture.get(), size.width, size.height, scale};
+    if (auto it = made.find(key); it != made.end()) return it->second.second;
+    constexpr std::size_t kMostKept = 64;
+    if (made.size() >= kMostKept) made.clear();
+    const gfx::Rect area{0, 0, size.width, size.height};
+    gfx::Canvas canvas(size, false, scale);
+    canvas.clipToPath(gfx::Path::ellipse(area));
+    canvas.drawImage(*picture, area);
+    gfx::ImagePtr round = canvas.takeImage();
+    if (!round) return picture;
+    made[key] = {picture, round};
+    return round;
 }
 
 // A row's holder views (the cell's content view, a text bubble under its picture and label) draw
@@ -486,14 +513,20 @@ void ZuvoChatViewBaseCell::setMessageModel(std::shared_ptr<MessageModel> model) 
     messageModel_ = std::move(model);
     if (!messageModel_) return;
     const std::string& url = messageModel_->headImageURL;
+    const gfx::Size size = headImageView_->bounds().size;
+    // Local pictures come cut round; one from the web is cut by the view's clip.
     if (url.rfind("figure", 0) == 0) {
         const auto path = PathTools::getUpdatableResourcePathBySubpath(url);
-        headImageView_->setImage(path ? avatarPicture(*path) : nullptr);
+        headImageView_->setImage(path ? roundAvatar(avatarPicture(*path), size) : nullptr);
+        avatarCutRound_ = true;
     } else {
         const auto placeholder = PathTools::getUpdatableResourcePathBySubpath("figure/default.png");
-        UIImageView_WebCache::setImageWithURL_placeholderImage(
-            headImageView_, url, placeholder ? avatarPicture(*placeholder) : nullptr);
+        gfx::ImagePtr shown = placeholder ? avatarPicture(*placeholder) : nullptr;
+        avatarCutRound_ = url.empty();
+        if (avatarCutRound_) shown = roundAvatar(shown, size);
+        UIImageView_WebCache::setImageWithURL_placeholderImage(headImageView_, url, shown);
     }
+    setNeedsLayout();
     nameLabel_->setHidden(messageModel_->messageType == 0);
 }
 
@@ -509,8 +542,8 @@ void ZuvoChatViewBaseCell::layoutSubviews() {
         ownSide_ ? bounds().width() - avatar.width() - metrics.sideMargin : metrics.sideMargin,
         avatar.minY(), avatar.width(), avatar.height()};
     headImageView_->setFrame(avatar);
-    headImageView_->layer()->setCornerRadius(avatar.width() / 2);
-    headImageView_->setClipsToBounds(true);
+    headImageView_->layer()->setCornerRadius(avatarCutRound_ ? 0 : avatar.width() / 2);
+    headImageView_->setClipsToBounds(!avatarCutRound_);
     nameLabel_->setFrame(gfx::Rect{avatar.minX(), avatar.maxY(), avatar.width(), 20});
 }
 
@@ -520,7 +553,6 @@ std::shared_ptr<ZuvoChatViewCell> ZuvoChatViewCell::initWithMessageModel_reuseId
     const MessageModel& model, std::string reuseIdentifier) {
     auto cell = ui::View::make<ZuvoChatViewCell>(std::move(reuseIdentifier));
     cell->setupSubviewsForMessageModel(model);
-    cell->headImageView()->setClipsToBounds(true);
     return cell;
 }
 
