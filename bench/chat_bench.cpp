@@ -11,9 +11,11 @@
 //    them). The bench plays the window host: every 60 Hz tick it runs one turn of the main loop
 //    as the app's loop does (ready work, the chat client storing what arrived and the screen
 //    adding rows, for up to the turn's budget of 8 ms; then layout) and draws the window, and
-//    times that frame. Reported: the median and worst frame of the burst (ms, and "worst_ratio"
-//    against 16.7 ms), the main thread's CPU time in the worst frame and in its costliest frame
-//    ("worst_frame_cpu_ms", "worst_cpu_frame_ms": a busy machine stretches wall time, not
+//    times that frame, from the first send until the list has come to rest on the newest
+//    message. Reported: the median and worst frame of the burst (ms, and "worst_ratio" against
+//    16.7 ms), the worst frame's turn and its layout and drawing ("worst_frame_turn_ms",
+//    "worst_frame_draw_ms"), the main thread's CPU time in the worst frame and in its costliest
+//    frame ("worst_frame_cpu_ms", "worst_cpu_frame_ms": a busy machine stretches wall time, not
 //    these), and the messages stored and shown a second of wall time from the first send to the
 //    last row ("per_second_vs_goal" against 2,000).
 //  - BurstToBareClient: the same burst received by the chat transport alone (no store, no
@@ -312,52 +314,95 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
 
         BurstSender sender(server.settings(), kBurst);
         if (sender.line(30) != "ready") return state.SkipWithError("the sender did not log in");
-        std::vector<double> frames, cpu;
+        struct Frame {
+            double wall = 0, cpu = 0, turn = 0, draw = 0;  // seconds
+        };
+        std::vector<Frame> frames;
+        auto frame = [&] {
+            Frame f;
+            const auto frameStart = std::chrono::steady_clock::now();
+            timespec c0{}, c1{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+            runOneTurn();
+            const auto turnEnd = std::chrono::steady_clock::now();
+            host.present();
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+            const auto frameEnd = std::chrono::steady_clock::now();
+            f.wall = std::chrono::duration<double>(frameEnd - frameStart).count();
+            f.turn = std::chrono::duration<double>(turnEnd - frameStart).count();
+            f.draw = std::chrono::duration<double>(frameEnd - turnEnd).count();
+            f.cpu = double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) * 1e-9;
+            frames.push_back(f);
+            return frameEnd;
+        };
+        // The next frame starts at the next tick (or at once when this one ran over).
+        auto waitForTick = [](std::chrono::steady_clock::time_point& tick,
+                              std::chrono::steady_clock::time_point frameEnd) {
+            tick += std::chrono::microseconds(16667);
+            if (tick > frameEnd)
+                std::this_thread::sleep_until(tick);
+            else
+                tick = frameEnd;
+        };
+        auto& table = *screen->tableView();
+        // The newest message has its row in the list.
+        auto newestShown = [&] {
+            const auto& rows = screen->dataSource();
+            const auto* last =
+                rows.empty() ? nullptr : std::get_if<std::shared_ptr<MessageModel>>(&rows.back());
+            return last && *last && !screen->messages().empty() &&
+                   (*last)->messageId() == screen->messages().back().messageId &&
+                   table.numberOfRowsInSection(0) == rows.size();
+        };
+        // ... and the list has come to rest at its end.
+        auto atBottom = [&] {
+            return newestShown() && !table.isScrollAnimating() &&
+                   table.contentOffset().y >= table.maximumContentOffset().y - 0.5;
+        };
         double wall = 0;
         for (auto _ : state) {
             const std::size_t target = screen->messages().size() + kBurst;
             const auto start = std::chrono::steady_clock::now();
             if (!sender.go()) return state.SkipWithError("the sender is gone");
             auto tick = start;
-            while (screen->messages().size() < target) {
-                const auto frameStart = std::chrono::steady_clock::now();
-                timespec c0{}, c1{};
-                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
-                runOneTurn();
-                host.present();
-                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
-                const auto frameEnd = std::chrono::steady_clock::now();
-                frames.push_back(std::chrono::duration<double>(frameEnd - frameStart).count());
-                cpu.push_back(double(c1.tv_sec - c0.tv_sec) +
-                              double(c1.tv_nsec - c0.tv_nsec) * 1e-9);
+            while (screen->messages().size() < target || !newestShown()) {
+                const auto frameEnd = frame();
                 if (frameEnd - start > std::chrono::seconds(300))
                     return state.SkipWithError("the burst did not arrive");
-                // The next frame starts at the next tick (or at once when this one ran over).
-                tick += std::chrono::microseconds(16667);
-                if (tick > frameEnd)
-                    std::this_thread::sleep_until(tick);
-                else
-                    tick = frameEnd;
+                waitForTick(tick, frameEnd);
             }
             wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(wall);
+            // The frames until the list has come to rest on the newest message belong to the
+            // burst too.
+            const auto settleBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!atBottom() && std::chrono::steady_clock::now() < settleBy)
+                waitForTick(tick, frame());
+            if (!atBottom()) return state.SkipWithError("the list did not reach the newest message");
         }
         if (sender.line(60).rfind("sent", 0) != 0)
             return state.SkipWithError("the sender did not finish");
-        std::vector<double> sorted = frames;
+        if (frames.empty()) return state.SkipWithError("no frame");
+        std::vector<double> sorted;
+        for (const auto& f : frames) sorted.push_back(f.wall);
         std::sort(sorted.begin(), sorted.end());
-        const double worst = sorted.empty() ? 0 : sorted.back();
-        const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+        const auto worst = *std::max_element(
+            frames.begin(), frames.end(), [](auto& a, auto& b) { return a.wall < b.wall; });
         // The main thread's own time in the worst frame: what a frame costs apart from waiting for
-        // a core on a busy machine.
-        const auto worstAt = std::max_element(frames.begin(), frames.end()) - frames.begin();
-        state.counters["worst_frame_cpu_ms"] = frames.empty() ? 0 : cpu[worstAt] * 1000;
+        // a core on a busy machine; and how the worst frame divides into the loop's turn (the
+        // messages stored, rows made) and the layout and drawing after it.
+        state.counters["worst_frame_cpu_ms"] = worst.cpu * 1000;
+        state.counters["worst_frame_turn_ms"] = worst.turn * 1000;
+        state.counters["worst_frame_draw_ms"] = worst.draw * 1000;
         state.counters["worst_cpu_frame_ms"] =
-            cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()) * 1000;
+            std::max_element(frames.begin(), frames.end(),
+                             [](auto& a, auto& b) { return a.cpu < b.cpu; })
+                ->cpu *
+            1000;
         state.counters["frames"] = double(frames.size());
-        state.counters["median_frame_ms"] = median * 1000;
-        state.counters["worst_frame_ms"] = worst * 1000;
-        state.counters["worst_ratio"] = worst / kFrameSeconds;
+        state.counters["median_frame_ms"] = sorted[sorted.size() / 2] * 1000;
+        state.counters["worst_frame_ms"] = worst.wall * 1000;
+        state.counters["worst_ratio"] = worst.wall / kFrameSeconds;
         state.counters["per_second"] = kBurst / wall;
         state.counters["per_second_vs_goal"] = kBurst / wall / kMessagesPerSecondGoal;
         screen.reset();

@@ -7,6 +7,7 @@
 #include "gfx/Canvas.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
+#include "ui/Screen.h"
 
 namespace ui {
 
@@ -407,7 +408,13 @@ void ScrollView::tick() {
     } else {
         f = easeInOut(t);
     }
-    applyContentOffset(motionFrom_ + (motionTo_ - motionFrom_) * f);
+    // The steps land on whole device pixels: rows that merely move keep the pixels drawn for
+    // them (a drawing is kept for its place within a pixel), so a step draws only what comes
+    // into view. The end is the target itself.
+    gfx::Point step = motionFrom_ + (motionTo_ - motionFrom_) * f;
+    if (const double s = Screen::mainScreen().scale(); s > 0)
+        step = {std::round(step.x * s) / s, std::round(step.y * s) / s};
+    applyContentOffset(step);
     if (motion_ != Motion::None) scheduleTick();
 }
 

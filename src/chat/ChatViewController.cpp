@@ -7,12 +7,15 @@
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
+#include "base/HeapReuse.h"
 #include "base/Random.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Strings.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
+#include "gfx/Layer.h"
+#include "gfx/Renderer.h"
 #include "media/AudioPlayer.h"
 #include "media/MoviePlayerController.h"
 #include "services/ChatClient.h"
@@ -45,6 +48,13 @@
 namespace {
 constexpr double kSeparatorGap = 60;  // seconds between messages that share a separator
 constexpr int kPageSize = 20;
+// Rows made by one task, and rows that may first show in one frame (of 60 a second) while the
+// list is shorter than the screen.
+constexpr std::size_t kRowsPerTask = 32;
+constexpr std::size_t kNewRowsShownPerFrame = 2;
+constexpr double kFrameSeconds = 1.0 / 60;
+// What the drawings of a screenful of rows take at most (a tablet's rows at twice the points).
+constexpr std::size_t kRowDrawingMemory = std::size_t(32) << 20;
 // The newest page has no upper bound in time: a message stamped after this device's clock (the
 // sender's clock ahead, or ours set back) still belongs to it instead of vanishing from the list.
 constexpr double kNewestPageMs = std::numeric_limits<double>::max();
@@ -176,6 +186,7 @@ void ChatViewController::viewDidLoad() {
                                   : DeviceTools::isPad() ? gfx::Color::fromWhite(0.4)
                                                          : gfx::Color::white();
     UserChatManager::sharedInstance().setTitleColor_subColor(titleColor, titleColor);
+    prepareRowDrawing();
     loadMoreMessagesFrom_count_append(kNewestPageMs, kPageSize, false);
 
     // Opened from the friends list of an evaluation request: "完成" closes the whole presented
@@ -189,6 +200,41 @@ void ChatViewController::viewDidLoad() {
         done->addTarget_action_forControlEvents(self, &ChatViewController::closeChatViewForGuidance,
                                                 ui::ControlEvent::TouchUpInside);
         navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(done));
+    }
+}
+
+void ChatViewController::prepareRowDrawing() {
+    // The rows' drawings (each row's views keep pictures of their size) come and go as rows
+    // show, scroll and are reused: memory freed by them is kept for the next ones instead of
+    // being given back and faulted in again page by page.
+    base::keepFreedMemory(kRowDrawingMemory);
+    const double scale = ui::Screen::mainScreen().scale();
+    auto draw = [&](const std::shared_ptr<ui::TableViewCell>& cell, double height) {
+        cell->setFrame(gfx::Rect{0, 0, viewWidth_, height});
+        cell->layoutIfNeeded();
+        gfx::Renderer::render(*cell->layer(), scale);
+    };
+    auto time = ZuvoChatTimeCell::initWithStyle_reuseIdentifier("MessageCellTime");
+    time->textLabel()->setText(services::chatkit::relativeTimeText(base::RunLoop::main().now()));
+    draw(time, 20);
+    services::ChatMessage sample;
+    sample.messageId = "row-drawing";
+    sample.conversationChatter = chatter_;
+    sample.to = services::ChatClient::sharedInstance().currentAccount();
+    sample.from = chatter_;
+    sample.timestamp = base::RunLoop::main().now();
+    // The letters, digits and signs of most texts.
+    std::string text;
+    for (char c = ' '; c <= '~'; ++c) text += c;
+    sample.messageBodies = {{services::ChatBodyType::Text, text}};
+    for (const bool own : {false, true}) {
+        if (own) std::swap(sample.from, sample.to);
+        auto model = MessageModelManager::modelWithMessage(sample);
+        if (!model) continue;
+        auto cell = ZuvoChatViewCell::initWithMessageModel_reuseIdentifier(
+            *model, ZuvoChatViewBaseCell::cellIdentifierForMessageModel(*model));
+        cell->setMessageModel(model);
+        draw(cell, ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(*model));
     }
 }
 
@@ -332,7 +378,11 @@ void ChatViewController::addMessage(const std::optional<services::ChatMessage>& 
     if (!message) return;
     messages_.push_back(*message);
     addedMessages_.push_back(*message);
-    if (flushPosted_) return;
+    postFlush();
+}
+
+void ChatViewController::postFlush() {
+    if (flushPosted_ || waitingForFrame_) return;
     flushPosted_ = true;
     onQueue([](ChatViewController& self) { self.flushAddedMessages(); });
 }
@@ -342,8 +392,33 @@ void ChatViewController::flushAddedMessages() {
     if (!addedToAck_.empty()) sendHasReadResponseForMessages(std::exchange(addedToAck_, {}));
     if (!addedToMark_.empty()) markMessagesAsRead(std::exchange(addedToMark_, {}));
     if (addedMessages_.empty()) return;
-    const std::vector<services::ChatMessage> added = std::move(addedMessages_);
-    addedMessages_.clear();
+    // A task makes a bounded number of rows (a burst's rows go over several tasks, which the
+    // loop's turn can end between). Rows that show at once, while the list does not yet fill
+    // its height, come a few a frame: a new row is drawn in full the first time, and a frame
+    // holding a screenful of them would stall.
+    std::size_t take = std::min(addedMessages_.size(), kRowsPerTask);
+    const bool shownAtOnce = tableView_ && view()->window() &&
+                             tableView_->contentSize().height < tableView_->bounds().height();
+    if (shownAtOnce) take = std::min(take, kNewRowsShownPerFrame);
+    std::vector<services::ChatMessage> added(
+        std::make_move_iterator(addedMessages_.begin()),
+        std::make_move_iterator(addedMessages_.begin() + static_cast<std::ptrdiff_t>(take)));
+    addedMessages_.erase(addedMessages_.begin(),
+                         addedMessages_.begin() + static_cast<std::ptrdiff_t>(take));
+    if (!addedMessages_.empty()) {
+        if (shownAtOnce) {
+            waitingForFrame_ = true;
+            std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+            base::RunLoop::main().postDelayed(kFrameSeconds, [weakSelf] {
+                auto self = weakSelf.lock();
+                if (!self) return;
+                self->waitingForFrame_ = false;
+                if (!self->addedMessages_.empty()) self->postFlush();
+            });
+        } else {
+            postFlush();
+        }
+    }
     const std::size_t first = dataSource_.size();
     MessageModelManager::AvatarCache avatars;
     for (const auto& m : added) {

@@ -194,10 +194,15 @@ class ChatViewController : public ui::ViewController,
     std::vector<Row> formatMessage(const services::ChatMessage& message,
                                    MessageModelManager::AvatarCache& avatars);
     void onQueue(std::function<void(ChatViewController&)> work);
+    // Makes, measures and draws off screen a text row of each side and a time row, so that the
+    // bubble font, the bubble and avatar pictures and the first text drawing are ready when the
+    // screen opens instead of stalling the frame that shows the first message.
+    void prepareRowDrawing();
     // Rows of the messages added since the last flush join the table together: one insertion
-    // and one scroll however many arrived in the turn (a burst costs a row each, not a reload
+    // and one scroll for up to a task's share of them (a burst costs a row each, not a reload
     // of the whole list each).
     void flushAddedMessages();
+    void postFlush();
     void keyBoardHidden();
     // The teacher phone's back arrow: pops the screen.
     void popSelf();
@@ -218,6 +223,7 @@ class ChatViewController : public ui::ViewController,
     std::vector<services::ChatMessage> addedMessages_;  // added, rows not yet in dataSource_
     std::vector<services::ChatMessage> addedToAck_, addedToMark_;  // received with them
     bool flushPosted_ = false;
+    bool waitingForFrame_ = false;  // rows held until the next frame
     double chatTagDate_ = 0;  // seconds; 0: unset
     bool isInvisible_ = false;
     bool isScrollToBottom_ = false;

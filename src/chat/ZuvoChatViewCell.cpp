@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
+#include <optional>
+#include <unordered_map>
 
 #include "base/FileManager.h"
 #include "base/Strings.h"
+#include "gfx/Canvas.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -18,6 +23,7 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Screen.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -25,11 +31,65 @@ namespace {
 
 constexpr gfx::Color kLinkBlue(0, 0.42, 0.85);
 
+// The two stretched bubble backgrounds, made once: every row shows one of the same two pictures.
 gfx::ImagePtr bubbleBackground(bool sender) {
-    gfx::ImagePtr image = gfx::Image::imageNamed(sender ? "chat_sender_bg" : "chat_receiver_bg");
-    return image ? image->stretchable(static_cast<int>(image->size().width / 2),
-                                      static_cast<int>(image->size().height * 0.6))
-                 : nullptr;
+    static const auto make = [](const char* name) -> gfx::ImagePtr {
+        gfx::ImagePtr image = gfx::Image::imageNamed(name);
+        return image ? image->stretchable(static_cast<int>(image->size().width / 2),
+                                          static_cast<int>(image->size().height * 0.6))
+                     : nullptr;
+    };
+    static const gfx::ImagePtr receiver = make("chat_receiver_bg"), own = make("chat_sender_bg");
+    return sender ? own : receiver;
+}
+
+// An avatar file's picture, decoded once while the file stays as it is (a resource update
+// replaces it): a conversation's rows all show the same one or two. Main thread.
+gfx::ImagePtr avatarPicture(const std::string& path) {
+    struct Kept {
+        std::optional<double> modified;
+        gfx::ImagePtr image;
+    };
+    static std::unordered_map<std::string, Kept> kept;
+    const auto modified = base::FileManager::modificationDate(path);
+    if (auto it = kept.find(path); it != kept.end() && it->second.modified == modified)
+        return it->second.image;
+    constexpr std::size_t kMostKept = 64;
+    if (kept.size() >= kMostKept) kept.clear();
+    auto image = gfx::Image::fromFile(path);
+    kept[path] = {modified, image};
+    return image;
+}
+
+// A local avatar picture cut round at the avatar's size and the screen's scale, made once per
+// picture and size: shown as it is, it needs no clip and no scaling each time a row shows or
+// moves (a clipped view is drawn afresh every frame it is on). Main thread.
+gfx::ImagePtr roundAvatar(const gfx::ImagePtr& picture, gfx::Size size) {
+    const double scale = ui::Screen::mainScreen().scale();
+    if (!picture || size.width <= 0 || size.height <= 0 || scale <= 0) return picture;
+    using Key = std::tuple<const gfx::Image*, double, double, double>;
+    // The picture is held with its round copy, so its address names it while it is kept.
+    static std::map<Key, std::pair<gfx::ImagePtr, gfx::ImagePtr>> made;
+    const Key key{picture.get(), size.width, size.height, scale};
+    if (auto it = made.find(key); it != made.end()) return it->second.second;
+    constexpr std::size_t kMostKept = 64;
+    if (made.size() >= kMostKept) made.clear();
+    const gfx::Rect area{0, 0, size.width, size.height};
+    gfx::Canvas canvas(size, false, scale);
+    canvas.clipToPath(gfx::Path::ellipse(area));
+    canvas.drawImage(*picture, area);
+    gfx::ImagePtr round = canvas.takeImage();
+    if (!round) return picture;
+    made[key] = {picture, round};
+    return round;
+}
+
+// A row's holder views (the cell's content view, a text bubble under its picture and label) draw
+// nothing of their own. Clipped to their bounds they are drawn in place: the renderer keeps no
+// picture of them, and a new row does not set up a blank one of its size before its first frame.
+// What they hold stays inside them.
+void drawnInPlace(ui::View& view) {
+    view.setClipsToBounds(true);
 }
 
 gfx::AttributedString bubbleText(const std::string& content) {
@@ -144,6 +204,7 @@ std::vector<ZuvoChatTextBubbleView::Link> ZuvoChatTextBubbleView::detectLinks(
 
 void ZuvoChatTextBubbleView::setUp() {
     ChatBubbleView::setUp();
+    drawnInPlace(*this);
     textLabel_ = ui::Label::create();
     textLabel_->setNumberOfLines(0);
     textLabel_->setLineBreakMode(gfx::LineBreakMode::WordWrap);
@@ -423,6 +484,10 @@ void ZuvoChatViewBaseCell::setupSubviewsForMessageModel(const MessageModel& mode
     setBackgroundColor(gfx::Color::clear());
     contentView()->setBackgroundColor(gfx::Color::clear());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    // The cell's own title label and picture are not used by message rows.
+    textLabel()->setHidden(true);
+    imageView()->setHidden(true);
+    drawnInPlace(*contentView());
     ownSide_ = model.isSender;
     headImageView_ =
         ui::ImageView::create(gfx::Rect{metrics.sideMargin, 5, metrics.avatar, metrics.avatar});
@@ -448,14 +513,20 @@ void ZuvoChatViewBaseCell::setMessageModel(std::shared_ptr<MessageModel> model) 
     messageModel_ = std::move(model);
     if (!messageModel_) return;
     const std::string& url = messageModel_->headImageURL;
+    const gfx::Size size = headImageView_->bounds().size;
+    // Local pictures come cut round; one from the web is cut by the view's clip.
     if (url.rfind("figure", 0) == 0) {
         const auto path = PathTools::getUpdatableResourcePathBySubpath(url);
-        headImageView_->setImage(path ? gfx::Image::fromFile(*path) : nullptr);
+        headImageView_->setImage(path ? roundAvatar(avatarPicture(*path), size) : nullptr);
+        avatarCutRound_ = true;
     } else {
         const auto placeholder = PathTools::getUpdatableResourcePathBySubpath("figure/default.png");
-        UIImageView_WebCache::setImageWithURL_placeholderImage(
-            headImageView_, url, placeholder ? gfx::Image::fromFile(*placeholder) : nullptr);
+        gfx::ImagePtr shown = placeholder ? avatarPicture(*placeholder) : nullptr;
+        avatarCutRound_ = url.empty();
+        if (avatarCutRound_) shown = roundAvatar(shown, size);
+        UIImageView_WebCache::setImageWithURL_placeholderImage(headImageView_, url, shown);
     }
+    setNeedsLayout();
     nameLabel_->setHidden(messageModel_->messageType == 0);
 }
 
@@ -471,8 +542,8 @@ void ZuvoChatViewBaseCell::layoutSubviews() {
         ownSide_ ? bounds().width() - avatar.width() - metrics.sideMargin : metrics.sideMargin,
         avatar.minY(), avatar.width(), avatar.height()};
     headImageView_->setFrame(avatar);
-    headImageView_->layer()->setCornerRadius(avatar.width() / 2);
-    headImageView_->setClipsToBounds(true);
+    headImageView_->layer()->setCornerRadius(avatarCutRound_ ? 0 : avatar.width() / 2);
+    headImageView_->setClipsToBounds(!avatarCutRound_);
     nameLabel_->setFrame(gfx::Rect{avatar.minX(), avatar.maxY(), avatar.width(), 20});
 }
 
@@ -482,7 +553,6 @@ std::shared_ptr<ZuvoChatViewCell> ZuvoChatViewCell::initWithMessageModel_reuseId
     const MessageModel& model, std::string reuseIdentifier) {
     auto cell = ui::View::make<ZuvoChatViewCell>(std::move(reuseIdentifier));
     cell->setupSubviewsForMessageModel(model);
-    cell->headImageView()->setClipsToBounds(true);
     return cell;
 }
 
@@ -623,10 +693,18 @@ std::shared_ptr<ZuvoChatTimeCell> ZuvoChatTimeCell::initWithStyle_reuseIdentifie
 
 void ZuvoChatTimeCell::setUp() {
     ui::TableViewCell::setUp();
+    drawnInPlace(*contentView());
     setBackgroundColor(gfx::Color::clear());
     textLabel()->setBackgroundColor(gfx::Color::clear());
     textLabel()->setTextAlignment(gfx::TextAlignment::Center);
     textLabel()->setFont(gfx::Font::systemFont(ChatCellMetrics::current().timeFontSize));
     textLabel()->setTextColor(gfx::Color::fromWhite(128 / 255.0));
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+}
+
+void ZuvoChatTimeCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const gfx::Rect f = textLabel()->frame();
+    const double w = std::min(f.width(), std::ceil(textLabel()->sizeThatFits(f.size).width));
+    textLabel()->setFrame(gfx::Rect{f.midX() - w / 2, f.minY(), w, f.height()});
 }

@@ -206,6 +206,7 @@ class ZuvoChatViewBaseCell : public ui::TableViewCell {
     std::shared_ptr<ChatBubbleView> bubbleView_;
     std::shared_ptr<MessageModel> messageModel_;
     bool ownSide_ = false;
+    bool avatarCutRound_ = false;  // the avatar's picture is cut round already (no clip)
 };
 
 class ZuvoChatViewCell : public ZuvoChatViewBaseCell {
@@ -245,4 +246,6 @@ class ZuvoChatTimeCell : public ui::TableViewCell {
 
   protected:
     void setUp() override;
+    // The time's label as wide as its text, centred (its drawing then is no wider than that).
+    void layoutSubviews() override;
 };

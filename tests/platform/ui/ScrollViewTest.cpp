@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 
 using namespace ui;
@@ -72,6 +74,20 @@ TEST_F(ScrollViewTest, AnimatedOffsetMovesOnTheClockAndReportsItsEnd) {
     base::RunLoop::main().runFor(1);
     EXPECT_EQ(scroll->contentOffset(), Point(0, 50));
     EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "endAnimation"), 0);
+}
+
+TEST_F(ScrollViewTest, AnimationStepsLandOnDevicePixelsAndEndOnTheTarget) {
+    // Content that only moves keeps its drawing when it moves by whole device pixels.
+    const double scale = Screen::mainScreen().scale();
+    ASSERT_GT(scale, 0);
+    scroll->setContentOffset_animated({0, 300.3}, true);
+    base::RunLoop::main().runFor(1);
+    ASSERT_GE(recorder->offsets.size(), 3u);
+    for (std::size_t i = 0; i + 1 < recorder->offsets.size(); ++i) {
+        const double y = recorder->offsets[i].y * scale;
+        EXPECT_DOUBLE_EQ(y, std::round(y)) << "step " << i;
+    }
+    EXPECT_EQ(recorder->offsets.back(), Point(0, 300.3));
 }
 
 TEST_F(ScrollViewTest, ScrollRectToVisibleMovesTheLeast) {
