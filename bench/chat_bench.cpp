@@ -378,7 +378,8 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
             const auto settleBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (!atBottom() && std::chrono::steady_clock::now() < settleBy)
                 waitForTick(tick, frame());
-            if (!atBottom()) return state.SkipWithError("the list did not reach the newest message");
+            if (!atBottom())
+                return state.SkipWithError("the list did not reach the newest message");
         }
         if (sender.line(60).rfind("sent", 0) != 0)
             return state.SkipWithError("the sender did not finish");
@@ -386,8 +387,8 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
         std::vector<double> sorted;
         for (const auto& f : frames) sorted.push_back(f.wall);
         std::sort(sorted.begin(), sorted.end());
-        const auto worst = *std::max_element(
-            frames.begin(), frames.end(), [](auto& a, auto& b) { return a.wall < b.wall; });
+        const auto worst = *std::max_element(frames.begin(), frames.end(),
+                                             [](auto& a, auto& b) { return a.wall < b.wall; });
         // The main thread's own time in the worst frame: what a frame costs apart from waiting for
         // a core on a busy machine; and how the worst frame divides into the loop's turn (the
         // messages stored, rows made) and the layout and drawing after it.

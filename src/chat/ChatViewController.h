@@ -224,7 +224,7 @@ class ChatViewController : public ui::ViewController,
     std::vector<services::ChatMessage> addedToAck_, addedToMark_;  // received with them
     bool flushPosted_ = false;
     bool waitingForFrame_ = false;  // rows held until the next frame
-    double chatTagDate_ = 0;  // seconds; 0: unset
+    double chatTagDate_ = 0;        // seconds; 0: unset
     bool isInvisible_ = false;
     bool isScrollToBottom_ = false;
     bool isForGuidance_ = false;

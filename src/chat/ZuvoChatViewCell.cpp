@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <tuple>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 #include "base/FileManager.h"
@@ -23,8 +23,8 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
-#include "ui/Screen.h"
 #include "ui/Label.h"
+#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace {
