@@ -20,6 +20,10 @@ constexpr int kMaxHelpers = 3;
 thread_local bool insidePiece = false;
 std::atomic<bool> aloneForTesting{false};
 
+void runAlone(int count, const std::function<void(int)>& work) {
+    for (int i = 0; i < count; ++i) work(i);
+}
+
 class Pool {
   public:
     Pool() : owner_(::getpid()) {
@@ -54,10 +58,6 @@ class Pool {
     }
 
   private:
-    static void runAlone(int count, const std::function<void(int)>& work) {
-        for (int i = 0; i < count; ++i) work(i);
-    }
-
     void take(const std::function<void(int)>& work) {
         insidePiece = true;
         for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) work(i);
@@ -107,7 +107,7 @@ Pool& pool() {
 void concurrentFor(int count, const std::function<void(int)>& work) {
     if (count <= 0) return;
     if (count == 1 || insidePiece || aloneForTesting.load(std::memory_order_relaxed)) {
-        for (int i = 0; i < count; ++i) work(i);
+        runAlone(count, work);
         return;
     }
     pool().run(count, work);

@@ -13,6 +13,7 @@
 // to the main run loop, after the call that asked for them.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -220,7 +221,7 @@ class ChatViewController : public ui::ViewController,
     std::weak_ptr<ui::ViewController> containerVC_;
     std::vector<services::ChatMessage> messages_;
     std::vector<Row> dataSource_;
-    std::vector<services::ChatMessage> addedMessages_;  // added, rows not yet in dataSource_
+    std::deque<services::ChatMessage> addedMessages_;  // added, rows not yet in dataSource_
     std::vector<services::ChatMessage> addedToAck_, addedToMark_;  // received with them
     bool flushPosted_ = false;
     bool waitingForFrame_ = false;  // rows held until the next frame
