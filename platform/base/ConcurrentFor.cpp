@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,11 +30,27 @@ class Pool {
     Pool() : owner_(::getpid()) {
         const int cores = int(std::thread::hardware_concurrency());
         const int helpers = std::clamp(cores - 1, 0, kMaxHelpers);
-        for (int i = 0; i < helpers; ++i) std::thread([this] { serve(); }).detach();
+        for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { serve(); });
         helpers_ = helpers;
     }
 
-    int width() const { return helpers_ + 1; }
+    int width() const { return helpers_.load() + 1; }
+
+    // The helpers end when the process exits: nothing outlives main() waiting on the pool, and
+    // the exit's own checks (the leak checker stops every thread) find no idle threads of ours.
+    // Loops after that run on their calling thread. A forked child has no helpers to end.
+    void stop() {
+        if (::getpid() != owner_) return;
+        std::lock_guard<std::mutex> busy(callers_);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+        helpers_ = 0;
+    }
 
     void run(int count, const std::function<void(int)>& work) {
         std::unique_lock<std::mutex> busy(callers_, std::try_to_lock);
@@ -64,13 +81,14 @@ class Pool {
         insidePiece = false;
     }
 
-    [[noreturn]] void serve() {
+    void serve() {
         std::uint64_t seen = 0;
         for (;;) {
             const std::function<void(int)>* work;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return work_ && generation_ != seen; });
+                wake_.wait(lock, [&] { return stopping_ || (work_ && generation_ != seen); });
+                if (stopping_) return;
                 seen = generation_;
                 work = work_;
                 ++inside_;
@@ -85,8 +103,10 @@ class Pool {
     }
 
     const pid_t owner_;
-    int helpers_ = 0;
-    std::mutex callers_;  // one loop at a time; others run alone
+    std::vector<std::thread> threads_;
+    std::atomic<int> helpers_{0};  // 0 once stopped
+    bool stopping_ = false;        // under mutex_
+    std::mutex callers_;           // one loop at a time; others run alone
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     const std::function<void(int)>* work_ = nullptr;  // the running loop's, under mutex_
@@ -97,8 +117,12 @@ class Pool {
 };
 
 Pool& pool() {
-    // Never destroyed: its helpers wait on it until the process ends.
-    static Pool* p = new Pool;
+    // Never destroyed (a loop may still run while other statics go); its helpers end at exit.
+    static Pool* p = [] {
+        auto* made = new Pool;
+        std::atexit([] { pool().stop(); });
+        return made;
+    }();
     return *p;
 }
 
