@@ -25,8 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +58,8 @@
 #include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
+
+extern char** environ;
 
 namespace {
 
@@ -204,19 +208,28 @@ int runBurstSender(int argc, char** argv) {
 // The sender's process, started from this program.
 class BurstSender {
   public:
+    // Spawned rather than forked: a fork would leave every page of this process (the window's
+    // frame among them) shared copy-on-write, and the first frame that writes them after it would
+    // pay a fault per page.
     BurstSender(const services::XmppSettings& settings, int count) {
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-            const std::string port = std::to_string(settings.port), n = std::to_string(count);
-            execl("/proc/self/exe", "chat_bench", kSenderFlag, settings.host.c_str(), port.c_str(),
-                  settings.domain.c_str(), n.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+        if (pipe2(in, O_CLOEXEC) != 0) return;
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            close(in[0]), close(in[1]);
+            return;
         }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        const std::string port = std::to_string(settings.port), n = std::to_string(count);
+        const char* argv[] = {
+            "chat_bench", kSenderFlag, settings.host.c_str(), port.c_str(), settings.domain.c_str(),
+            n.c_str(),    nullptr};
+        if (posix_spawn(&pid_, "/proc/self/exe", &actions, nullptr, const_cast<char**>(argv),
+                        environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
         close(in[0]), close(out[1]);
         toChild_ = in[1], fromChild_ = out[0];
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <unicode/ubrk.h>
 
@@ -24,16 +25,34 @@ bool bounded(double v) {
     return v > 0 && std::isfinite(v);
 }
 
+// ICU's line breaker for this thread: making one loads its rules, which costs far more than
+// breaking a message's worth of text, so each thread makes one and points it at each paragraph.
+UBreakIterator* lineBreaker() {
+    struct Closer {
+        void operator()(UBreakIterator* it) const { ubrk_close(it); }
+    };
+    thread_local std::unique_ptr<UBreakIterator, Closer> breaker;
+    thread_local bool tried = false;
+    if (!tried) {
+        tried = true;
+        UErrorCode status = U_ZERO_ERROR;
+        UBreakIterator* it = ubrk_open(UBRK_LINE, "en", nullptr, 0, &status);
+        if (U_SUCCESS(status)) breaker.reset(it);
+    }
+    return breaker.get();
+}
+
 // Allowed line-break positions of a paragraph (offsets into it, the end included).
 std::vector<size_t> breakOpportunities(std::u16string_view text) {
     std::vector<size_t> out;
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* it = ubrk_open(UBRK_LINE, "en", reinterpret_cast<const UChar*>(text.data()),
-                                   static_cast<int32_t>(text.size()), &status);
-    if (U_SUCCESS(status)) {
-        for (int32_t p = ubrk_next(it); p != UBRK_DONE; p = ubrk_next(it))
-            out.push_back(static_cast<size_t>(p));
-        ubrk_close(it);
+    if (UBreakIterator* it = lineBreaker()) {
+        ubrk_setText(it, reinterpret_cast<const UChar*>(text.data()),
+                     static_cast<int32_t>(text.size()), &status);
+        if (U_SUCCESS(status)) {
+            for (int32_t p = ubrk_next(it); p != UBRK_DONE; p = ubrk_next(it))
+                out.push_back(static_cast<size_t>(p));
+        }
     }
     if (out.empty() || out.back() != text.size()) out.push_back(text.size());
     return out;

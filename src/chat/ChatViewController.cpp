@@ -49,8 +49,10 @@ namespace {
 constexpr double kSeparatorGap = 60;  // seconds between messages that share a separator
 constexpr int kPageSize = 20;
 // Rows made by one task, and rows that may first show in one frame (of 60 a second) while the
-// list is shorter than the screen.
-constexpr std::size_t kRowsPerTask = 32;
+// list is shorter than the screen. Making a row lays out its text (a few tenths of a millisecond
+// each): a task of eight stays short enough that the loop's turn, which ends only between tasks,
+// does not run far past its budget.
+constexpr std::size_t kRowsPerTask = 8;
 constexpr std::size_t kNewRowsShownPerFrame = 2;
 constexpr double kFrameSeconds = 1.0 / 60;
 // What the drawings of a screenful of rows take at most (a tablet's rows at twice the points).
