@@ -223,14 +223,20 @@ void drawCachedContent(Ctx& ctx, const Layer& model) {
             return;
         }
         const int iw = std::max(1, int(w)), ih = std::max(1, int(h));
-        // The last drawing's storage when it is the same size: a layer redrawn frame after
-        // frame does not go back to the allocator.
+        // The last drawing's storage when it holds the new one and is not much larger: a layer
+        // redrawn frame after frame, or a list's row shown again for another item of about its
+        // size, does not go back to the allocator (nor fault in fresh pages).
         Bitmap storage;
-        if (const auto* last = model.lastDrawnContent();
-            last && last->pixels && last->pixels.use_count() == 1 && last->pixels->width() == iw &&
+        const auto* last = model.lastDrawnContent();
+        if (last && last->pixels && last->pixels.use_count() == 1 && last->pixels->width() == iw &&
             last->pixels->height() == ih) {
             storage = std::move(*last->pixels);
             storage.fill(Color::clear());
+        } else if (const double have = last && last->pixels && last->pixels.use_count() == 1
+                                           ? double(last->pixels->width()) * last->pixels->height()
+                                           : 0;
+                   have >= w * h && have <= 2 * w * h) {
+            storage = Bitmap(iw, ih, last->pixels->releaseStorage());
         } else {
             storage = Bitmap(iw, ih);
         }

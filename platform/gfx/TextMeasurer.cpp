@@ -1,6 +1,6 @@
 #include "gfx/TextMeasurer.h"
 
-#include <list>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -10,6 +10,43 @@
 #include "gfx/TextUtf.h"
 
 namespace gfx {
+
+namespace {
+
+// A cache of at most `capacity` entries that lets go of its oldest entry for each one added past
+// that. Emptied all at once, a full cache of shaped text costs a frame several milliseconds
+// (a burst of new chat rows fills it within seconds).
+template <class V>
+class FifoCache {
+  public:
+    explicit FifoCache(std::size_t capacity) : capacity_(capacity) {}
+    V* find(const std::string& key) {
+        auto it = entries_.find(key);
+        return it == entries_.end() ? nullptr : &it->second;
+    }
+    // False, and nothing changes, when the key is already kept. `release` is given each value
+    // that leaves.
+    template <class Release>
+    bool add(std::string key, V value, Release&& release) {
+        if (entries_.count(key)) return false;
+        while (entries_.size() >= capacity_ && !order_.empty()) {
+            auto old = entries_.find(order_.front());
+            release(old->second);
+            entries_.erase(old);
+            order_.pop_front();
+        }
+        order_.push_back(key);
+        entries_.emplace(std::move(key), std::move(value));
+        return true;
+    }
+
+  private:
+    std::size_t capacity_;
+    std::unordered_map<std::string, V> entries_;
+    std::deque<std::string> order_;  // keys, oldest first
+};
+
+}  // namespace
 
 namespace pango {
 
@@ -36,8 +73,8 @@ PangoContext* context() {
 }
 
 namespace {
-std::unordered_map<std::string, PangoLayout*>& shapedLayouts() {
-    static auto* layouts = new std::unordered_map<std::string, PangoLayout*>;
+FifoCache<PangoLayout*>& shapedLayouts() {
+    static auto* layouts = new FifoCache<PangoLayout*>(512);  // about a few screens of labels
     return *layouts;
 }
 std::string shapedKey(const Font& font, const std::string& utf8) {
@@ -49,21 +86,14 @@ std::string shapedKey(const Font& font, const std::string& utf8) {
 }  // namespace
 
 void keepShaped(const Font& font, const std::string& utf8, PangoLayout* layout) {
-    constexpr std::size_t kKept = 512;  // about a few screens of labels
-    auto& layouts = shapedLayouts();
-    if (layouts.size() >= kKept) {
-        for (auto& [key, kept] : layouts) g_object_unref(kept);
-        layouts.clear();
-    }
-    auto [it, added] = layouts.emplace(shapedKey(font, utf8), layout);
-    if (!added) return;
-    g_object_ref(layout);
+    if (shapedLayouts().add(shapedKey(font, utf8), layout,
+                            [](PangoLayout* old) { g_object_unref(old); }))
+        g_object_ref(layout);
 }
 
 PangoLayout* shaped(const Font& font, const std::string& utf8) {
-    auto& layouts = shapedLayouts();
-    auto it = layouts.find(shapedKey(font, utf8));
-    return it == layouts.end() ? nullptr : PANGO_LAYOUT(g_object_ref(it->second));
+    PangoLayout** kept = shapedLayouts().find(shapedKey(font, utf8));
+    return kept ? PANGO_LAYOUT(g_object_ref(*kept)) : nullptr;
 }
 
 PangoFontDescription* newFontDescription(const Font& font) {
@@ -139,7 +169,7 @@ class PangoMeasurer : public TextMeasurer {
         std::string key = font.pangoDescription();
         key += '\x01';
         key += utf::toUtf8(text);
-        if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+        if (const auto* kept = cache_.find(key)) return *kept;
 
         std::vector<size_t> index;
         std::string utf8 = utf::toUtf8(text, index);
@@ -166,14 +196,13 @@ class PangoMeasurer : public TextMeasurer {
         for (size_t i = 0; i < text.size(); ++i)
             if (text[i] == u'\n' || text[i] == u'\r' || text[i] == u'\t') out[i] = 0;
 
-        if (cache_.size() > 4096) cache_.clear();
-        cache_.emplace(std::move(key), out);
+        cache_.add(std::move(key), out, [](const std::vector<double>&) {});
         return out;
     }
 
   private:
     std::map<std::string, FontMetrics> metrics_;
-    std::unordered_map<std::string, std::vector<double>> cache_;
+    FifoCache<std::vector<double>> cache_{4096};
 };
 
 std::shared_ptr<TextMeasurer>& installed() {

@@ -331,7 +331,7 @@ void ChatViewController::loadMoreMessagesFrom_count_append(double fromMs, int co
         if (!append) {
             // What was added and not yet shown is stored, so it is in this page.
             self.addedMessages_.clear();
-            self.messages_ = loaded;
+            self.messages_.assign(loaded.begin(), loaded.end());
             self.dataSource_ = self.formatMessages(loaded);
         } else {
             self.messages_.insert(self.messages_.begin(), loaded.begin(), loaded.end());

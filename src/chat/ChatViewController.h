@@ -70,7 +70,7 @@ class ChatViewController : public ui::ViewController,
                                                                       std::uint64_t previous);
 
     const std::vector<Row>& dataSource() const { return dataSource_; }
-    const std::vector<services::ChatMessage>& messages() const { return messages_; }
+    const std::deque<services::ChatMessage>& messages() const { return messages_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<GrixMessageToolBar>& chatToolBar() const { return chatToolBar_; }
     bool isInvisible() const { return isInvisible_; }
@@ -219,7 +219,8 @@ class ChatViewController : public ui::ViewController,
     int conversationType_ = 0;
     double viewWidth_ = 0;
     std::weak_ptr<ui::ViewController> containerVC_;
-    std::vector<services::ChatMessage> messages_;
+    // A deque: a conversation that grows by thousands never moves the messages it holds.
+    std::deque<services::ChatMessage> messages_;
     std::vector<Row> dataSource_;
     std::deque<services::ChatMessage> addedMessages_;  // added, rows not yet in dataSource_
     std::vector<services::ChatMessage> addedToAck_, addedToMark_;  // received with them

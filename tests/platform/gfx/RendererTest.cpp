@@ -228,6 +228,12 @@ TEST_F(RendererTest, KeepsDrawnContentUntilTheLayerAsksToBeRedrawn) {
              drawn->setBounds({0, 0, 9.5, 7});
          },
          1},
+        // Smaller: drawn on the last drawing's storage, which must start clear again.
+        {"smaller bounds",
+         [&] {
+             drawn->setBounds({0, 0, 8.5, 6});
+         },
+         1},
         {"moved by part of a pixel",
          [&] {
              drawn->setPosition({8.1, 6.3});

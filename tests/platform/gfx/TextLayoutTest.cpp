@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "gfx/TextLayout.h"
 #include "gfx/TextMeasurer.h"
@@ -264,4 +265,19 @@ TEST(TextPango, ChineseMeasuresWiderThanZeroAndWraps) {
     Rect wrapped = gfx::boundingRect("你好世界你好世界", Size(one.width + 1, 0),
                                      gfx::StringDrawingUsesLineFragmentOrigin, a);
     EXPECT_NEAR(wrapped.height(), 4 * one.height, 0.01);
+}
+
+// The measurer's caches let go of their oldest texts one by one once full (thousands of chat
+// rows fill them): a text measured again after they turned over measures as it did.
+TEST(TextPango, MeasuresAlikeAfterTheCachesTurnOver) {
+    TextAttributes a;
+    a.font = Font::systemFont(16);
+    const std::string first = "Question 0: which page is the homework on?";
+    const Size before = gfx::sizeWithAttributes(first, a);
+    for (int i = 1; i <= 4200; ++i)
+        gfx::sizeWithAttributes("Question " + std::to_string(i) + ": which page?", a);
+    const Size after = gfx::sizeWithAttributes(first, a);
+    EXPECT_GT(before.width, 100);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
 }
