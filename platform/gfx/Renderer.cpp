@@ -226,17 +226,17 @@ void drawCachedContent(Ctx& ctx, const Layer& model) {
         // The last drawing's storage when it holds the new one and is not much larger: a layer
         // redrawn frame after frame, or a list's row shown again for another item of about its
         // size, does not go back to the allocator (nor fault in fresh pages).
-        Bitmap storage;
         const auto* last = model.lastDrawnContent();
-        if (last && last->pixels && last->pixels.use_count() == 1 && last->pixels->width() == iw &&
-            last->pixels->height() == ih) {
-            storage = std::move(*last->pixels);
+        Bitmap* old =
+            last && last->pixels && last->pixels.use_count() == 1 ? last->pixels.get() : nullptr;
+        const double had = old ? double(old->width()) * old->height() : 0;
+        const double needed = double(iw) * ih;
+        Bitmap storage;
+        if (old && old->width() == iw && old->height() == ih) {
+            storage = std::move(*old);
             storage.fill(Color::clear());
-        } else if (const double have = last && last->pixels && last->pixels.use_count() == 1
-                                           ? double(last->pixels->width()) * last->pixels->height()
-                                           : 0;
-                   have >= w * h && have <= 2 * w * h) {
-            storage = Bitmap(iw, ih, last->pixels->releaseStorage());
+        } else if (had >= needed && had <= 2 * needed) {
+            storage = Bitmap(iw, ih, old->releaseStorage());
         } else {
             storage = Bitmap(iw, ih);
         }
