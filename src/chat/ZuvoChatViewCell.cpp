@@ -85,10 +85,10 @@ gfx::ImagePtr roundAvatar(const gfx::ImagePtr& picture, gfx::Size size) {
 }
 
 // A row's holder views (the cell's content view, a text bubble under its picture and label) draw
-// nothing of their own, and its pictures (the avatar, the bubble's background) draw one image
-// that is made once. Clipped to their bounds they are drawn in place: the renderer keeps no
-// picture of them (drawing the image costs what showing a kept copy would), and a new row does
-// not set up blank pixels of their size before its first frame. What they hold stays inside them.
+// nothing of their own, and its bubble's background draws one picture that is made once. Clipped
+// to their bounds they are drawn in place: the renderer keeps no picture of them (drawing the
+// bubble costs what showing a kept copy would), and a new row does not set up blank pixels of
+// their size before its first frame. What they hold stays inside them.
 void drawnInPlace(ui::View& view) {
     view.setClipsToBounds(true);
 }
@@ -494,7 +494,6 @@ void ZuvoChatViewBaseCell::setupSubviewsForMessageModel(const MessageModel& mode
     headImageView_ =
         ui::ImageView::create(gfx::Rect{metrics.sideMargin, 5, metrics.avatar, metrics.avatar});
     headImageView_->setBackgroundColor(gfx::Color::clear());
-    drawnInPlace(*headImageView_);
     headImageView_->setUserInteractionEnabled(true);
     std::weak_ptr<ZuvoChatViewBaseCell> weakSelf = sharedAs<ZuvoChatViewBaseCell>();
     headImageView_->addGestureRecognizer(
