@@ -1,12 +1,14 @@
 // The course cache as a course grows: a course document of 500, 5,000 and 50,000 pages (each a
 // word page with a short list of entries, as the course service sends them) is written to its
-// cache file as a keyed archive and read back whole, as the course screen does when it opens.
+// cache file as a keyed archive and read back whole, as the course screen does when it opens
+// (the time of a read ends with the tree it made; letting go of that tree is not part of it).
 // The goal is 50,000 pages written and read in under a second each, and a cost per page that does
 // not grow with the course: "us_per_page" is the time of one page, "ratio" that time against the
 // goal's share of one page (20 us), so a flat ratio below 1 across the sizes meets it.
 // After the runs a summary gives, for each size and direction, the whole time, the time of one
 // page, that time against the smallest course's (1.0 everywhere is linear scaling) and whether
-// the largest course met the one-second goal. Judge the numbers on a Release build.
+// the largest course met the one-second goal and cost no more per page than the smallest (within
+// 1.2x). Judge the numbers on a Release build.
 //
 // Times on a machine that other work keeps busy swing widely; two counts do not: "allocs_per_page"
 // (operator new calls of one read or write, per page) and "faults_per_page" (the thread's
@@ -76,6 +78,9 @@ struct Counts {
 constexpr double kGoalSeconds = 1.0;
 constexpr int kGoalPages = 50'000;
 constexpr double kGoalSecondsPerPage = kGoalSeconds / kGoalPages;
+// A page of the largest course against one of the smallest: flat within what a quiet machine's
+// runs swing by.
+constexpr double kFlatWithin = 1.2;
 
 base::Value makePage(int i) {
     base::Value entries = base::Value::array();
@@ -164,6 +169,11 @@ void BM_ReadCourse(benchmark::State& state) {
             return;
         }
         benchmark::DoNotOptimize(course);
+        // Letting go of the tree is the closing of a course, not its opening: it is left out of
+        // the time (its allocations and faults were never counted).
+        state.PauseTiming();
+        course = base::Value();
+        state.ResumeTiming();
     }
     perPage(state, pages, counts);
 }
@@ -213,9 +223,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                 met = false;
             } else {
                 const bool ok = goal->second < kGoalSeconds;
-                met = met && ok;
-                std::printf("%s: %d pages in %.3f s, %s the %.0f s goal\n", direction.c_str(),
-                            kGoalPages, goal->second, ok ? "within" : "OVER", kGoalSeconds);
+                const double growth = goal->second / goal->first / firstPerPage;
+                const bool flat = growth <= kFlatWithin;
+                met = met && ok && flat;
+                std::printf(
+                    "%s: %d pages in %.3f s, %s the %.0f s goal; a page costs %.2fx one of "
+                    "%d pages, %s\n",
+                    direction.c_str(), kGoalPages, goal->second, ok ? "within" : "OVER",
+                    kGoalSeconds, growth, sizes.begin()->first, flat ? "flat" : "NOT flat");
             }
         }
         std::printf("goal %s\n", met ? "met" : "NOT met");

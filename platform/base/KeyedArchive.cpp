@@ -449,7 +449,8 @@ class ArchiveReader {
     // Per object: not read yet, read (in cache_), or an array or dictionary whose items are
     // being read: a reference to one of those from inside is a container that holds itself,
     // which nothing could ever let go of.
-    enum : std::uint8_t { kUnread, kRead, kFilling };
+    // A scalar met once is not kept (kSeenOnce); it is read again, and kept, when met again.
+    enum : std::uint8_t { kUnread, kRead, kFilling, kSeenOnce };
     std::vector<std::uint8_t> state_;
     // Items of the containers being read; each container pops what it pushed.
     std::vector<Value> stack_;
@@ -516,14 +517,18 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
     if (!error.empty()) return {};
     if (id >= count_) return failWith("damaged archive: reference out of range");
     if (id == 0) return {};
-    if (state_[id] != kUnread) {
-        if (state_[id] == kFilling)
-            return failWith("damaged archive: a list or dictionary holds itself");
-        return cache_[id];
-    }
+    if (state_[id] == kRead) return cache_[id];
+    if (state_[id] == kFilling)
+        return failWith("damaged archive: a list or dictionary holds itself");
     if (depth > kMaxDepth) return failWith("damaged archive: nested too deeply");
     const Plist::Object node = plist_.object(plist_.item(objects_, id));
     if (isScalar(node)) {
+        // Kept from its second reference on: most strings of a large archive are met once, and
+        // holding each of those to the end would visit every one of them again when done.
+        if (state_[id] == kUnread) {
+            state_[id] = kSeenOnce;
+            return plist_.scalar(node);
+        }
         cache_[id] = plist_.scalar(node);
         state_[id] = kRead;
         return cache_[id];
@@ -683,15 +688,19 @@ Bytes KeyedArchive::archivedDataWithRootObject(const Value& root, std::string* e
 
 namespace {
 
+// The tree read from a large archive takes a few times its size of small blocks; when it is
+// freed, the heap keeps them for the next one instead of faulting them in again.
+void keepHeapForArchive(std::size_t size) {
+    if (size >= kLargeArchive) keepFreedMemory(kTreeBytesPerByte * size);
+}
+
 Value unarchive(const std::uint8_t* data, std::size_t size, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return Value();
     };
     if (size == 0) return fail("empty archive");
-    // The tree read from a large archive takes a few times its size of small blocks; when it is
-    // freed, the heap keeps them for the next one instead of faulting them in again.
-    if (size >= kLargeArchive) keepFreedMemory(kTreeBytesPerByte * size);
+    keepHeapForArchive(size);
     // The binary form is read in place; the XML form is read by libplist and turned into the
     // binary form first.
     Bytes converted;
@@ -757,10 +766,40 @@ bool KeyedArchive::archiveRootObject_toFile(const Value& root, std::string_view 
 
 namespace {
 
-// The whole file read straight into a buffer of its size, with no zero-fill and no second copy
-// (a large one in a mapping of its own, see LargeArray). False when it cannot be opened or read
-// (the caller then reads it the ordinary way for the error).
-bool readWholeFile(std::string_view path, detail::LargeArray<std::uint8_t>& out) {
+// A file's bytes in a heap block. The heap keeps a freed block for the next read (see
+// keepFreedMemory), where a mapping of its own would come back zeroed page by page every time.
+class FileBytes {
+  public:
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() { std::free(bytes_); }
+
+    const std::uint8_t* data() const { return bytes_; }
+    std::uint8_t* data() { return bytes_; }
+    std::size_t size() const { return size_; }
+    // New bytes are left as they are: the buffer is written whole right after.
+    bool resizeForOverwrite(std::size_t size) {
+        if (size > capacity_) {
+            void* grown = std::realloc(bytes_, size);
+            if (!grown) return false;
+            bytes_ = static_cast<std::uint8_t*>(grown);
+            capacity_ = size;
+        }
+        size_ = size;
+        return true;
+    }
+
+  private:
+    std::uint8_t* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// The whole file read straight into a buffer of its size, with no zero-fill and no second copy.
+// False when it cannot be opened or read (the caller then reads it the ordinary way for the
+// error).
+bool readWholeFile(std::string_view path, FileBytes& out) {
     const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -768,28 +807,29 @@ bool readWholeFile(std::string_view path, detail::LargeArray<std::uint8_t>& out)
         ::close(fd);
         return false;
     }
-    out.resizeForOverwrite(std::size_t(st.st_size) + 1);  // one more byte tells that it ended
+    keepHeapForArchive(std::size_t(st.st_size));
+    bool read = out.resizeForOverwrite(std::size_t(st.st_size) + 1);  // +1 tells that it ended
     std::size_t got = 0;
-    for (;;) {
-        if (got == out.size()) out.resizeForOverwrite(2 * got);  // grown since it was measured
+    while (read) {
+        if (got == out.size() && !out.resizeForOverwrite(2 * got)) {  // grown since measured
+            read = false;
+            break;
+        }
         const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
+        if (n < 0) read = false;
+        if (n <= 0) break;
         got += std::size_t(n);
     }
     ::close(fd);
     out.resizeForOverwrite(got);
-    return true;
+    return read;
 }
 
 }  // namespace
 
 Value KeyedArchive::unarchiveObjectWithFile(std::string_view path, std::string* error) {
-    detail::LargeArray<std::uint8_t> bytes;
+    FileBytes bytes;
     if (readWholeFile(path, bytes)) return unarchive(bytes.data(), bytes.size(), error);
     FileError fileError;
     auto text = FileManager::readText(path, &fileError);

@@ -982,6 +982,11 @@ Value PlistNode::toValue(void* opaque) {
 
 // ---- BinaryPlistReader ----
 
+namespace {
+constexpr std::uint64_t kReadAheadBytes = 512;
+constexpr std::uint64_t kReadAheadOffsets = 128;
+}  // namespace
+
 bool BinaryPlistReader::open(const std::uint8_t* bytes, std::size_t size, std::string* error) {
     auto fail = [&](const char* why) {
         if (error) *error = std::string("damaged binary property list: ") + why;
@@ -1014,6 +1019,12 @@ BinaryPlistReader::Object BinaryPlistReader::object(Ref ref) const {
     const std::uint64_t offset =
         readBigEndian(bytes_ + tableOffset_ + ref * offsetSize_, offsetSize_);
     if (offset < 8 || offset >= tableOffset_) return o;
+    // Readers walk the objects and the offset table mostly forward, in small steps back and
+    // forth that the processor does not follow on its own: in an archive larger than its caches,
+    // each object would otherwise wait for its bytes to come from memory.
+    __builtin_prefetch(bytes_ + std::min(offset + kReadAheadBytes, tableOffset_));
+    __builtin_prefetch(bytes_ + tableOffset_ +
+                       std::min(ref + kReadAheadOffsets, objectCount_ - 1) * offsetSize_);
     const std::uint8_t marker = bytes_[offset];
     const unsigned low = marker & 0xF;
     std::uint64_t position = offset + 1;

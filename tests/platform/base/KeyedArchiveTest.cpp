@@ -147,8 +147,9 @@ TEST_F(KeyedArchiveTest, ValueTreeRoundTrip) {
 
 TEST_F(KeyedArchiveTest, LargeTreesRoundTripThroughFiles) {
     // Past 255 and 65,535 objects references and offsets take two and four bytes, and
-    // containers past 14 items carry their count after the marker. Past a megabyte the file is
-    // read into a mapping of its own.
+    // containers past 14 items carry their count after the marker. Past a megabyte an archive
+    // counts as large for the heap. Most strings are met once, "Page" and "Seite ä" thousands
+    // of times.
     Value pages = Value::array();
     for (int i = 0; i < 12'000; ++i) {
         pages.append(Value::dictionary({{"id", "page" + std::to_string(i)},
