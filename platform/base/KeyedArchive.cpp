@@ -446,10 +446,10 @@ class ArchiveReader {
     Plist::Object objects_;
     std::size_t count_;
     std::vector<Value> cache_;
-    // Per object: not read yet, read (in cache_), or an array or dictionary whose items are
-    // being read: a reference to one of those from inside is a container that holds itself,
-    // which nothing could ever let go of.
-    // A scalar met once is not kept (kSeenOnce); it is read again, and kept, when met again.
+    // Per object: not read yet, read (in cache_), an array or dictionary whose items are being
+    // read (a reference to one of those from inside is a container that holds itself, which
+    // nothing could ever let go of), or a scalar met once and not kept (read again, and kept,
+    // when met again).
     enum : std::uint8_t { kUnread, kRead, kFilling, kSeenOnce };
     std::vector<std::uint8_t> state_;
     // Items of the containers being read; each container pops what it pushed.
