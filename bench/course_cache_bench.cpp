@@ -177,7 +177,12 @@ void BM_ReadCourse(benchmark::State& state) {
     }
     perPage(state, pages, counts);
 }
-BENCHMARK(BM_ReadCourse)->Arg(500)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCourse)
+    ->Arg(500)
+    ->Arg(5'000)
+    ->Arg(50'000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The console's lines, then the summary: wall time of one write or read of each size.
 class SummaryReporter : public benchmark::ConsoleReporter {
