@@ -31,14 +31,13 @@ UBreakIterator* lineBreaker() {
     struct Closer {
         void operator()(UBreakIterator* it) const { ubrk_close(it); }
     };
-    thread_local std::unique_ptr<UBreakIterator, Closer> breaker;
-    thread_local bool tried = false;
-    if (!tried) {
-        tried = true;
+    // Opened once per thread; when ICU cannot open one, it stays null and text breaks only at
+    // its end.
+    thread_local const std::unique_ptr<UBreakIterator, Closer> breaker = [] {
         UErrorCode status = U_ZERO_ERROR;
         UBreakIterator* it = ubrk_open(UBRK_LINE, "en", nullptr, 0, &status);
-        if (U_SUCCESS(status)) breaker.reset(it);
-    }
+        return std::unique_ptr<UBreakIterator, Closer>(U_SUCCESS(status) ? it : nullptr);
+    }();
     return breaker.get();
 }
 
