@@ -26,24 +26,26 @@ class FifoCache {
     }
     // False, and nothing changes, when the key is already kept. `release` is given each value
     // that leaves.
-    template <class Release>
-    bool add(std::string key, V value, Release&& release) {
+    template <class Release = void (*)(V&)>
+    bool add(
+        std::string key, V value, Release release = [](V&) {}) {
         if (entries_.count(key)) return false;
         while (entries_.size() >= capacity_ && !order_.empty()) {
-            auto old = entries_.find(order_.front());
+            auto old = entries_.find(*order_.front());
             release(old->second);
             entries_.erase(old);
             order_.pop_front();
         }
-        order_.push_back(key);
-        entries_.emplace(std::move(key), std::move(value));
+        auto added = entries_.emplace(std::move(key), std::move(value)).first;
+        order_.push_back(&added->first);
         return true;
     }
 
   private:
     std::size_t capacity_;
     std::unordered_map<std::string, V> entries_;
-    std::deque<std::string> order_;  // keys, oldest first
+    // The entries' own keys, oldest first (an entry's key stays where it is until it is erased).
+    std::deque<const std::string*> order_;
 };
 
 }  // namespace
@@ -196,7 +198,7 @@ class PangoMeasurer : public TextMeasurer {
         for (size_t i = 0; i < text.size(); ++i)
             if (text[i] == u'\n' || text[i] == u'\r' || text[i] == u'\t') out[i] = 0;
 
-        cache_.add(std::move(key), out, [](const std::vector<double>&) {});
+        cache_.add(std::move(key), out);
         return out;
     }
 
