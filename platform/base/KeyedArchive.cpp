@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -766,40 +767,11 @@ bool KeyedArchive::archiveRootObject_toFile(const Value& root, std::string_view 
 
 namespace {
 
-// A file's bytes in a heap block. The heap keeps a freed block for the next read (see
-// keepFreedMemory), where a mapping of its own would come back zeroed page by page every time.
-class FileBytes {
-  public:
-    FileBytes() = default;
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes() { std::free(bytes_); }
-
-    const std::uint8_t* data() const { return bytes_; }
-    std::uint8_t* data() { return bytes_; }
-    std::size_t size() const { return size_; }
-    // New bytes are left as they are: the buffer is written whole right after.
-    bool resizeForOverwrite(std::size_t size) {
-        if (size > capacity_) {
-            void* grown = std::realloc(bytes_, size);
-            if (!grown) return false;
-            bytes_ = static_cast<std::uint8_t*>(grown);
-            capacity_ = size;
-        }
-        size_ = size;
-        return true;
-    }
-
-  private:
-    std::uint8_t* bytes_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
-// The whole file read straight into a buffer of its size, with no zero-fill and no second copy.
-// False when it cannot be opened or read (the caller then reads it the ordinary way for the
-// error).
-bool readWholeFile(std::string_view path, FileBytes& out) {
+// The whole file read straight into a heap block of its size, with no zero-fill and no second
+// copy. The heap keeps a freed block for the next read (see keepFreedMemory), where a mapping of
+// its own would come back zeroed page by page every time. False when it cannot be opened or read
+// (the caller then reads it the ordinary way for the error).
+bool readWholeFile(std::string_view path, std::unique_ptr<std::uint8_t[]>& out, std::size_t& size) {
     const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -808,29 +780,35 @@ bool readWholeFile(std::string_view path, FileBytes& out) {
         return false;
     }
     keepHeapForArchive(std::size_t(st.st_size));
-    bool read = out.resizeForOverwrite(std::size_t(st.st_size) + 1);  // +1 tells that it ended
-    std::size_t got = 0;
-    while (read) {
-        if (got == out.size() && !out.resizeForOverwrite(2 * got)) {  // grown since measured
-            read = false;
-            break;
+    std::size_t capacity = std::size_t(st.st_size) + 1;  // one more byte tells that it ended
+    out = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    size = 0;
+    for (;;) {
+        if (size == capacity) {  // grown since it was measured
+            auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
+            std::memcpy(grown.get(), out.get(), size);
+            out = std::move(grown);
+            capacity *= 2;
         }
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        const ssize_t n = ::read(fd, out.get() + size, capacity - size);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) read = false;
-        if (n <= 0) break;
-        got += std::size_t(n);
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        size += std::size_t(n);
     }
     ::close(fd);
-    out.resizeForOverwrite(got);
-    return read;
+    return true;
 }
 
 }  // namespace
 
 Value KeyedArchive::unarchiveObjectWithFile(std::string_view path, std::string* error) {
-    FileBytes bytes;
-    if (readWholeFile(path, bytes)) return unarchive(bytes.data(), bytes.size(), error);
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    if (readWholeFile(path, bytes, size)) return unarchive(bytes.get(), size, error);
     FileError fileError;
     auto text = FileManager::readText(path, &fileError);
     if (!text) {
