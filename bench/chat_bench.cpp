@@ -2,9 +2,9 @@
 //  - OpenConversation10000: a conversation of 10,000 messages opened as the chat screen opens it:
 //    the account's store opened, the newest page of 20 read and the unread count taken.
 //  - TextMessagesOverLocalServer: text messages from the teacher to a logged-in student over
-//    Prosody on loopback, each iteration sending 200 and waiting until the student has them all
-//    (stored). items_per_second is the rate (wall time); per_second_vs_goal is it against
-//    2,000 a second.
+//    Prosody on loopback, each iteration sending 200 and waiting until the student's client has
+//    stored them all (no screen is open). "stored_per_second" is the rate (wall time);
+//    per_second_vs_goal is it against 2,000 a second.
 //  - BurstIntoOpenChat: the teacher's chat screen open on a student's conversation (tablet,
 //    teacher edition, a real window drawn each frame) while that student's device sends 10,000
 //    texts in one burst (a bare client in a process of its own, as fast as the server takes
@@ -17,10 +17,12 @@
 //    "worst_frame_draw_ms"), the main thread's CPU time in the worst frame and in its costliest
 //    frame ("worst_frame_cpu_ms", "worst_cpu_frame_ms": a busy machine stretches wall time, not
 //    these), and the messages stored and shown a second of wall time from the first send to the
-//    last row ("per_second_vs_goal" against 2,000).
+//    last row ("shown_per_second"; "per_second_vs_goal" against 2,000; "vs_bare_client" against
+//    the bare client's rate measured just before it in the same run, 1 being the ceiling).
 //  - BurstToBareClient: the same burst received by the chat transport alone (no store, no
-//    screen): what the server passes on, the ceiling of the burst above.
-// The counter "ratio" is the time of one open, or of one message, against one 60 Hz frame
+//    screen): what the server passes on, the ceiling of the burst into the open chat. It runs
+//    first, as that burst's reference.
+// For the opening, the counter "ratio" is the time of one open against one 60 Hz frame
 // (16.7 ms): below 1 fits a frame.
 
 #include <benchmark/benchmark.h>
@@ -144,8 +146,9 @@ void BM_TextMessagesOverLocalServer(benchmark::State& state) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         state.SetItemsProcessed(state.iterations() * kBatch);
-        state.counters["ratio"] = seconds / double(state.iterations() * kBatch) / kFrameSeconds;
-        // Messages a second of wall time against the goal of 2,000 (1 or more meets it).
+        // Messages stored a second of wall time, and that against the goal of 2,000 (1 or more
+        // meets it).
+        state.counters["stored_per_second"] = double(state.iterations() * kBatch) / seconds;
         state.counters["per_second_vs_goal"] =
             double(state.iterations() * kBatch) / seconds / kMessagesPerSecondGoal;
     }
@@ -158,6 +161,9 @@ BENCHMARK(BM_TextMessagesOverLocalServer)
     ->UseRealTime();
 
 // --- A burst into the open chat screen -----------------------------------------------------------
+
+// The bare client's rate for the burst, once BurstToBareClient has run (0 before).
+double bareClientPerSecond = 0;
 
 constexpr int kBurst = 10000;
 constexpr const char* kSenderFlag = "--burst-sender";
@@ -417,15 +423,16 @@ void BM_BurstIntoOpenChat(benchmark::State& state) {
         state.counters["median_frame_ms"] = sorted[sorted.size() / 2] * 1000;
         state.counters["worst_frame_ms"] = worst.wall * 1000;
         state.counters["worst_ratio"] = worst.wall / kFrameSeconds;
-        state.counters["per_second"] = kBurst / wall;
+        state.counters["shown_per_second"] = kBurst / wall;
         state.counters["per_second_vs_goal"] = kBurst / wall / kMessagesPerSecondGoal;
+        if (bareClientPerSecond > 0)
+            state.counters["vs_bare_client"] = kBurst / wall / bareClientPerSecond;
         screen.reset();
         host.window.reset();
         chat.logoffWithUnbindDeviceToken(false);
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_BurstIntoOpenChat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // The reference for the burst: the same sender process and server, received by a bare client
 // (the chat transport alone: no store, no screen; what it is handed counts as kept at once).
@@ -463,13 +470,16 @@ void BM_BurstToBareClient(benchmark::State& state) {
         }
         if (sender.line(60).rfind("sent", 0) != 0)
             return state.SkipWithError("the sender did not finish");
-        state.counters["per_second"] = kBurst / wall;
+        bareClientPerSecond = kBurst / wall;
+        state.counters["per_second"] = bareClientPerSecond;
         state.counters["per_second_vs_goal"] = kBurst / wall / kMessagesPerSecondGoal;
         transport->logoff("u1001", false);
     }
     std::filesystem::remove_all(folder);
 }
+// The reference runs first, so that the burst into the open chat can be set against it.
 BENCHMARK(BM_BurstToBareClient)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_BurstIntoOpenChat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

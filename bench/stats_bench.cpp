@@ -1,8 +1,9 @@
-// The statistics screens against a 16 ms frame: a lesson report of a class of 60 students (four
-// statistics and the taught words) built into its report view and switched to another statistic,
-// as the course cover does at every change; and the word split of a 20,000-word course text, the
-// first step of every word count. "cpu_ms" is the mean CPU time of one run, "ratio" that time
-// against the frame (below 1 fits in one frame). Judge the numbers on a Release build.
+// The statistics screens against a 16 ms frame: a lesson report of a class of 60, 500 and 5,000
+// students (four statistics and the taught words) built into its report view, switched to another
+// statistic as the course cover does at every change, and drawn as the screen shows it; and the
+// word split of a 20,000-word course text, the first step of every word count. "cpu_ms" is the
+// mean CPU time of one run, "ratio" that time against the frame (below 1 fits in one frame).
+// Judge the numbers on a Release build.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,8 @@
 #include "base/Sandbox.h"
 #include "base/TestReset.h"
 #include "base/Value.h"
+#include "gfx/Image.h"
+#include "gfx/Renderer.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/stats/ClassStatisticsDisplayView.h"
@@ -61,12 +64,13 @@ base::Value classReport(int students) {
 
 struct StatsWorld {
     std::shared_ptr<ui::Window> window;
-    StatsWorld() {
+    // The class list holds the report's students and four more who have no row.
+    explicit StatsWorld(int students) {
         base::resetAllForTesting();
         bench::registerTeacherWorld();
         PathTools::createUserStorageInfoPath();
         base::Value members = base::Value::array();
-        for (int i = 0; i < 64; ++i)
+        for (int i = 0; i < students + 4; ++i)
             members.append(
                 base::Value::dictionary({{"id", 5000 + i}, {"username", "s" + std::to_string(i)}}));
         TeacherCourseInfoPersistenceManager::saveStudentList_classId(members, 301);
@@ -79,9 +83,10 @@ struct StatsWorld {
     }
 };
 
-void BM_ClassReportOf60Students(benchmark::State& state) {
-    StatsWorld world;
-    const base::Value reportDictionary = classReport(60);
+void BM_ClassReport(benchmark::State& state) {
+    const int students = static_cast<int>(state.range(0));
+    StatsWorld world(students);
+    const base::Value reportDictionary = classReport(students);
     base::Value learning = base::Value::array();
     for (int i = 0; i < 30; ++i)
         learning.append(base::Value::dictionary(
@@ -97,6 +102,10 @@ void BM_ClassReportOf60Students(benchmark::State& state) {
         view->layoutIfNeeded();
         view->didSelectedType(1);
         view->layoutIfNeeded();
+        gfx::Renderer::Options drawing;
+        drawing.scale = 2;
+        drawing.opaque = true;
+        benchmark::DoNotOptimize(gfx::Renderer::render(*world.window->layer(), drawing));
         benchmark::DoNotOptimize(view->studentArray().count());
         cpu += cpuSeconds() - begin;
         state.PauseTiming();
@@ -107,7 +116,13 @@ void BM_ClassReportOf60Students(benchmark::State& state) {
     }
     report(state, cpu);
 }
-BENCHMARK(BM_ClassReportOf60Students)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ClassReport)
+    ->ArgName("students")
+    ->Arg(60)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 std::string courseText(int words) {
     const char* const sample[] = {"The",    "children's", "men",     "don't",   "like", "Tom's",

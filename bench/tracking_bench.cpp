@@ -1,6 +1,8 @@
 // Cost of the collectors' local work: 1,000 behaviour events recorded and packed into batches of
 // ten, and 1,000 usage-statistics events recorded from a background thread and drained into rows.
 // No client is registered, so nothing leaves the device: the stores' work is what is measured.
+// Both are timed by the wall clock: the recording thread and the stores' queues do their work on
+// other threads than the one that runs the benchmark, so its processor time would leave it out.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,7 +34,7 @@ void BM_BehaviourEventsRecordedAndBatched1000(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_BehaviourEventsRecordedAndBatched1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BehaviourEventsRecordedAndBatched1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StatisticsEventsFromABackgroundThreadDrained1000(benchmark::State& state) {
     base::resetAllForTesting();
@@ -54,7 +56,9 @@ void BM_StatisticsEventsFromABackgroundThreadDrained1000(benchmark::State& state
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_StatisticsEventsFromABackgroundThreadDrained1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsEventsFromABackgroundThreadDrained1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

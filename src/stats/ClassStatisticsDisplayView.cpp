@@ -1,5 +1,10 @@
 #include "src/stats/ClassStatisticsDisplayView.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "gfx/Font.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/stats/ClassStatisticsManager.h"
@@ -23,10 +28,6 @@ double displayByDevice(double tablet, double phone55, double phone47, double sma
     if (DeviceTools::is5p5InchPhone()) return phone55;
     if (DeviceTools::is4p7InchPhone()) return phone47;
     return small;
-}
-
-bool displaySameStudent(const Value& a, const Value& b) {
-    return a.longLongValue() == b.longLongValue();
 }
 
 }  // namespace
@@ -294,56 +295,57 @@ Value ClassStatisticsDisplayView::getStudentArrayByType(
         for (const Value& row : studentDictionary_.get(*name).items())
             if (row.isDictionary()) rows.append(row.copy());
     }
+    // The report's rows by student (the first row of each), so that matching the students who
+    // took the lesson and the class's members stays linear in the class's size.
+    std::unordered_map<std::int64_t, std::size_t> rowOfStudent;
+    rowOfStudent.reserve(rows.count() + learnedStudents_.count());
+    for (std::size_t r = 0; r < rows.count(); ++r)
+        rowOfStudent.emplace(rows.at(r).get("user_id").longLongValue(), r);
+
     // Students who took the lesson without a row of this statistic are still learning it.
     Value learning = Value::array();
     for (const Value& student : learnedStudents_.items()) {
-        bool listed = false;
-        for (const Value& row : rows.items())
-            if (displaySameStudent(row.get("user_id"), student.get("id"))) listed = true;
-        if (listed) continue;
+        if (rowOfStudent.count(student.get("id").longLongValue())) continue;
         Value copy = student.copy();
         copy.set("user_name", student.get("real_name"));
         copy.set("user_id", student.get("id"));
         learning.append(copy);
     }
-    for (const Value& row : learning.items()) rows.append(row);
+    for (const Value& row : learning.items()) {
+        rowOfStudent.emplace(row.get("user_id").longLongValue(), rows.count());
+        rows.append(row);
+    }
 
     // A member listed in the report takes the class list's avatar (when it names one) and is
     // not listed again.
-    for (std::size_t m = 0; m < members.count();) {
-        const Value member = members.at(m);
-        bool found = false;
-        for (std::size_t r = 0; r < rows.count(); ++r) {
-            if (!displaySameStudent(rows.at(r).get("user_id"), member.get("id"))) continue;
-            if (!member.get("figure_url").stringValue().empty()) {
-                Value row = rows.at(r).copy();
-                row.set("figure_url", member.get("figure_url"));
-                rows.setAt(r, row);
-            }
-            found = true;
-            break;
+    Value unlisted = Value::array();
+    for (const Value& member : members.items()) {
+        const auto found = rowOfStudent.find(member.get("id").longLongValue());
+        if (found == rowOfStudent.end()) {
+            unlisted.append(member);
+            continue;
         }
-        if (found)
-            members.removeAt(m);
-        else
-            ++m;
+        if (!member.get("figure_url").stringValue().empty()) {
+            Value row = rows.at(found->second).copy();
+            row.set("figure_url", member.get("figure_url"));
+            rows.setAt(found->second, row);
+        }
     }
+    members = unlisted;
 
     if (name && !rows.empty()) {
-        // Selection by first maximum: equal scores keep no particular order, as the service's
-        // own report lists them.
-        for (std::size_t i = 0; i < rows.count(); ++i) {
-            std::size_t best = i;
-            for (std::size_t j = i + 1; j < rows.count(); ++j)
-                if (rows.at(j).get("score").longLongValue() >
-                    rows.at(best).get("score").longLongValue())
-                    best = j;
-            if (best != i) {
-                const Value a = rows.at(i), b = rows.at(best);
-                rows.setAt(i, b);
-                rows.setAt(best, a);
-            }
-        }
+        // Highest score first; equal scores keep no particular order, as the service's own
+        // report lists them.
+        std::vector<std::pair<std::int64_t, Value>> ranked;
+        ranked.reserve(rows.count());
+        for (const Value& row : rows.items())
+            ranked.emplace_back(row.get("score").longLongValue(), row);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<Value> sorted;
+        sorted.reserve(ranked.size());
+        for (auto& entry : ranked) sorted.push_back(std::move(entry.second));
+        rows = Value::array(std::move(sorted));
     }
 
     for (const Value& member : members.items()) {

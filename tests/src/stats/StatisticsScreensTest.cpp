@@ -112,6 +112,40 @@ class StatisticsScreensTest : public nettest::NetUIWorld {
     ui::testing::ListDriver lists_;
 };
 
+// A lesson report lists each student once, best score first (equal scores in the report's order):
+// those who took the lesson without a row follow as still learning, then the class's members who
+// have neither, and a member's avatar replaces the report's.
+TEST_F(StatisticsScreensTest, TheLessonReportListsEachStudentOnceBestScoreFirst) {
+    auto row = [](int id, int score) {
+        return Value::dictionary(
+            {{"user_id", id}, {"user_name", "s" + std::to_string(id)}, {"score", score}});
+    };
+    const Value report = Value::dictionary(
+        {{"type", Value::array({"课后测试"})},
+         {"课后测试", Value::array({row(9, 40), row(2002, 70), row(7, 70), row(8, 95)})}});
+    const Value learned =
+        Value::array({Value::dictionary({{"id", 8}, {"real_name", "八"}}),
+                      Value::dictionary({{"id", 2001}, {"real_name", "王小明"}})});
+    ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveStudentList_classId(
+        Value::array(
+            {Value::dictionary({{"id", 2002}, {"username", "lily"}, {"figure_url", "f.png"}}),
+             Value::dictionary({{"id", 2003}, {"username", "tom"}})}),
+        301));
+    auto view = ClassStatisticsDisplayView::
+        initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
+            {0, 0, 1024, 768}, Value::array(), std::nullopt, report, "301", std::string("课后测试"),
+            0, learned);
+    std::vector<std::int64_t> ids;
+    for (const Value& listed : view->studentArray().items())
+        ids.push_back(listed.get("user_id").longLongValue());
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{8, 2002, 7, 9, 2001, 2003}));
+    const Value& students = view->studentArray();
+    EXPECT_EQ(students.at(1).get("figure_url").stringValue(), "f.png");
+    EXPECT_EQ(students.at(4).get("user_name").stringValue(), "王小明");
+    EXPECT_EQ(students.at(5).get("user_name").stringValue(), "tom");
+    EXPECT_EQ(students.at(5).get("finish_type").stringValue(), "unfinish");
+}
+
 TEST_F(StatisticsScreensTest, ClassDaysComeTwentyAtATimeThroughTheLinkHeader) {
     auto svc = openClass("301");
     ASSERT_TRUE(svc);
