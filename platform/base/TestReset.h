@@ -15,7 +15,9 @@
 
 namespace base {
 
-enum class ResetLayer { App = 0, Services = 1, Ui = 2 };
+// Work goes first: a reset there waits for work its owner handed to worker threads, so that no
+// worker still uses a singleton that a later reset drops.
+enum class ResetLayer { Work = -1, App = 0, Services = 1, Ui = 2 };
 
 struct TestResetRegistration {
     TestResetRegistration(const char* name, ResetLayer layer, std::function<void()> reset);

@@ -1,5 +1,6 @@
 #include "src/stats/WordStatisticManager.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -23,9 +24,17 @@
 #include "src/tracking/PLETabulon.h"
 
 namespace {
-std::mutex& scheduleLock() {
-    static std::mutex lock;
-    return lock;
+// The counts handed to workers and not yet done: a test's reset waits for them before the stores
+// they write to go.
+struct ScheduledWork {
+    std::mutex lock;
+    std::condition_variable done;
+    std::size_t pending = 0;
+};
+
+ScheduledWork& scheduled() {
+    static auto* work = new ScheduledWork();
+    return *work;
 }
 
 std::function<bool()>& lastPageCheck() {
@@ -49,8 +58,33 @@ void onMain(std::function<void()> work) {
 }
 
 void schedule(std::function<void()> work) {
-    std::lock_guard lock(scheduleLock());
-    base::DispatchQueue::global().async(std::move(work));
+    {
+        std::lock_guard lock(scheduled().lock);
+        ++scheduled().pending;
+    }
+    base::DispatchQueue::global().async([work = std::move(work)] {
+        work();
+        std::lock_guard lock(scheduled().lock);
+        if (--scheduled().pending == 0) scheduled().done.notify_all();
+    });
+}
+
+void waitForScheduledWork() {
+    std::unique_lock lock(scheduled().lock);
+    scheduled().done.wait(lock, [] { return scheduled().pending == 0; });
+}
+
+// What a count needs of the app's state: the student, and whether the run is on its last page. The
+// run and the saved identity belong to the main thread, so they are read where the count is asked
+// for, before it goes to a worker.
+struct CountContext {
+    std::optional<std::string> userId;
+    bool lastPage = false;
+};
+
+CountContext currentCountContext() {
+    return {savedUserId(),
+            lastPageCheck() ? lastPageCheck()() : TestInfoManager::sharedInstance().isLastPage()};
 }
 
 // The words counted for the first time join the run's list and the lesson's counter; the
@@ -100,10 +134,10 @@ void WordStatisticManager::setIsLastPageCheck(std::function<bool()> check) {
     lastPageCheck() = std::move(check);
 }
 
-void WordStatisticManager::countWordByText_template(const std::string& text,
-                                                    std::int64_t templateNumber) {
+namespace {
+void countWords(const std::string& text, std::int64_t templateNumber, const CountContext& context) {
     const std::vector<std::string> words = StringTools::splitTextToWords(text);
-    const auto userId = savedUserId();
+    const auto& userId = context.userId;
     std::vector<std::string> fresh;
     if (auto store = StudentStorageWrapper::sharedInstance())
         fresh = store->countWordByWordArray_template(words, templateNumber);
@@ -126,39 +160,12 @@ void WordStatisticManager::countWordByText_template(const std::string& text,
         }
         if (!events.empty()) PLETabulon::sharedInstance().recordEventByEventList(events);
     }
-    const bool lastPage =
-        lastPageCheck() ? lastPageCheck()() : TestInfoManager::sharedInstance().isLastPage();
-    if (lastPage) PLETabulon::sharedInstance().recordEventsForMQS();
+    if (context.lastPage) PLETabulon::sharedInstance().recordEventsForMQS();
     noteCount(words.size(), std::move(fresh));
 }
 
-void WordStatisticManager::asyncCountWordByText_template(const std::string& text,
-                                                         std::int64_t templateNumber) {
-    schedule([text, templateNumber] {
-        countWordByText_template(text, templateNumber);
-        notifyStatisticCompleted();
-    });
-}
-
-void WordStatisticManager::asyncCountPhraseAndWordByPhrase_template(const std::string& phrase,
-                                                                    std::int64_t templateNumber) {
-    schedule([phrase, templateNumber] {
-        countPhrase_template(phrase, templateNumber);
-        countWordByText_template(phrase, templateNumber);
-        notifyStatisticCompleted();
-    });
-}
-
-void WordStatisticManager::countPhrase_template(const std::string& phrase,
-                                                std::int64_t templateNumber) {
-    if (auto store = StudentStorageWrapper::sharedInstance())
-        store->countPhrase_withTemplate(phrase, templateNumber);
-    countPhraseInfo_template(phrase, templateNumber);
-}
-
-void WordStatisticManager::countPhraseInfo_template(const std::string& phrase,
-                                                    std::int64_t templateNumber) {
-    const auto userId = savedUserId();
+void countPhraseInfo(const std::string& phrase, std::int64_t templateNumber,
+                     const std::optional<std::string>& userId) {
     if (!userId) return;
     PLETabulon::sharedInstance().recordEvent_segmentation_count(
         "phrase",
@@ -168,9 +175,51 @@ void WordStatisticManager::countPhraseInfo_template(const std::string& phrase,
         1);
 }
 
+void countPhrase(const std::string& phrase, std::int64_t templateNumber,
+                 const std::optional<std::string>& userId) {
+    if (auto store = StudentStorageWrapper::sharedInstance())
+        store->countPhrase_withTemplate(phrase, templateNumber);
+    countPhraseInfo(phrase, templateNumber, userId);
+}
+}  // namespace
+
+void WordStatisticManager::countWordByText_template(const std::string& text,
+                                                    std::int64_t templateNumber) {
+    countWords(text, templateNumber, currentCountContext());
+}
+
+void WordStatisticManager::asyncCountWordByText_template(const std::string& text,
+                                                         std::int64_t templateNumber) {
+    schedule([text, templateNumber, context = currentCountContext()] {
+        countWords(text, templateNumber, context);
+        notifyStatisticCompleted();
+    });
+}
+
+void WordStatisticManager::asyncCountPhraseAndWordByPhrase_template(const std::string& phrase,
+                                                                    std::int64_t templateNumber) {
+    schedule([phrase, templateNumber, context = currentCountContext()] {
+        countPhrase(phrase, templateNumber, context.userId);
+        countWords(phrase, templateNumber, context);
+        notifyStatisticCompleted();
+    });
+}
+
+void WordStatisticManager::countPhrase_template(const std::string& phrase,
+                                                std::int64_t templateNumber) {
+    countPhrase(phrase, templateNumber, savedUserId());
+}
+
+void WordStatisticManager::countPhraseInfo_template(const std::string& phrase,
+                                                    std::int64_t templateNumber) {
+    countPhraseInfo(phrase, templateNumber, savedUserId());
+}
+
 void WordStatisticManager::asyncCountPhraseInfo_template(const std::string& phrase,
                                                          std::int64_t templateNumber) {
-    schedule([phrase, templateNumber] { countPhraseInfo_template(phrase, templateNumber); });
+    schedule([phrase, templateNumber, userId = savedUserId()] {
+        countPhraseInfo(phrase, templateNumber, userId);
+    });
 }
 
 void WordStatisticManager::ayncCountExamText_source(const std::string& text, base::Value source) {
@@ -185,6 +234,10 @@ void WordStatisticManager::countWordInfo(const base::Value& segmentation) {
     PLETabulon::sharedInstance().recordEvent_segmentation_count("word", segmentation, 1);
 }
 
+// Counts still on a worker finish before any store or collector they write to is reset.
+static const base::TestResetRegistration wordStatisticWork("WordStatisticManager work",
+                                                           base::ResetLayer::Work,
+                                                           [] { waitForScheduledWork(); });
 static const base::TestResetRegistration wordStatisticReset(
     "WordStatisticManager", base::ResetLayer::App,
     [] { WordStatisticManager::setIsLastPageCheck(nullptr); });
