@@ -113,7 +113,9 @@ string(REPLACE "detect_leaks=0" "detect_leaks=1" PELINOR_ASAN_OPTIONS "${PELINOR
 # options and suppressions of this build (so a plain `ctest` checks as scripts/test does). Tests
 # added with add_test (scenarios that run the app) take it too.
 function(pelinor_test_environment out)
-  set(env "PELINOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "PELINOR_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # Apps a test starts with a sandbox of their own keep its keys in the build, not in the home.
+  set(env "PELINOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "PELINOR_BINARY_DIR=${CMAKE_BINARY_DIR}"
+          "PELINOR_KEYS=${CMAKE_BINARY_DIR}/test-keys")
   set(supp ${CMAKE_SOURCE_DIR}/scripts/sanitizers)
   if(PELINOR_SANITIZE MATCHES "address")
     list(APPEND env "ASAN_OPTIONS=${PELINOR_ASAN_OPTIONS}"

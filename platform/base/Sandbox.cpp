@@ -10,6 +10,7 @@
 #include "base/FileManager.h"
 #include "base/Log.h"
 #include "base/PropertyList.h"
+#include "base/SandboxKeys.h"
 
 #ifndef PELINOR_SOURCE_DIR
 #define PELINOR_SOURCE_DIR "."
@@ -22,6 +23,7 @@ struct SandboxState {
     std::mutex mutex;
     std::string root;
     std::string testRoot;  // the temporary root made by resetForTesting(), removed later
+    std::string testKeys;  // the test root's keys folder, made on first use, removed with it
     bool registeredCleanup = false;
 };
 
@@ -71,6 +73,17 @@ void removeTestRoot() {
         std::filesystem::remove_all(state.testRoot, ec);
         state.testRoot.clear();
     }
+    if (!state.testKeys.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(state.testKeys, ec);
+        state.testKeys.clear();
+    }
+}
+
+std::string temporaryFolder(const char* prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = joinPath(tmp && *tmp ? tmp : "/tmp", std::string(prefix) + "-XXXXXX");
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 }  // namespace
@@ -95,12 +108,9 @@ void Sandbox::setRoot(std::string path) {
 
 const std::string& Sandbox::resetForTesting() {
     removeTestRoot();
-    std::string pattern;
-    const char* tmp = std::getenv("TMPDIR");
-    pattern = joinPath(tmp && *tmp ? tmp : "/tmp", "pelinor-sandbox-XXXXXX");
-    std::string made = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    std::string made = temporaryFolder("pelinor-sandbox");
     if (made.empty()) {
-        base::logError() << "Sandbox: cannot make a temporary folder in " << pattern;
+        base::logError() << "Sandbox: cannot make a temporary folder";
         std::abort();  // a test without its own sandbox would touch the user's real files
     }
     createStandardFolders(made);
@@ -220,6 +230,32 @@ std::string Bundle::shortVersion() const {
 }
 std::string Bundle::buildVersion() const {
     return infoValue("CFBundleVersion").stringValue();
+}
+
+std::string sandboxKeysPath() {
+    auto& state = sandboxState();
+    std::unique_lock lock(state.mutex);
+    if (!state.testRoot.empty()) {
+        // A test's keys must neither reach the user's folder nor outlive the test's sandbox.
+        if (state.testKeys.empty()) state.testKeys = temporaryFolder("pelinor-keys");
+        return state.testKeys;
+    }
+    lock.unlock();
+    std::string folder;
+    if (const char* env = std::getenv("PELINOR_KEYS"); env && *env) {
+        folder = absoluteRoot(env);
+    } else if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && *data == '/') {
+        folder = joinPath(data, "pelinor-keys");
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = joinPath({home && *home ? home : "/tmp", ".local/share/pelinor-keys"});
+    }
+    FileError error;
+    if (!FileManager::createDirectory(folder, &error))
+        base::logWarning() << "Sandbox: " << error.message;
+    else if (::chmod(folder.c_str(), 0700) != 0)
+        base::logWarning() << "Sandbox: cannot close \"" << folder << "\" to other users";
+    return folder;
 }
 
 }  // namespace base

@@ -17,6 +17,7 @@
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/account/UserAvatarManager.h"
+#include "src/account/UserLoginInfoCacheManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
@@ -259,6 +260,7 @@ void MyAccountViewController::logout() {
             [weakSelf](long) {
                 auto self = weakSelf.lock();
                 if (!self) return;
+                UserLoginInfoCacheManager::forgetCurrentUsersPassword();
                 self->unbindUserAndDevice();
                 if (auto nav = self->navigationController()) {
                     nav->setTitle("");

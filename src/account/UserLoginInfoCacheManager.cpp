@@ -9,8 +9,10 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/PropertyList.h"
+#include "base/Strings.h"
 #include "base/TestReset.h"
 #include "gfx/Font.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/DeviceStorageKey.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/DeviceTools.h"
@@ -156,6 +158,27 @@ void UserLoginInfoCacheManager::saveUserNameToLocal_andPassWord(const std::strin
     if (list.count() > kMaxEntries - 1) list.removeAt(list.count() - 1);
     list.insert(0, base::Value::dictionary({{name, password}}));
     saveFinalDataToLocal(list);
+}
+
+void UserLoginInfoCacheManager::forgetPasswordOf(const std::string& name) {
+    base::Value list = getUserInfosFromLocal();
+    if (!list.isArray()) return;
+    const std::string wanted = base::lowercased(name);
+    bool changed = false;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const std::string saved = entryName(list.at(i));
+        if (base::lowercased(saved) != wanted || list.at(i).get(saved).stringValue().empty())
+            continue;
+        list.setAt(i, base::Value::dictionary({{saved, std::string()}}));
+        changed = true;
+    }
+    if (changed && !saveFinalDataToLocal(list))
+        base::logWarning() << "UserLoginInfoCacheManager: could not forget the saved password";
+}
+
+void UserLoginInfoCacheManager::forgetCurrentUsersPassword() {
+    if (const auto& name = CommonGlobal::sharedInstance().currentUsername())
+        sharedUserLoginInfoCacheManager()->forgetPasswordOf(*name);
 }
 
 bool UserLoginInfoCacheManager::saveFinalDataToLocal(const base::Value& list) {

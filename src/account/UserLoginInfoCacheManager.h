@@ -59,6 +59,12 @@ class UserLoginInfoCacheManager : public ui::TableViewDataSource,
     bool isExistHistory();
     // The newest entry, or nil.
     base::Value getLastUserInfo();
+    // An explicit logout ends the saved password of the account that leaves: its entry keeps the
+    // name (matched without regard to case, as the identity keeps it in lower case) with an empty
+    // password, so the next person at the device cannot log in as him with one tap.
+    void forgetPasswordOf(const std::string& name);
+    // The same for the account logged in now; nothing when there is none.
+    static void forgetCurrentUsersPassword();
     // Writes the list sealed, replacing the file; false (the earlier file kept) when it cannot.
     bool saveFinalDataToLocal(const base::Value& list);
 

@@ -97,8 +97,9 @@ RecieverList ReleaseCourseManager::recieversFromReply(const base::Value& reply, 
         if (key) {
             name = textOf(element.get(*key));
         } else {
-            name = textOf(element.get("realname"));
-            if (name.empty()) name = textOf(element.get("username"));
+            // The user name stands in only where the record has no real name at all.
+            const base::Value realname = element.get("realname");
+            name = textOf(realname.isNilOrNull() ? element.get("username") : realname);
         }
         list.push_back(
             std::make_shared<ReleaseCourseReciever>(std::to_string(*id), name, isGroup, state));

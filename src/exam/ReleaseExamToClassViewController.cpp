@@ -199,7 +199,9 @@ void ReleaseExamToClassViewController::announceReleaseOK() {
 }
 
 void ReleaseExamToClassViewController::handleRequestCompletion(net::HttpRequest& request) {
-    isReleasing_ = false;
+    // A release stays under way while its e-mail goes out and while the success message shows
+    // before the screen goes: a tap on "发布" then would release the exam a second time. Only a
+    // failure gives the button back.
     switch (request.tag()) {
         case kClassListTag: {
             const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);

@@ -184,9 +184,10 @@ CatalogLayoutInfoParsor::ModelList CatalogLayoutInfoParsor::setDefaultLayoutInfo
         model.leftTopCoord = gfx::Point{0, static_cast<double>(i) * rowHeight};
         model.tileSize = gfx::Size{viewWidth_, rowHeight};
         const base::Value entry = getCatalogInfo(model.ID, catalogInfoMap);
-        if (entry.isDictionary() && !hasValidBkImagePath(model.bkImagePath)) {
-            if (auto cover = getDefaultCoverPathFromTileInfo(entry)) model.bkImagePath = *cover;
-        }
+        // A path that names no file (never downloaded) gives way to the entry's default cover,
+        // or to none, so the tile falls back to the catalog's own default picture.
+        if (entry.isDictionary() && !hasValidBkImagePath(model.bkImagePath))
+            model.bkImagePath = getDefaultCoverPathFromTileInfo(entry).value_or(std::string());
     }
     return list;
 }

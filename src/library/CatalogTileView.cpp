@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/FileManager.h"
+#include "gfx/AttributedString.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -38,12 +39,14 @@ void CatalogTileView::createTileOnContainer(const std::shared_ptr<ui::View>& con
     veil->setUserInteractionEnabled(false);
     addSubview(veil);
 
+    // The title is attributed text: its soft shadow has a blur the label's own shadow lacks.
     auto title = ui::Label::create();
-    title->setFont(gfx::Font::fontWithName("MyriadPro-Regular", pad ? 36 : 20.496));
-    title->setTextColor(gfx::Color::white());
-    title->setShadowColor(gfx::Color::black());
-    title->setShadowOffset(pad ? gfx::Size{1, 1} : gfx::Size{0, 0});
-    title->setText(tileModel_->name);
+    gfx::TextAttributes titleAttributes;
+    titleAttributes.font = gfx::Font::fontWithName("MyriadPro-Regular", pad ? 36 : 20.496);
+    titleAttributes.foregroundColor = gfx::Color::white();
+    titleAttributes.shadow =
+        gfx::Shadow{pad ? gfx::Size{1, 1} : gfx::Size{0, 0}, pad ? 2 : 0.1, gfx::Color::black()};
+    title->setAttributedText(gfx::AttributedString(tileModel_->name, titleAttributes));
     title->sizeToFit();
     title->setFrame(gfx::Rect{pad ? 20.0 : 12.81, pad ? 31.0 : 17.934, title->frame().width(),
                               title->frame().height()});

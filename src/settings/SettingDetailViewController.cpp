@@ -23,6 +23,7 @@
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/account/UserAvatarManager.h"
+#include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/PushManager.h"
 #include "src/settings/AboutUsViewController.h"
 #include "src/settings/FeedbackViewController.h"
@@ -496,6 +497,7 @@ void SettingDetailViewController::confirmLogout() {
         showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
             "提示", "你确认要退出登录吗？", std::string("取消"), {"确定"},
             [](long) {
+                UserLoginInfoCacheManager::forgetCurrentUsersPassword();
                 PushManager::unBindUserAndDevice();
                 PLEDataCollectorGlobal::sharedInstance().setLogoutType("logout");
                 base::NotificationCenter::defaultCenter().post(notify::kMsgLogout);

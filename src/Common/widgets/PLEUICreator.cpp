@@ -1,8 +1,11 @@
 #include "src/Common/widgets/PLEUICreator.h"
-#include "gfx/Layer.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "base/FileManager.h"
 #include "gfx/Image.h"
+#include "gfx/Layer.h"
 #include "gfx/Renderer.h"
 #include "gfx/TextLayout.h"
 #include "src/Common/state/PathTools.h"
@@ -11,6 +14,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
+#include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
@@ -214,8 +218,11 @@ std::shared_ptr<ui::Label> PLEUICreator::createLabel_fontSize(const std::string&
 std::shared_ptr<ui::Label> PLEUICreator::createLabel_frame_fontSize(const std::string& text,
                                                                     const gfx::Rect& frame,
                                                                     std::int64_t size) {
-    return createLabel_frame_color_font(text, frame, gfx::Color::black(),
-                                        gfx::Font::systemFont(static_cast<double>(size)));
+    // Unlike the coloured builder, this label keeps the natural (leading) alignment.
+    auto label = createLabel_frame_color_font(text, frame, gfx::Color::black(),
+                                              gfx::Font::systemFont(static_cast<double>(size)));
+    label->setTextAlignment(gfx::TextAlignment::Natural);
+    return label;
 }
 
 std::shared_ptr<ui::TextField>
@@ -330,14 +337,36 @@ std::shared_ptr<ui::View> PLEUICreator::createBlurBackgroundWithView_alpha(
     return createBlurBackgroundWithView_alpha_style(view, alpha, ui::BarStyle::Black);
 }
 
+namespace {
+// Each pixel's saturation scaled by `factor` around its luminance, as image-effect filters raise
+// the colour of a frosted backing; premultiplied channels stay within their alpha.
+void saturate(gfx::Bitmap& bitmap, double factor) {
+    std::uint32_t* pixels = bitmap.data();
+    const std::size_t count = static_cast<std::size_t>(bitmap.width()) * bitmap.height();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t v = pixels[i];
+        const std::uint32_t alpha = v >> 24;
+        if (alpha == 0) continue;
+        const double r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
+        const double luminance = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        auto channel = [&](double c) {
+            const long scaled = std::lround(luminance + factor * (c - luminance));
+            return static_cast<std::uint32_t>(std::clamp<long>(scaled, 0, alpha));
+        };
+        pixels[i] = (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+    }
+}
+}  // namespace
+
 std::shared_ptr<ui::View> PLEUICreator::createBlurBackground_container_tintColor_blurViewCenter(
     const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& container,
     const gfx::Color& tint, gfx::Point center) {
     if (!view || !container) return nullptr;
-    auto snapshot = gfx::Renderer::render(*view->layer(), 2);
+    auto snapshot = gfx::Renderer::render(*view->layer(), ui::Screen::mainScreen().scale());
     if (!snapshot) return nullptr;
     gfx::Bitmap pixels = snapshot->bitmap();
-    pixels.boxBlur(static_cast<int>(4 * snapshot->scale()));
+    pixels.boxBlur(static_cast<int>(std::lround(4 * snapshot->scale())));
+    saturate(pixels, 1.8);
     auto blurred = gfx::Image::fromBitmap(std::move(pixels), snapshot->scale());
     auto blurView = ui::ImageView::create(blurred);
     blurView->setFrame(gfx::Rect(0, 0, view->bounds().width(), view->bounds().height()));

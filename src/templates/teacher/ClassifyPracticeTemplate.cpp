@@ -40,13 +40,14 @@ void ClassifyPracticeTemplate::createQuestion() {
 
 std::shared_ptr<ui::Label> ClassifyPracticeTemplate::addTextRow(const std::string& key,
                                                                 double gapBelow) {
+    // A missing text still takes its gap: the headings above the rows stand on the offset.
     const std::string text = info_.get(key).stringValue();
-    if (text.empty()) return nullptr;
     auto label = PLEUICreator::createLabel_constrainedSize_color_font(
         text, {bounds().width() - 2 * span_, 1000}, fontColor_, gfx::Font::systemFont(fontSize_));
     label->setTextAlignment(gfx::TextAlignment::Left);
     gfx::Rect f = label->frame();
     f.origin = {span_, offset_};
+    if (text.empty()) f.size = {0, 0};
     label->setFrame(f);
     addSubview(label);
     offset_ = f.maxY() + gapBelow;

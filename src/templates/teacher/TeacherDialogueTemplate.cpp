@@ -35,7 +35,6 @@ void TeacherDialogueTemplate::createCustomView() {
 
     createDialogueContainer();
     showFirstTimeHint();
-    TeacherBaseTemplateView::createCustomView();
 }
 
 void TeacherDialogueTemplate::createScene() {

@@ -11,7 +11,10 @@
 #include "gfx/TextMeasurer.h"
 #include "src/Common/state/PathTools.h"
 #include "ui/Button.h"
+#include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -90,6 +93,38 @@ TEST_F(ViewBuildersTest, TitleButtonsGrowByTheDeviceMargin) {
         EXPECT_EQ(button->frame().size, gfx::Size(text.width + extra, text.height + extra))
             << device;
         EXPECT_EQ(button->buttonType(), ui::ButtonType::Custom);
+    }
+}
+
+TEST_F(ViewBuildersTest, PlainLabelsKeepTheirFrameAndLeadingAlignmentColouredOnesCentre) {
+    const gfx::Rect frame{5, 6, 120, 30};
+    auto plain = PLEUICreator::createLabel_frame_fontSize("Word", frame, 18);
+    EXPECT_EQ(plain->frame(), frame);
+    EXPECT_EQ(plain->textAlignment(), gfx::TextAlignment::Natural);
+    EXPECT_EQ(plain->textColor(), gfx::Color::black());
+    EXPECT_TRUE(plain->adjustsFontSizeToFitWidth());
+    auto coloured = PLEUICreator::createLabel_frame_color_font("Word", frame, gfx::Color::white(),
+                                                               gfx::Font::systemFont(18));
+    EXPECT_EQ(coloured->textAlignment(), gfx::TextAlignment::Center);
+}
+
+TEST_F(ViewBuildersTest, TheBlurredSnapshotIsTakenAtTheScreensScaleWithItsColourRaised) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        auto view = ui::View::create({0, 0, 40, 30});
+        view->setBackgroundColor(gfx::Color(0.6, 0.4, 0.4, 1));
+        auto container = ui::View::create({0, 0, 100, 80});
+        auto blurred = std::dynamic_pointer_cast<ui::ImageView>(
+            PLEUICreator::createBlurBackground_container(view, container));
+        ASSERT_TRUE(blurred && blurred->image());
+        EXPECT_EQ(blurred->image()->scale(), ui::Screen::mainScreen().scale());
+        EXPECT_EQ(blurred->center(), gfx::Point(50, 40));
+        // Saturation 1.8 around the luminance: red moves away from the grey, green towards 0.
+        const gfx::Bitmap& pixels = blurred->image()->bitmap();
+        const gfx::Color middle = pixels.pixel(pixels.width() / 2, pixels.height() / 2);
+        EXPECT_NEAR(middle.r, 0.726, 0.01);
+        EXPECT_NEAR(middle.g, 0.366, 0.01);
     }
 }
 

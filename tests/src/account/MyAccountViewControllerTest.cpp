@@ -4,6 +4,7 @@
 
 #include "../EditionTestSupport.h"
 #include "src/account/MyAccountViewController.h"
+#include "src/account/UserLoginInfoCacheManager.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,10 @@ TEST_F(MyAccountViewControllerTest, AnAcceptedBindingShowsTheNewAddress) {
 
 TEST_F(MyAccountViewControllerTest, LogOutUnbindsPopsResetsAndThenPostsUnauthorized) {
     login({"password", "student", false});
+    // The list keeps names as typed; the identity keeps them in lower case.
+    auto names = UserLoginInfoCacheManager::sharedUserLoginInfoCacheManager();
+    names->saveUserNameToLocal_andPassWord("other", "secret2");
+    names->saveUserNameToLocal_andPassWord("Student", "secret1");
     showPage();
     PLEDataCollectorGlobal::sharedInstance().setLogoutType("kicked");
     auto token = base::NotificationCenter::defaultCenter().addObserver(
@@ -205,12 +210,18 @@ TEST_F(MyAccountViewControllerTest, LogOutUnbindsPopsResetsAndThenPostsUnauthori
     ASSERT_TRUE(alertDriver_.pressButton("取消"));
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(navigation_->viewControllers().size(), 2u);
+    EXPECT_EQ(names->getLastUserInfo().get("Student").stringValue(), "secret1");
 
     select(2, 0);
     ASSERT_TRUE(alertDriver_.waitForAlert());
     ASSERT_TRUE(alertDriver_.pressButton("确定"));
     EXPECT_EQ(log_,
               (std::vector<std::string>{"unbind", "Unauthorized after 1 screens, type logout"}));
+    // The leaving account's password is gone from the saved list, its name and others' stay.
+    const base::Value saved = names->getUserInfosFromLocal();
+    ASSERT_EQ(saved.count(), 2u);
+    EXPECT_EQ(saved.at(0), base::Value::dictionary({{"Student", ""}}));
+    EXPECT_EQ(saved.at(1), base::Value::dictionary({{"other", "secret2"}}));
 }
 
 TEST_F(MyAccountViewControllerTest, AccountPageScreens) {

@@ -19,7 +19,6 @@
 #include "gfx/Layer.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/DeviceStorageKey.h"
-#include "src/Common/state/IdentitySecretStore.h"
 #include "src/net/ServerManager.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
@@ -73,8 +72,7 @@ class UserLoginInfoCacheManagerTest : public TestWorld {
     static void pinDeviceKey() {
         base::Bytes key(32);
         for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i);
-        ASSERT_TRUE(IdentitySecretStore::set(DeviceStorageKey::kSecretName,
-                                             base::crypto::base64Encode(key)));
+        ASSERT_TRUE(DeviceStorageKey::replaceStoredKey(key));
     }
 
     std::vector<std::string> posts_;
@@ -172,7 +170,7 @@ TEST_F(UserLoginInfoCacheManagerTest, FileIsSealedPerServerAndDamageReadsAsEmpty
     }
     // A lost device key leaves the list unreadable, never wrong.
     base::FileManager::writeFileAtomically(path(), first);
-    ASSERT_TRUE(IdentitySecretStore::set(DeviceStorageKey::kSecretName, std::nullopt));
+    ASSERT_TRUE(DeviceStorageKey::replaceStoredKey(std::nullopt));
     EXPECT_TRUE(manager()->getUserInfosFromLocal().isNil());
 
     for (const auto& line : base::Log::capturedForTesting())

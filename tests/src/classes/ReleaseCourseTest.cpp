@@ -104,12 +104,13 @@ TEST_F(ReleaseCourseTest, TheMainListHoldsTheClassesThenTheStudentsInNoClass) {
          RouteOverride::answeringJson(R"({"id":301})"),
          {"2004 陈杰 0", "2005 刘敏 0"},
          std::nullopt},
-        {"a student without a real name is listed by login name",
+        {"a student without a real name is listed by login name, one with an empty one by it",
          "/nogroup",
          RouteOverride::answeringJson(
              R"([{"id":2004,"username":"jack"},{"id":2005,"username":"mia","realname":"刘敏"},)"
-             R"({"username":"no id"}])"),
-         {"class 301 三年级一班 0", "class 302 三年级二班 0", "2004 jack 0", "2005 刘敏 0"},
+             R"({"id":2006,"username":"ann","realname":""},{"username":"no id"}])"),
+         {"class 301 三年级一班 0", "class 302 三年级二班 0", "2004 jack 0", "2005 刘敏 0",
+          "2006  0"},
          std::nullopt},
         {"class list failed", "/group", RouteOverride::answering(500), {}, "班级获取失败"},
         {"students failed", "/nogroup", RouteOverride::answering(500), {}, "学生获取失败"},

@@ -343,8 +343,12 @@ TEST_F(MakeExamFlowTest, TickedItemsAreReviewedAndReleasedThenTheScreenCloses) {
     release->setIsShuffle(false);
     release->releaseExam();
     ASSERT_TRUE(waitForRequests(kBuild, 1));
-    // "发布成功" stays a second, then both screens go, on the virtual clock.
+    // "发布成功" stays a second, then both screens go, on the virtual clock; a tap meanwhile
+    // releases nothing more.
+    settle(0.2);
+    release->releaseExam();
     for (int i = 0; i < 20 && dismissed_ == 0; ++i) settle(0.5);
+    EXPECT_EQ(server_.requestsTo(kBuild).size(), 1u);
     EXPECT_EQ(dismissed_, 1);
     EXPECT_TRUE(released);
     EXPECT_TRUE(updated) << "the library fetches the lesson's exam again";
@@ -398,6 +402,8 @@ TEST_F(MakeExamFlowTest, ReleaseFormsRefuseWhatCannotGoOut) {
     release->releaseExam();
     release->releaseExam();  // a second tap while releasing sends nothing
     ASSERT_TRUE(waitForRequests(kSend, 1));
+    release->releaseExam();  // nor one while the mail goes out or the success shows
+    driver_.runFor(0.5);
     ASSERT_EQ(server_.requestsTo(kBuild).size(), 1u);
     const auto build = server_.requestsTo(kBuild).at(0);
     EXPECT_TRUE(build.formValues("groups").empty());

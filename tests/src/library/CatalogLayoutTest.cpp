@@ -158,8 +158,12 @@ TEST_F(CatalogLayoutTest, RowLayoutWheneverTheFileDoesNotDescribeTheCatalogs) {
         if (c.file) writeLayout(threeTileFile());
         CatalogLayoutInfoParsor parsor;
         Models list = models(c.ids);
+        list[1]->bkImagePath = "/nowhere/cover.jpg";  // named, never downloaded
         parsor.setLayoutInfoToCatalogList(list);
         const double row = parsor.viewHeight() / c.rowsOnScreen;
+        // Catalog 201's map entry has no default cover: a stale path gives way to none, so the
+        // tile shows the catalog's own default picture.
+        if (c.file && c.ids[1] == "201") EXPECT_EQ(list[1]->bkImagePath, "");
         for (std::size_t i = 0; i < list.size(); ++i) {
             EXPECT_EQ(frame(*list[i]),
                       (gfx::Rect{0, row * static_cast<double>(i), parsor.viewWidth(), row}))

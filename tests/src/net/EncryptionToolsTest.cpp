@@ -28,8 +28,7 @@ std::string hexOf(const std::optional<Bytes>& bytes) {
 void pinDeviceKey() {
     Bytes key(32);
     for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i);
-    ASSERT_TRUE(
-        IdentitySecretStore::set(DeviceStorageKey::kSecretName, base::crypto::base64Encode(key)));
+    ASSERT_TRUE(DeviceStorageKey::replaceStoredKey(key));
 }
 
 class EncryptionToolsTest : public TestWorld {};
@@ -141,25 +140,41 @@ TEST_F(EncryptionToolsTest, EveryByteSurvivesTheTextForm) {
     }
 }
 
-TEST_F(EncryptionToolsTest, DeviceKeyIsMadeOnceAndKeptOwnerOnly) {
+TEST_F(EncryptionToolsTest, DeviceKeyIsMadeOnceAndKeptOwnerOnlyOutsideTheSandbox) {
     const auto key = DeviceStorageKey::deviceKey();
     ASSERT_TRUE(key);
     EXPECT_EQ(key->size(), 32u);
     EXPECT_EQ(DeviceStorageKey::deviceKey(), key);
+    const std::string path = DeviceStorageKey::keyFilePath();
+    EXPECT_NE(path.rfind(base::Sandbox::root() + "/", 0), 0u) << path;
     struct stat info {};
-    ASSERT_EQ(::stat(IdentitySecretStore::filePath().c_str(), &info), 0);
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(base::deletingLastPathComponent(path).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_FALSE(IdentitySecretStore::get(DeviceStorageKey::kSecretName));
 
     // Another device (or a lost key) cannot read what this one wrote: no value, no crash.
     const Bytes sealed = *ResourceTools::getEncrytedDataByString("secret");
-    ASSERT_TRUE(IdentitySecretStore::set(DeviceStorageKey::kSecretName, std::nullopt));
+    ASSERT_TRUE(DeviceStorageKey::replaceStoredKey(std::nullopt));
     EXPECT_NE(DeviceStorageKey::deviceKey(), key);
     EXPECT_NE(ResourceTools::getDecrytedStringByData(sealed), "secret");
-    // A damaged entry is replaced by a fresh key.
-    ASSERT_TRUE(IdentitySecretStore::set(DeviceStorageKey::kSecretName, "not base64 !"));
+    // A damaged key is replaced by a fresh one.
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(path, std::string_view("not base64 !")));
     const auto fresh = DeviceStorageKey::deviceKey();
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->size(), 32u);
+}
+
+TEST_F(EncryptionToolsTest, AKeyKeptInsideTheSandboxMovesOutAndStillOpensWhatItSealed) {
+    // An earlier version kept the key in the sandbox's secrets file.
+    const Bytes earlier = base::crypto::randomBytes(32);
+    ASSERT_TRUE(IdentitySecretStore::set(DeviceStorageKey::kSecretName,
+                                         base::crypto::base64Encode(earlier)));
+    EXPECT_EQ(DeviceStorageKey::deviceKey(), earlier);
+    EXPECT_FALSE(IdentitySecretStore::get(DeviceStorageKey::kSecretName));
+    EXPECT_TRUE(base::FileManager::exists(DeviceStorageKey::keyFilePath()));
+    EXPECT_EQ(DeviceStorageKey::deviceKey(), earlier);
 }
 
 TEST_F(EncryptionToolsTest, ResourceFilesByPath) {

@@ -9,7 +9,6 @@
 #include "../net/NetTestWorld.h"
 #include "base/FileManager.h"
 #include "src/Common/state/DeviceStorageKey.h"
-#include "src/Common/state/IdentitySecretStore.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -175,7 +174,7 @@ TEST_F(AchievementCoinTest, UnsentCoinsSurviveALostOrUnstorableDeviceKey) {
     // Earned, then the device key is lost (a new one is made): the coins are signed anew and
     // reported, not taken for an edited file.
     live->updateByCoin(30);
-    ASSERT_TRUE(IdentitySecretStore::set(DeviceStorageKey::kSecretName, std::nullopt));
+    ASSERT_TRUE(DeviceStorageKey::replaceStoredKey(std::nullopt));
     live->submitCoinInfo();
     ASSERT_TRUE(settled());
     ASSERT_EQ(reports(), 1u);
@@ -185,11 +184,9 @@ TEST_F(AchievementCoinTest, UnsentCoinsSurviveALostOrUnstorableDeviceKey) {
 
     // Earned while no key can be stored: the coins stay and nothing goes out...
     server_.clearRequests();
-    ASSERT_TRUE(IdentitySecretStore::set(DeviceStorageKey::kSecretName, std::nullopt));
-    const std::string secrets = IdentitySecretStore::filePath();
-    const auto kept = base::FileManager::readFile(secrets);
-    base::FileManager::remove(secrets);
-    std::filesystem::create_directories(secrets);  // the secrets file cannot be written
+    ASSERT_TRUE(DeviceStorageKey::replaceStoredKey(std::nullopt));
+    const std::string secrets = DeviceStorageKey::keyFilePath();
+    std::filesystem::create_directories(secrets);  // the key file cannot be written
     ASSERT_FALSE(DeviceStorageKey::deviceKey());
     live->updateByCoin(20);
     live->submitCoinInfo();
@@ -201,9 +198,6 @@ TEST_F(AchievementCoinTest, UnsentCoinsSurviveALostOrUnstorableDeviceKey) {
 
     // ...until a key can be had again: then they are signed and reported.
     std::filesystem::remove_all(secrets);
-    if (kept) {
-        ASSERT_TRUE(base::FileManager::writeFileAtomically(secrets, *kept));
-    }
     live->submitCoinInfo();
     ASSERT_TRUE(runUntil([&] { return reports() == 1u; }));
     EXPECT_EQ(server_.requestsTo("/user/profile")[0].formValue("increment"), "20");

@@ -15,6 +15,7 @@
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/account/UserAvatarManager.h"
+#include "src/account/UserLoginInfoCacheManager.h"
 #include "src/settings/AboutUsViewController.h"
 #include "src/settings/HorizontalPickerView.h"
 #include "src/settings/PreferenceSettingInfoView.h"
@@ -175,6 +176,9 @@ TEST_F(SettingScreensTest, LogoutPostsOnlyAfterConfirmation) {
     auto detail = openAccountPageOnPhone(showPhoneMenu());
     ASSERT_NE(detail, nullptr);
     PLEDataCollectorGlobal::sharedInstance().setLogoutType("");
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
+    auto names = UserLoginInfoCacheManager::sharedUserLoginInfoCacheManager();
+    names->saveUserNameToLocal_andPassWord("teacher", "secret");
 
     ASSERT_TRUE(tapDetailRow(*detail, "退出登录"));
     ASSERT_TRUE(alerts_.waitForAlert());
@@ -183,6 +187,7 @@ TEST_F(SettingScreensTest, LogoutPostsOnlyAfterConfirmation) {
     driver_.runFor(0.5);
     EXPECT_EQ(logouts_, 0);
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().logoutType(), "");
+    EXPECT_EQ(names->getLastUserInfo(), base::Value::dictionary({{"teacher", "secret"}}));
 
     ASSERT_TRUE(tapDetailRow(*detail, "退出登录"));
     ASSERT_TRUE(alerts_.waitForAlert());
@@ -190,6 +195,8 @@ TEST_F(SettingScreensTest, LogoutPostsOnlyAfterConfirmation) {
     driver_.runFor(0.5);
     EXPECT_EQ(logouts_, 1);
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().logoutType(), "logout");
+    // Logging out ends the saved password; the name stays for the next login.
+    EXPECT_EQ(names->getLastUserInfo(), base::Value::dictionary({{"teacher", ""}}));
 }
 
 TEST_F(SettingScreensTest, TabletSplitShowsTheAccountPageAndFollowsTheMenu) {

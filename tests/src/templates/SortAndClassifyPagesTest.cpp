@@ -379,6 +379,15 @@ TEST_F(ClassifyPracticeTest, HeadingsAndSegmentsLeaveOutTheEmptyCategoryAndLineU
     EXPECT_FALSE(page->confirmButton()->isHidden());
 }
 
+TEST_F(ClassifyPracticeTest, WithoutQuestionOrDirectiveTheHeadingsStillStandOnThePage) {
+    auto page = show<ClassifyPracticeTemplate>(
+        R"({"type":8,"classifications":["Fruit","Animal"],"sentences":{"I like apples.":"Fruit"}})");
+    ASSERT_EQ(page->headingLabels().size(), 2u);
+    EXPECT_GE(page->headingLabels()[0]->frame().y(), 0);
+    // Both gaps are kept: 60, then 20 and 60 below the empty texts.
+    EXPECT_EQ(page->sentenceLabels().at(0)->frame().y(), 140);
+}
+
 TEST_F(ClassifyPracticeTest, ChoicesAreTakenBackAndJudgedAllAtOnce) {
     struct Tap {
         std::size_t row;

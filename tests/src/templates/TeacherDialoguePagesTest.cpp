@@ -92,6 +92,19 @@ TEST_F(TeacherDialoguePagesTest, ThePageCreatorMakesBothDialoguePages) {
     }
 }
 
+TEST_F(TeacherDialoguePagesTest, OnlyTheSimpleDialoguePageHasThePageInformationButton) {
+    // Both records carry page notes; the dialogue page shows its notes by "Tips" alone.
+    const char* record = R"({"checksum":"s1","popup":["A note"],"list":[{"actorAText":"Hi.",)"
+                         R"("actorBText":"Hello."}]})";
+    auto simple = SimpleDialogueTemplate::create({0, 0, 1024, 768}, parse(record));
+    auto dialogue = TeacherDialogueTemplate::create({0, 0, 1024, 768}, parse(record));
+    window_->addSubview(simple);
+    window_->addSubview(dialogue);
+    driver_.runFor(0.3);
+    EXPECT_TRUE(simple->additionalInfoButton());
+    EXPECT_FALSE(dialogue->additionalInfoButton());
+}
+
 TEST_F(TeacherDialoguePagesTest, TipsShowsTheJoinedNotesOnlyWhenALineHasOne) {
     struct Case {
         const char* what;
