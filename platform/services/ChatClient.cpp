@@ -8,7 +8,9 @@
 
 #include "base/Clock.h"
 #include "base/Crypto.h"
+#include "base/DispatchQueue.h"
 #include "base/FileManager.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
 #include "media/AudioFormat.h"
@@ -214,6 +216,7 @@ void ChatClient::openStore(const std::string& account) {
     if (account.empty()) return;
     store_ = std::make_unique<ChatMessageStore>(account);
     storeAccount_ = account;
+    lastSessionAccount_ = account;
     trimAttachmentCache();
     // What an earlier run left on its way goes first, with what is left of its time; what has
     // no time left fails.
@@ -234,13 +237,25 @@ void ChatClient::openStore(const std::string& account) {
                 if (!alive.expired()) expireSend(id);
             });
     }
-    if (late.empty()) return;
+    // What was written while the account had no session goes now, with a time limit of its own.
+    std::vector<ChatMessage> resumed = store_->takeHeldMessages();
+    for (const ChatMessage& m : resumed) {
+        outbox_.push_back(m.messageId);
+        std::weak_ptr<int> alive = lifetime_;
+        sendLimits_[m.messageId] =
+            base::RunLoop::main().postDelayed(kSendLimit, [this, alive, id = m.messageId] {
+                if (!alive.expired()) expireSend(id);
+            });
+    }
+    if (late.empty() && resumed.empty()) return;
     std::weak_ptr<int> alive = lifetime_;
-    base::RunLoop::main().post([this, alive, late = std::move(late)] {
+    base::RunLoop::main().post([this, alive, late = std::move(late), resumed = std::move(resumed)] {
         if (alive.expired()) return;
         const ChatError error{ChatErrorCode::ServerNotReachable, "not sent in time"};
         for (const auto& m : late)
             eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(m, error); });
+        for (const auto& m : resumed)
+            eachDelegate([&](ChatClientDelegate& d) { d.willSendMessage(m); });
     });
 }
 
@@ -454,11 +469,18 @@ int ChatClient::voiceDurationOfFile(const std::string& path) {
     return pcm ? static_cast<int>(pcm->duration()) : 0;
 }
 
+namespace {
+std::string attachmentPathIn(const ChatMessageStore& store, const std::string& messageId,
+                             int bodyType, bool thumbnail) {
+    return store.attachmentFolder() + "/" + fileStem(messageId) + (thumbnail ? "-thumb." : ".") +
+           extensionFor(bodyType, thumbnail);
+}
+}  // namespace
+
 std::string ChatClient::attachmentPath(const std::string& messageId, int bodyType,
                                        bool thumbnail) const {
     if (!store_) return {};
-    return store_->attachmentFolder() + "/" + fileStem(messageId) + (thumbnail ? "-thumb." : ".") +
-           extensionFor(bodyType, thumbnail);
+    return attachmentPathIn(*store_, messageId, bodyType, thumbnail);
 }
 
 bool ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline) {
@@ -473,10 +495,14 @@ bool ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bo
     for (auto message : messages) {
         message.timestamp = chatkit::timestampSeconds(message.timestamp);
         if (message.timestamp > now + kClockSkew) message.timestamp = now;
-        // A received message's files go to paths of the client's making, never the sender's.
         message.isSender = false;
         message.isRead = false;
         message.isReadAcked = false;
+        prepared.push_back(std::move(message));
+    }
+    // A received message's files go to paths of the client's making, named by the message's key
+    // in the store (never the sender's paths).
+    auto nameFiles = [this](ChatMessage& message) {
         for (auto& body : message.messageBodies) {
             body.localPath.clear();
             body.thumbnailLocalPath.clear();
@@ -487,10 +513,9 @@ bool ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bo
                 body.thumbnailLocalPath =
                     attachmentPath(message.messageId, body.messageBodyType, true);
         }
-        prepared.push_back(std::move(message));
-    }
+    };
     bool kept = false;
-    const std::vector<ChatMessage> fresh = store_->insertMessages(prepared, &kept);
+    const std::vector<ChatMessage> fresh = store_->insertMessages(prepared, &kept, nameFiles);
     if (fresh.empty()) return kept;
     if (offline) {
         eachDelegate([&](ChatClientDelegate& d) { d.didReceiveOfflineMessages(fresh); });
@@ -595,24 +620,32 @@ bool ChatClient::updateMessageExt(const ChatMessage& message) {
 std::optional<ChatMessage> ChatClient::sendMessage(const std::string& to,
                                                    std::vector<ChatMessageBody> bodies,
                                                    base::Value ext) {
-    if (!store_ || to.empty()) return std::nullopt;
+    if (to.empty()) return std::nullopt;
+    // Without a session the message goes into the history of the account whose session ended
+    // last, failed, and waits for that account's next session.
+    std::unique_ptr<ChatMessageStore> held;
+    if (!store_) {
+        if (lastSessionAccount_.empty()) return std::nullopt;
+        held = std::make_unique<ChatMessageStore>(lastSessionAccount_);
+    }
+    ChatMessageStore& store = held ? *held : *store_;
     ChatMessage m;
     m.messageId = base::crypto::uuidString();
     m.messageType = ChatMessageType::Chat;
     m.conversationChatter = to;
-    m.from = storeAccount_;
+    m.from = held ? lastSessionAccount_ : storeAccount_;
     m.to = to;
     m.messageBodies = std::move(bodies);
     m.timestamp = base::RunLoop::main().now();
     m.isSender = true;
     m.isRead = true;
-    m.deliveryState = ChatDeliveryState::Delivering;
+    m.deliveryState = held ? ChatDeliveryState::Failed : ChatDeliveryState::Delivering;
     m.ext = ext.isDictionary() ? std::move(ext) : base::Value();
     // The files travel from the client's own folder: a copy named by the message.
-    base::FileManager::createDirectory(store_->attachmentFolder());
+    base::FileManager::createDirectory(store.attachmentFolder());
     for (auto& body : m.messageBodies) {
         if (!hasAttachment(body.messageBodyType) || body.localPath.empty()) continue;
-        const std::string own = attachmentPath(m.messageId, body.messageBodyType);
+        const std::string own = attachmentPathIn(store, m.messageId, body.messageBodyType, false);
         if (body.localPath != own && !base::FileManager::copy(body.localPath, own)) {
             body.attachmentStatus = ChatAttachmentStatus::Failed;
             continue;
@@ -625,7 +658,8 @@ std::optional<ChatMessage> ChatClient::sendMessage(const std::string& to,
         if (body.messageBodyType == ChatBodyType::Voice && body.duration <= 0)
             body.duration = voiceDurationOfFile(own);
         if (!body.thumbnailLocalPath.empty()) {
-            const std::string thumb = attachmentPath(m.messageId, body.messageBodyType, true);
+            const std::string thumb =
+                attachmentPathIn(store, m.messageId, body.messageBodyType, true);
             if (body.thumbnailLocalPath == thumb ||
                 base::FileManager::copy(body.thumbnailLocalPath, thumb))
                 body.thumbnailLocalPath = thumb;
@@ -633,8 +667,18 @@ std::optional<ChatMessage> ChatClient::sendMessage(const std::string& to,
                 body.thumbnailLocalPath.clear();
         }
     }
-    store_->insertMessage(m);
+    store.insertMessage(m);
     eachDelegate([&](ChatClientDelegate& d) { d.willSendMessage(m); });
+    if (held) {
+        store.holdForSession(m.messageId);
+        std::weak_ptr<int> alive = lifetime_;
+        base::RunLoop::main().post([this, alive, m] {
+            if (alive.expired()) return;
+            const ChatError error{ChatErrorCode::NotLoggedIn, "no chat session"};
+            eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(m, error); });
+        });
+        return m;
+    }
     enqueueSend(m.messageId);
     return m;
 }
@@ -832,7 +876,15 @@ void ChatClient::sendReadAck(const ChatMessage& message) {
     auto stored = store_->message(message.messageId);
     if (!stored || stored->isReadAcked) return;
     store_->setReadAcked(message.messageId);
-    if (transport_) transport_->sendReadAck(*stored);
+    if (transport_) transport_->sendReadAck(asTheSenderNamedIt(*stored));
+}
+
+ChatMessage ChatClient::asTheSenderNamedIt(ChatMessage message) const {
+    if (store_) {
+        std::string wire = store_->wireId(message.messageId);
+        if (!wire.empty()) message.messageId = std::move(wire);
+    }
+    return message;
 }
 
 void ChatClient::sendReadAcks(const std::vector<ChatMessage>& messages) {
@@ -842,7 +894,7 @@ void ChatClient::sendReadAcks(const std::vector<ChatMessage>& messages) {
     for (const auto& m : messages)
         if (!m.isSender) ids.push_back(m.messageId);
     for (const auto& stored : store_->takeReadAcks(ids))
-        if (transport_) transport_->sendReadAck(stored);
+        if (transport_) transport_->sendReadAck(asTheSenderNamedIt(stored));
 }
 
 void ChatClient::fetchMessageAttachment(const std::string& messageId, AttachmentDone done) {
@@ -868,25 +920,44 @@ void ChatClient::fetchMessageAttachment(const std::string& messageId, Attachment
             if (alive.expired() || !store_) return;
             auto stored = store_->message(messageId);
             if (!stored || stored->messageBodies.empty()) return;
-            auto& got = stored->messageBodies.front();
-            got.attachmentStatus =
-                error ? ChatAttachmentStatus::Failed : ChatAttachmentStatus::Downloaded;
-            // A voice that came without its length takes it from its
-            // content, as a sent one does.
-            if (!error && got.messageBodyType == ChatBodyType::Voice && got.duration <= 0)
-                got.duration = voiceDurationOfFile(got.localPath);
-            store_->updateMessage(*stored);
-            if (!error) trimAttachmentCache();
-            // A picture or video is shown from its thumbnail: it is fetched next, so the bubble
-            // has it on the device (after a restart too) instead of asking the network again.
-            if (!error && !got.thumbnailRemotePath.empty() && !got.thumbnailLocalPath.empty() &&
-                !base::FileManager::exists(got.thumbnailLocalPath))
-                return fetchMessageThumbnail(messageId, done);
-            eachDelegate([&](ChatClientDelegate& d) {
-                d.didMessageAttachmentsStatusChanged(*stored, error);
+            const auto& got = stored->messageBodies.front();
+            const bool measure = !error && got.duration <= 0 &&
+                                 (got.messageBodyType == ChatBodyType::Voice ||
+                                  got.messageBodyType == ChatBodyType::File);
+            if (!measure) return attachmentFetched(messageId, error, 0, done);
+            // A voice that came without its length (and a file, played as one) takes it from its
+            // content, read on a worker: the file may be tens of megabytes.
+            base::DispatchQueue::global().async([this, alive, messageId, done, path = got.localPath,
+                                                 account = storeAccount_,
+                                                 work = base::OutsideWork::begin()] {
+                const int seconds = voiceDurationOfFile(path);
+                base::RunLoop::main().post([this, alive, messageId, done, seconds, account, work] {
+                    if (alive.expired() || storeAccount_ != account) return;
+                    attachmentFetched(messageId, std::nullopt, seconds, done);
+                });
             });
-            if (done) done(*stored, error);
         });
+}
+
+void ChatClient::attachmentFetched(const std::string& messageId,
+                                   const std::optional<ChatError>& error, int duration,
+                                   const AttachmentDone& done) {
+    if (!store_) return;
+    auto stored = store_->message(messageId);
+    if (!stored || stored->messageBodies.empty()) return;
+    auto& got = stored->messageBodies.front();
+    got.attachmentStatus = error ? ChatAttachmentStatus::Failed : ChatAttachmentStatus::Downloaded;
+    if (duration > 0) got.duration = duration;
+    store_->updateMessage(*stored);
+    if (!error) trimAttachmentCache();
+    // A picture or video is shown from its thumbnail: it is fetched next, so the bubble has it
+    // on the device (after a restart too) instead of asking the network again.
+    if (!error && !got.thumbnailRemotePath.empty() && !got.thumbnailLocalPath.empty() &&
+        !base::FileManager::exists(got.thumbnailLocalPath))
+        return fetchMessageThumbnail(messageId, done);
+    eachDelegate(
+        [&](ChatClientDelegate& d) { d.didMessageAttachmentsStatusChanged(*stored, error); });
+    if (done) done(*stored, error);
 }
 
 void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentDone done) {
@@ -962,31 +1033,37 @@ void ChatClient::trimAttachmentCache() {
     for (const auto& id : shown) kept.insert(fileStem(id));
     std::sort(files.begin(), files.end(),
               [](const File& a, const File& b) { return a.written < b.written; });
-    for (const File& f : files) {
-        if (total <= attachmentCacheLimit_) break;
-        // "<stem>.<ext>", "<stem>-thumb.jpg", "<stem>.wav", "<stem>.wav.part".
-        std::string stem = f.path.filename().string();
-        stem = stem.substr(0, stem.find('.'));
-        auto m = store_->message(stem);
-        if (!m && stem.ends_with("-thumb")) {
-            stem.resize(stem.size() - 6);
-            m = store_->message(stem);
+    // First what is not on screen; then, when that is not enough, what is (it is fetched again
+    // when it is opened): the limit holds whatever a screen shows.
+    for (const bool sparingShown : {true, false}) {
+        for (File& f : files) {
+            if (total <= attachmentCacheLimit_) return;
+            if (f.size == 0 && f.path.empty()) continue;  // removed in the first pass
+            // "<stem>.<ext>", "<stem>-thumb.jpg", "<stem>.wav", "<stem>.wav.part".
+            std::string stem = f.path.filename().string();
+            stem = stem.substr(0, stem.find('.'));
+            auto m = store_->message(stem);
+            if (!m && stem.ends_with("-thumb")) {
+                stem.resize(stem.size() - 6);
+                m = store_->message(stem);
+            }
+            if (sparingShown && kept.count(stem)) continue;
+            if (m && m->isSender) continue;  // our own pictures and voices are not fetched again
+            std::error_code removeError;
+            if (!fs::remove(f.path, removeError) || removeError) continue;
+            total -= f.size;
+            const std::string path = f.path.string();
+            f = File{};
+            if (!m || m->messageBodies.empty()) continue;
+            auto& body = m->messageBodies.front();
+            if (path == body.thumbnailLocalPath)
+                body.thumbnailStatus = ChatAttachmentStatus::Pending;
+            else if (path == body.localPath)
+                body.attachmentStatus = ChatAttachmentStatus::Pending;
+            else
+                continue;
+            store_->updateMessage(*m);
         }
-        if (kept.count(stem)) continue;
-        if (m && m->isSender) continue;  // our own pictures and voices are not fetched again
-        std::error_code removeError;
-        if (!fs::remove(f.path, removeError) || removeError) continue;
-        total -= f.size;
-        if (!m || m->messageBodies.empty()) continue;
-        auto& body = m->messageBodies.front();
-        const std::string path = f.path.string();
-        if (path == body.thumbnailLocalPath)
-            body.thumbnailStatus = ChatAttachmentStatus::Pending;
-        else if (path == body.localPath)
-            body.attachmentStatus = ChatAttachmentStatus::Pending;
-        else
-            continue;
-        store_->updateMessage(*m);
     }
 }
 

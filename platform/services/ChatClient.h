@@ -18,7 +18,8 @@
 // delivered. A message whose send broke with the connection stays in line, with those after it,
 // and goes again, with the same id, after the next login (the other side keeps a message id once).
 // One that has not gone within kSendLimit seconds of being written (or resent) fails and stays in
-// the history; the end of the session fails whatever still waits.
+// the history; the end of the session fails whatever still waits. What is written after the end
+// of a session is kept in that account's history as failed and goes with its next session.
 //
 // Reconnecting: a login that cannot reach the service and a connection that breaks are retried,
 // for as long as the session lasts, after pauses on the run loop's clock that grow from
@@ -106,6 +107,8 @@ class ChatClient {
     bool isLoggedIn() const { return !account_.empty(); }
     // A login of the session's account is under way or waits for its next attempt.
     bool isReconnecting() const { return !storeAccount_.empty() && !isLoggedIn(); }
+    // An account to write as: the session's, or the one whose session ended last.
+    bool hasAccount() const { return store_ || !lastSessionAccount_.empty(); }
     // {"username": account} while logged in, nil otherwise.
     base::Value loginInfo() const;
     void setIsAutoLoginEnabled(bool on);
@@ -144,8 +147,10 @@ class ChatClient {
     // --- Sending ---
     // Sends to `to`: the message comes back at once, stored and delivering; attachments with a
     // local file are copied into the client's folder and uploaded first. didSendMessage follows.
-    // While the session waits for its connection the message waits with it. Nullopt without a
-    // session.
+    // While the session waits for its connection the message waits with it. Without a session
+    // (a refused login, a log-off) it is kept in the history of the account whose session ended
+    // last: it comes back failed (didSendMessage tells so) and goes when that account's next
+    // session opens. Nullopt when no account had a session in this run.
     std::optional<ChatMessage> sendMessage(const std::string& to,
                                            std::vector<ChatMessageBody> bodies,
                                            base::Value ext = {});
@@ -167,9 +172,10 @@ class ChatClient {
     // The files of received messages (attachments, thumbnails and the copies made beside them)
     // are a cache of what the service keeps: at most attachmentCacheLimit() bytes in the
     // account's attachment folder, trimmed after each download and at each login, the least
-    // recently written first. A file of a message a delegate shows (collectShownMessageIds) and
-    // the files of this account's own messages are never removed; a removed file's message is
-    // marked not fetched, so it is fetched again when it is shown.
+    // recently written first. A file of a message a delegate shows (collectShownMessageIds) goes
+    // only when the others cannot make room; the files of this account's own messages are never
+    // removed. A removed file's message is marked not fetched, so it is fetched again when it is
+    // shown (a picture's or video's thumbnail, a voice) or opened.
     static constexpr std::uint64_t kAttachmentCacheBytes = 256ull * 1024 * 1024;
     std::uint64_t attachmentCacheLimit() const { return attachmentCacheLimit_; }
     void setAttachmentCacheLimit(std::uint64_t bytes);
@@ -227,7 +233,13 @@ class ChatClient {
                       const std::optional<ChatError>& error);
     void finishSend(const std::string& messageId, const std::optional<ChatError>& error,
                     bool next = true);
+    // A download of a message's attachment ended (with the length read from a voice's content,
+    // 0 when none was read): its status is stored and the delegates hear of it.
+    void attachmentFetched(const std::string& messageId, const std::optional<ChatError>& error,
+                           int duration, const AttachmentDone& done);
     void autoLogin();
+    // The message as its sender named it (the store may keep it under a key of its own).
+    ChatMessage asTheSenderNamedIt(ChatMessage message) const;
     template <typename Call>
     void eachDelegate(Call call);
 
@@ -243,8 +255,9 @@ class ChatClient {
     std::map<std::string, std::uint64_t> sendLimits_;  // message id -> its time limit's task
     std::set<std::string> expired_;                    // under way when their time was up
     std::string lastAccount_;                          // for automatic login
-    std::string lastPassword_;                         // kept in memory only
-    std::string sessionPassword_;        // the session's, for reconnecting; in memory only
+    std::string lastSessionAccount_;  // whose store was open last: it keeps what is written after
+    std::string lastPassword_;        // kept in memory only
+    std::string sessionPassword_;     // the session's, for reconnecting; in memory only
     std::uint64_t loginGeneration_ = 0;  // a log-off silences the answer of an earlier login
     bool loginUnderWay_ = false;
     bool connectedBefore_ = false;  // the session had a connection (attempts are reconnects)

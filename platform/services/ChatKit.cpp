@@ -51,6 +51,40 @@ std::string convertToSystemEmoticons(std::string_view text) {
     return replaceAll(text, false);
 }
 
+namespace {
+// The UTF-8 forms of U+061C, U+200E, U+200F, U+202A..U+202E and U+2066..U+2069.
+bool isDirectionControl(std::string_view text, std::size_t i, std::size_t& length) {
+    const auto byte = [&](std::size_t k) {
+        return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u;
+    };
+    if (byte(i) == 0xD8 && byte(i + 1) == 0x9C) {
+        length = 2;
+        return true;
+    }
+    if (byte(i) != 0xE2) return false;
+    const unsigned b1 = byte(i + 1), b2 = byte(i + 2);
+    length = 3;
+    return (b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) ||
+           (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9);
+}
+}  // namespace
+
+std::string displayText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 0;
+        if (text[i] == '\0') {
+            ++i;
+        } else if (isDirectionControl(text, i, length)) {
+            i += length;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 void setUses12HourClock(bool on) {
     g12Hour = on;
 }

@@ -13,6 +13,12 @@ std::string convertToCommonEmoticons(std::string_view text);
 // The codes of the table turned back into their emoji, the rest unchanged.
 std::string convertToSystemEmoticons(std::string_view text);
 
+// A peer's text as a screen draws it: without the characters that would make it draw as
+// something else (bidirectional embeddings, overrides, isolates and marks, which
+// can turn "gnp.exe" into what reads as "exe.png", and NUL, which cuts the text short). The
+// stored text keeps them.
+std::string displayText(std::string_view text);
+
 // Whether relative times use the 12-hour clock ("下午03:05") rather than "15:05". Off unless set.
 void setUses12HourClock(bool on);
 bool uses12HourClock();

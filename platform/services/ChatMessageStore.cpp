@@ -83,7 +83,17 @@ ChatMessageStore::ChatMessageStore(const std::string& account) {
             "sender TEXT, recipient TEXT, group_sender TEXT, bodies TEXT, ext TEXT, "
             "timestamp REAL, is_sender INTEGER DEFAULT 0, is_read INTEGER DEFAULT 0, "
             "is_read_acked INTEGER DEFAULT 0, is_delivered_acked INTEGER DEFAULT 0, "
-            "delivery_state INTEGER DEFAULT 2)");
+            "delivery_state INTEGER DEFAULT 2, wire_id TEXT, awaits_session INTEGER DEFAULT 0)");
+        // Files written before messages were known by sender and id lack the last two columns;
+        // their rows keep their ids, which were unique across senders already.
+        if (!db.columnExists("wire_id", "messages"))
+            db.executeUpdate("ALTER TABLE messages ADD COLUMN wire_id TEXT");
+        if (!db.columnExists("awaits_session", "messages"))
+            db.executeUpdate("ALTER TABLE messages ADD COLUMN awaits_session INTEGER DEFAULT 0");
+        // wire_id is set only where the sender's id differs from the key.
+        db.executeUpdate(
+            "CREATE UNIQUE INDEX IF NOT EXISTS messages_by_sender ON messages "
+            "(sender, ifnull(wire_id, message_id))");
         db.executeUpdate(
             "CREATE INDEX IF NOT EXISTS messages_by_time ON messages (chatter, timestamp, seq)");
         db.executeUpdate(
@@ -165,36 +175,67 @@ void ChatMessageStore::wrote() {
     if (++writesSinceCheckpoint_ % kWritesPerCheckpoint == 0) checkpointer_->request();
 }
 
+namespace {
+constexpr const char* kInsert =
+    "INSERT OR IGNORE INTO messages (message_id, chatter, chat_type, sender, recipient, "
+    "group_sender, bodies, ext, timestamp, is_sender, is_read, is_read_acked, "
+    "is_delivered_acked, delivery_state, wire_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, ?)";
+
+std::vector<base::Value> insertValues(const ChatMessage& m, const std::string& wireId) {
+    std::vector<base::Value> args{base::Value(m.messageId)};
+    for (auto& v : rowValues(m)) args.push_back(std::move(v));
+    args.push_back(wireId.empty() ? base::Value() : base::Value(wireId));
+    return args;
+}
+
+bool hasRow(db::Database& db, std::string_view sql, std::initializer_list<base::Value> args) {
+    auto rs = db.executeQuery(sql, args);
+    return rs && rs->next();
+}
+}  // namespace
+
 bool ChatMessageStore::insertMessage(const ChatMessage& message) {
     if (message.messageId.empty()) return false;
     bool inserted = false;
-    std::vector<base::Value> args{base::Value(message.messageId)};
-    for (auto& v : rowValues(message)) args.push_back(std::move(v));
-    write([&](db::Database& db) {
-        inserted = db.executeUpdate(std::string("INSERT OR IGNORE INTO messages (") + kColumns +
-                                        ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                    args) &&
-                   db.changes() > 0;
-    });
+    const auto args = insertValues(message, {});
+    write(
+        [&](db::Database& db) { inserted = db.executeUpdate(kInsert, args) && db.changes() > 0; });
     return inserted;
 }
 
-std::vector<ChatMessage> ChatMessageStore::insertMessages(const std::vector<ChatMessage>& messages,
-                                                          bool* kept) {
+bool ChatMessageStore::insertReceivedMessage(const ChatMessage& message) {
+    return !insertMessages({message}).empty();
+}
+
+std::vector<ChatMessage> ChatMessageStore::insertMessages(
+    const std::vector<ChatMessage>& messages, bool* kept,
+    const std::function<void(ChatMessage&)>& prepare) {
     std::vector<ChatMessage> fresh;
     bool ok = true;
-    const std::string sql = std::string("INSERT OR IGNORE INTO messages (") + kColumns +
-                            ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     writeTransaction([&](db::Database& db, bool& rollback) {
-        for (const auto& m : messages) {
-            if (m.messageId.empty()) continue;
-            std::vector<base::Value> args{base::Value(m.messageId)};
-            for (auto& v : rowValues(m)) args.push_back(std::move(v));
-            if (!db.executeUpdate(sql, args)) {
+        for (const auto& received : messages) {
+            if (received.messageId.empty()) continue;
+            // Already here from this sender: a message comes once.
+            if (hasRow(db,
+                       "SELECT 1 FROM messages WHERE sender = ? AND "
+                       "ifnull(wire_id, message_id) = ?",
+                       {base::Value(received.from), base::Value(received.messageId)}))
+                continue;
+            ChatMessage m = received;
+            std::string wire;
+            // Another sender's message holds the id: this one gets a key of its own.
+            if (hasRow(db, "SELECT 1 FROM messages WHERE message_id = ?",
+                       {base::Value(m.messageId)})) {
+                wire = m.messageId;
+                m.messageId = base::crypto::uuidString();
+            }
+            if (prepare) prepare(m);
+            if (!db.executeUpdate(kInsert, insertValues(m, wire))) {
                 ok = false;
                 continue;
             }
-            if (db.changes() > 0) fresh.push_back(m);
+            if (db.changes() > 0) fresh.push_back(std::move(m));
         }
         // A transaction that fails as a whole keeps none of them.
         if (!ok) {
@@ -204,6 +245,17 @@ std::vector<ChatMessage> ChatMessageStore::insertMessages(const std::vector<Chat
     });
     if (kept) *kept = ok;
     return fresh;
+}
+
+std::string ChatMessageStore::wireId(const std::string& messageId) const {
+    std::string wire;
+    queue_->inDatabase([&](db::Database& db) {
+        auto rs = db.executeQuery(
+            "SELECT ifnull(wire_id, message_id) AS wire FROM messages WHERE message_id = ?",
+            {base::Value(messageId)});
+        if (rs && rs->next()) wire = rs->stringForColumn("wire");
+    });
+    return wire;
 }
 
 bool ChatMessageStore::updateMessage(const ChatMessage& message) {
@@ -393,6 +445,27 @@ bool ChatMessageStore::updateExt(const std::string& messageId, const base::Value
             db.changes() > 0;
     });
     return changed;
+}
+
+bool ChatMessageStore::holdForSession(const std::string& messageId) {
+    return setFlag("awaits_session", messageId, 1);
+}
+
+std::vector<ChatMessage> ChatMessageStore::takeHeldMessages() {
+    std::vector<ChatMessage> held;
+    writeTransaction([&](db::Database& db, bool&) {
+        auto rs = db.executeQuery(std::string("SELECT ") + kColumns +
+                                  " FROM messages WHERE awaits_session = 1 AND is_sender = 1 "
+                                  "ORDER BY seq");
+        while (rs && rs->next()) held.push_back(messageFromRow(*rs));
+        rs.reset();
+        if (held.empty()) return;
+        db.executeUpdate(
+            "UPDATE messages SET awaits_session = 0, delivery_state = ? WHERE awaits_session = 1",
+            {base::Value(ChatDeliveryState::Delivering)});
+    });
+    for (auto& m : held) m.deliveryState = ChatDeliveryState::Delivering;
+    return held;
 }
 
 bool ChatMessageStore::removeMessage(const std::string& messageId) {

@@ -33,13 +33,25 @@ class ChatMessageStore {
     // The folder the client keeps this account's attachments in.
     const std::string& attachmentFolder() const { return attachments_; }
 
-    // Keeps a message (a received one unread); an id already stored is kept once. True when new.
+    // A message is known by its sender and the id its sender gave it: another sender's message
+    // under the same id is a message of its own. The store's key (ChatMessage::messageId as the
+    // store hands it out) is that id unless another message holds it already; then the message is
+    // kept under a fresh key of the store's making, and wireId() tells the sender's id.
+
+    // Keeps a message of this account (a new id of our making); false when the id is taken.
     bool insertMessage(const ChatMessage& message);
-    bool insertReceivedMessage(const ChatMessage& message) { return insertMessage(message); }
-    // Keeps a batch in one transaction (an offline batch, a history); the ones that were new.
-    // `kept` (when given) tells whether every one with an id is in the store now.
-    std::vector<ChatMessage> insertMessages(const std::vector<ChatMessage>& messages,
-                                            bool* kept = nullptr);
+    // Keeps a received message (unread); one of the same sender and id is kept once. True when new.
+    bool insertReceivedMessage(const ChatMessage& message);
+    // Keeps a batch of received messages in one transaction (an offline batch, a history); the
+    // ones that were new, each under its key in the store. `prepare` (when given) sees each new
+    // one under that key before it is written (to name its files). `kept` (when given) tells
+    // whether every one with an id is in the store now.
+    std::vector<ChatMessage> insertMessages(
+        const std::vector<ChatMessage>& messages, bool* kept = nullptr,
+        const std::function<void(ChatMessage&)>& prepare = nullptr);
+    // The id the sender gave the message under this key (the key itself for most); empty when
+    // there is no such message.
+    std::string wireId(const std::string& messageId) const;
     // Replaces the stored record of message.messageId (bodies, ext, state); false when absent.
     bool updateMessage(const ChatMessage& message);
     std::optional<ChatMessage> message(const std::string& messageId) const;
@@ -69,6 +81,12 @@ class ChatMessageStore {
     bool setDeliveredAcked(const std::string& messageId);
     bool setDeliveryState(const std::string& messageId, int state);
     bool updateExt(const std::string& messageId, const base::Value& ext);
+
+    // Messages of this account written while it had no session: stored as failed and marked to
+    // go when its session comes back.
+    bool holdForSession(const std::string& messageId);
+    // The marked ones, oldest first, unmarked and set delivering in one write.
+    std::vector<ChatMessage> takeHeldMessages();
 
     bool removeMessage(const std::string& messageId);
     // Removes every message of the conversation; the number removed.

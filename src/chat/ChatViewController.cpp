@@ -555,9 +555,9 @@ std::optional<double> ChatViewController::tableView_heightForRowAtIndexPath(
 
 void ChatViewController::didReceiveMessage(const services::ChatMessage& message) {
     if (message.conversationChatter != chatter_) return;
-    if (!message.messageBodies.empty() &&
-        message.messageBodies.front().messageBodyType == services::ChatBodyType::File)
-        services::ChatClient::sharedInstance().fetchMessageAttachment(message.messageId, nullptr);
+    // A picture's or video's thumbnail, a voice and a file arriving in the open chat are fetched
+    // as the chat's page fetches them: the bubble would otherwise wait for a file never asked for.
+    downloadMessageAttachments(message);
     // Acknowledged and marked read with the rows of their turn (one task for a burst).
     if (shouldAckMessage_read(message, false)) addedToAck_.push_back(message);
     if (shouldMarkMessageAsRead()) addedToMark_.push_back(message);
@@ -604,7 +604,8 @@ void ChatViewController::didMessageAttachmentsStatusChanged(
     const auto& body = message.messageBodies.front();
     const bool picture = body.messageBodyType == services::ChatBodyType::Image ||
                          body.messageBodyType == services::ChatBodyType::Video;
-    const bool ready = picture
+    // A picture sent without a thumbnail (a question's marked page) is shown from the file itself.
+    const bool ready = picture && !body.thumbnailRemotePath.empty()
                            ? body.thumbnailStatus == services::ChatAttachmentStatus::Downloaded
                            : body.attachmentStatus == services::ChatAttachmentStatus::Downloaded;
     if (ready) reloadTableViewDataWithMessage(message);
@@ -623,7 +624,7 @@ void ChatViewController::didChangeFrameToHeight(double height) {
 
 void ChatViewController::didSendText(const std::string& text) {
     if (text.empty() || sendTextMessage(text)) return;
-    // Not taken (no chat session): the text stays in the field and the user is told.
+    // Not taken (no account to keep it for): the text stays in the field and the user is told.
     if (chatToolBar_ && chatToolBar_->inputTextView()) chatToolBar_->inputTextView()->setText(text);
     showHintInTableViewWithHint_autoRemove("消息发送失败", true);
 }
@@ -691,9 +692,11 @@ void ChatViewController::sendImageMessage(const gfx::ImagePtr& image) {
     }
     if (body.localPath.empty()) return;
     auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
-    recordSend("image", std::nullopt, source);
+    // The client keeps its own copies; these were made for it only.
     base::FileManager::remove(body.localPath);
     if (!body.thumbnailLocalPath.empty()) base::FileManager::remove(body.thumbnailLocalPath);
+    if (!sent) return showHintInTableViewWithHint_autoRemove("消息发送失败", true);
+    recordSend("image", std::nullopt, source);
     addMessage(sent);
 }
 
@@ -703,6 +706,8 @@ void ChatViewController::sendAudioMessage(const std::string& path, int duration)
     body.displayName = "audio";
     body.duration = duration;
     auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    // Not taken (no account to keep it for): the recording stays where the recorder left it.
+    if (!sent) return showHintInTableViewWithHint_autoRemove("消息发送失败", true);
     recordSend("audio", duration, std::nullopt);
     base::FileManager::remove(path);  // the client keeps its own copy
     addMessage(sent);
@@ -720,6 +725,10 @@ bool ChatViewController::sendVideoMessage(const std::string& mp4Path) {
     body.localPath = mp4Path;
     body.displayName = "video.mp4";
     auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    if (!sent) {
+        showHintInTableViewWithHint_autoRemove("消息发送失败", true);
+        return false;
+    }
     recordSend("video", std::nullopt, source);
     addMessage(sent);
     return true;
@@ -956,7 +965,11 @@ void ChatViewController::chatAudioCellBubblePressed(const std::shared_ptr<Messag
         showHintInTableViewWithHint_autoRemove("语音下载中，请稍后点击", true);
         return;
     }
-    if (status == services::ChatAttachmentStatus::Failed) {
+    // A failed one, or one not here (never fetched, or gone from the cache), is fetched now.
+    const bool absent = status == services::ChatAttachmentStatus::Pending ||
+                        (body && !body->remotePath.empty() && !model->isSender &&
+                         !base::FileManager::exists(body->localPath));
+    if (status == services::ChatAttachmentStatus::Failed || absent) {
         showHintInTableViewWithHint_autoRemove("语音下载中，请稍后点击", true);
         chat.fetchMessageAttachment(model->messageId(), nullptr);
         return;
@@ -1141,10 +1154,10 @@ void ChatViewController::downloadMessageAttachments(const services::ChatMessage&
     if (message.messageBodies.empty()) return;
     const auto& body = message.messageBodies.front();
     auto& chat = services::ChatClient::sharedInstance();
-    // Not here: never fetched, failed, or its file gone since (the client trims its cache).
+    // Not here: never fetched, or its file gone since (the client trims its cache). One that
+    // failed waits for a tap: opening the chat again does not fetch it again.
     auto waiting = [](int status, const std::string& path) {
-        return status == services::ChatAttachmentStatus::Failed ||
-               status == services::ChatAttachmentStatus::Pending ||
+        return status == services::ChatAttachmentStatus::Pending ||
                (status == services::ChatAttachmentStatus::Downloaded &&
                 !base::FileManager::exists(path));
     };
@@ -1173,7 +1186,10 @@ void ChatViewController::downloadMessageAttachments(const services::ChatMessage&
                 chat.fetchMessageAttachment(message.messageId, nullptr);
             break;
         case services::ChatBodyType::File:
-            chat.fetchMessageAttachment(message.messageId, done);
+            // A file is fetched when it arrives; after that only a tap fetches it again.
+            if (body.attachmentStatus == services::ChatAttachmentStatus::Pending &&
+                !base::FileManager::exists(body.localPath))
+                chat.fetchMessageAttachment(message.messageId, done);
             break;
         default:
             break;

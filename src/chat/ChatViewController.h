@@ -129,7 +129,8 @@ class ChatViewController : public ui::ViewController,
 
     // Sending. A picture goes as a JPEG of quality 0.6 with a thumbnail the screen makes; a
     // video only with a file; a voice as the recorder's AMR file.
-    // False when the chat client did not take it (no chat session).
+    // Without a chat session the client keeps every kind as failed, to go when the session comes
+    // back. False (and a hint) when the chat client did not take it (no account to keep it for).
     bool sendTextMessage(const std::string& text);
     void sendImageMessage(const gfx::ImagePtr& image);
     void sendAudioMessage(const std::string& path, int duration);

@@ -10,19 +10,6 @@
 #include "src/chat/PLEContactUser.h"
 #include "src/chat/UserChatManager.h"
 
-namespace {
-
-std::string withExtension(const std::string& path, const std::string& ext) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                                 ? path.substr(0, dot)
-                                 : path;
-    return stem + "." + ext;
-}
-
-}  // namespace
-
 std::int64_t MessageModel::status() const {
     const auto current = services::ChatClient::sharedInstance().message(message.messageId);
     return current ? current->deliveryState : message.deliveryState;
@@ -38,10 +25,11 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const servic
     namespace body_type = services::ChatBodyType;
     auto model = std::make_shared<MessageModel>();
     auto& chat = services::ChatClient::sharedInstance();
-    // Our own messages are ours while the chat login still runs too.
+    // Our own messages are ours while the chat login still runs too, and after a session ended
+    // (what was written then is kept as ours, failed).
     const std::string& me = chat.currentAccount();
     const std::string sender = m.messageType != 0 ? m.groupSenderName : m.from;
-    model->isSender = !me.empty() && !sender.empty() && me == sender;
+    model->isSender = m.isSender || (!me.empty() && !sender.empty() && me == sender);
     model->isRead = m.isRead;
     model->message = m;
     if (!m.messageBodies.empty()) model->messageBody = m.messageBodies.front();
@@ -68,7 +56,8 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const servic
     const services::ChatMessageBody& body = *model->messageBody;
     switch (body.messageBodyType) {
         case body_type::Text:
-            model->content = services::chatkit::convertToSystemEmoticons(body.text);
+            model->content = services::chatkit::displayText(
+                services::chatkit::convertToSystemEmoticons(body.text));
             break;
         case body_type::Image:
             model->thumbnailSize = {body.thumbnailWidth, body.thumbnailHeight};
@@ -99,28 +88,16 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const servic
             model->localPath = body.localPath;
             model->remotePath = body.remotePath;
             break;
-        case body_type::File: {
-            // The player is handed a ".wav" copy of the bytes; the content says what it is.
-            const std::string wav = withExtension(body.localPath, "wav");
-            // Copied file to file (never held whole in memory), under a temporary name until
-            // complete, so a copy cut short is never taken for the sound.
-            if (!body.localPath.empty() && !base::FileManager::exists(wav) &&
-                base::FileManager::exists(body.localPath)) {
-                const std::string partial = wav + ".part";
-                if (base::FileManager::exists(partial)) base::FileManager::remove(partial);
-                if (!base::FileManager::copy(body.localPath, partial) ||
-                    !base::FileManager::move(partial, wav))
-                    base::FileManager::remove(partial);
-            }
-            const int seconds =
-                body.localPath.empty() ? 0 : services::ChatClient::voiceDurationOfFile(wav);
-            model->chatVoice = {wav, "audio", seconds};
-            model->time = seconds;
+        case body_type::File:
+            // Played as a voice from the file itself (the player tells the sound by its
+            // content), with the length the chat client read from it off this thread: a file may
+            // be tens of megabytes, and a copy or a decoding here would hold the screen.
+            model->chatVoice = {body.localPath, "audio", body.duration};
+            model->time = body.duration;
             model->localPath = body.localPath;
             model->remotePath = body.remotePath;
             model->type = body_type::Voice;
             break;
-        }
         default:
             break;
     }

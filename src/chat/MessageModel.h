@@ -70,7 +70,7 @@ class MessageModelManager {
   public:
     MessageModelManager() = delete;
     // Always a model. A voice message without an extension gets {"isPlayed": false}, saved at
-    // once; a file message gets a ".wav" byte copy beside its file for the player.
+    // once; a file message is a voice played from its own file.
     static std::shared_ptr<MessageModel> modelWithMessage(const services::ChatMessage& message);
     // Avatar addresses by account, for models made together (a page, the rows of a turn): the
     // lookup reads the customer-service and friends lists, once per account with this.

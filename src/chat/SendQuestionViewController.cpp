@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
@@ -96,6 +97,8 @@ void SendQuestionViewController::createViewWithImage_chatter_isGroup(gfx::ImageP
                                                                      bool) {
     questionImage_ = std::move(image);
     chatToId_ = chatter;
+    // A voice kept for the earlier question speaks of another page.
+    dropKeptVoice();
     createUI();
 }
 
@@ -362,18 +365,12 @@ void SendQuestionViewController::didCancelRecordingVoiceAction(ui::View&) {
 
 void SendQuestionViewController::didFinishRecoingVoiceAction(ui::View&) {
     updateTitleViewWithState(0);
-    auto& device = services::ChatDeviceManager::sharedInstance();
-    if (!canHandOverQuestion()) {
-        // Nobody to send to: the microphone still stops, and the opener hears that it failed.
-        device.cancelCurrentRecording();
-        keepUnsentQuestion({});
-    } else {
-        const auto recorded = device.stopRecording();
-        if (recorded.error)
-            updateTitleViewWithState(4);
-        else
-            sendAudioMessage(recorded.path, recorded.duration);
-    }
+    // The microphone stops either way; a voice that cannot be handed over yet is kept.
+    const auto recorded = services::ChatDeviceManager::sharedInstance().stopRecording();
+    if (recorded.error)
+        updateTitleViewWithState(4);
+    else
+        sendAudioMessage(recorded.path, recorded.duration);
     std::weak_ptr<SendQuestionViewController> weakSelf = sharedAs<SendQuestionViewController>();
     base::RunLoop::main().postDelayed(1, [weakSelf] {
         if (auto me = weakSelf.lock()) me->updateTitleViewWithState(0);
@@ -407,7 +404,25 @@ void SendQuestionViewController::sendQuestionImage() {
 }
 
 bool SendQuestionViewController::canHandOverQuestion() const {
-    return !chatToId_.empty() && !services::ChatClient::sharedInstance().currentAccount().empty();
+    return !chatToId_.empty() && services::ChatClient::sharedInstance().hasAccount();
+}
+
+void SendQuestionViewController::dropKeptVoice() {
+    if (keptVoice_) base::FileManager::remove(keptVoice_->path);
+    keptVoice_.reset();
+}
+
+void SendQuestionViewController::handOverVoice(const std::string& path, int duration) {
+    services::ChatMessageBody body(services::ChatBodyType::Voice, "");
+    body.localPath = path;
+    body.displayName = "audio";
+    body.duration = duration;
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatToId_, {body});
+    sendQuestionWithMessageType_contentLength("audio", duration);
+    if (sent) {
+        messageQueue_.push_back(sent->messageId);
+        base::FileManager::remove(path);  // the client keeps its own copy
+    }
 }
 
 void SendQuestionViewController::keepUnsentQuestion(const std::string& text) {
@@ -424,6 +439,11 @@ void SendQuestionViewController::keepUnsentQuestion(const std::string& text) {
 void SendQuestionViewController::didClickedSendButtonWithMessage(const std::string& text) {
     if (!canHandOverQuestion()) return keepUnsentQuestion(text);
     sendQuestionImage();
+    // A voice recorded while the question could not go goes with it now, before the text.
+    if (keptVoice_) {
+        const KeptVoice voice = *std::exchange(keptVoice_, std::nullopt);
+        handOverVoice(voice.path, voice.duration);
+    }
     if (!text.empty() && !chatToId_.empty()) {
         auto sent = services::ChatClient::sharedInstance().sendMessage(
             chatToId_, {services::ChatMessageBody(services::ChatBodyType::Text, text)});
@@ -435,15 +455,14 @@ void SendQuestionViewController::didClickedSendButtonWithMessage(const std::stri
 }
 
 void SendQuestionViewController::sendAudioMessage(const std::string& path, int duration) {
-    if (!canHandOverQuestion()) return keepUnsentQuestion({});
+    if (!canHandOverQuestion()) {
+        // Kept for this question (the latest recording only): it goes with the next send.
+        if (keptVoice_ && keptVoice_->path != path) dropKeptVoice();
+        keptVoice_ = KeptVoice{path, duration};
+        return keepUnsentQuestion({});
+    }
     sendQuestionImage();
-    services::ChatMessageBody body(services::ChatBodyType::Voice, "");
-    body.localPath = path;
-    body.displayName = "audio";
-    body.duration = duration;
-    auto sent = services::ChatClient::sharedInstance().sendMessage(chatToId_, {body});
-    sendQuestionWithMessageType_contentLength("audio", duration);
-    if (sent) messageQueue_.push_back(sent->messageId);
+    handOverVoice(path, duration);
     hideQuestionBackView();
 }
 

@@ -5,9 +5,11 @@
 // the teacher: the marked screenshot as a picture, then the text or the voice; the screen closes
 // at once. The opener hears once per question whether a message failed (YES, at the first
 // failure) or all were delivered (NO). Only deliveries of this question's own messages count; a
-// failed upload and a server out of reach count as failures. A question that cannot be handed to
-// the chat client (no teacher's chat account, no chat session of the student's) is kept: the
-// opener hears YES, the screen stays open with the drawing and the typed text back in the bar.
+// failed upload and a server out of reach count as failures. Without a chat session the chat
+// client keeps the messages as failed and sends them when the session comes back. A question that
+// cannot be handed to the chat client at all (no teacher's chat account, no chat account of the
+// student's) is kept: the opener hears YES, the screen stays open with the drawing, the typed
+// text back in the bar and a finished recording kept, which goes with the next send.
 //
 // The course screen makes the screen once and reuses it: each question starts with
 // createViewWithImage_chatter_isGroup and setCollectionDataWithFriendId_friendName.
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,11 +109,20 @@ class SendQuestionViewController : public ui::ViewController,
     bool canHandOverQuestion() const;
     // Nothing was handed over: the opener hears YES, the screen stays, `text` returns to the bar.
     void keepUnsentQuestion(const std::string& text);
+    // Hands a voice of this question to the chat client (the recording goes once it has a copy).
+    void handOverVoice(const std::string& path, int duration);
+    void dropKeptVoice();
+
+    struct KeptVoice {
+        std::string path;
+        int duration = 0;
+    };
 
     gfx::ImagePtr questionImage_;
     std::string chatToId_, friendId_, friendName_;
     std::vector<std::string> messageQueue_;  // ids of this question's messages on their way
     bool hasFailed_ = false;
+    std::optional<KeptVoice> keptVoice_;  // recorded while the question could not go
     std::function<void(bool)> didsendMessageWithError_;
     std::shared_ptr<ui::View> imageBackView_;
     std::shared_ptr<ui::ImageView> imageView_;

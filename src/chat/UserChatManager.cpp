@@ -212,7 +212,8 @@ std::string UserChatManager::subTitleMessageByConversation(const std::string& ch
     const services::ChatMessageBody& body = message->messageBodies.back();
     switch (body.messageBodyType) {
         case services::ChatBodyType::Text:
-            return services::chatkit::convertToSystemEmoticons(body.text);
+            return services::chatkit::displayText(
+                services::chatkit::convertToSystemEmoticons(body.text));
         case services::ChatBodyType::Image:
             return "[图片]";
         case services::ChatBodyType::Video:

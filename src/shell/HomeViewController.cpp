@@ -3,6 +3,7 @@
 #include "base/RunLoop.h"
 #include "services/ChatClient.h"
 #include "services/ChatDeviceUtil.h"
+#include "services/ChatKit.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/state/TeacherGlobal.h"
@@ -28,7 +29,7 @@ std::optional<std::string> homeNonEmpty(const std::optional<std::string>& text) 
 std::optional<std::string> homeBodyText(const services::ChatMessageBody& body) {
     switch (body.messageBodyType) {
         case services::ChatBodyType::Text:
-            return body.text;
+            return services::chatkit::displayText(body.text);
         case services::ChatBodyType::Image:
             return std::string("[图片]");
         case services::ChatBodyType::Video:

@@ -280,6 +280,14 @@ TEST_F(ChatClientTest, TheAttachmentCacheKeepsToItsLimitOldestFirstAndSparesWhat
     for (const auto& f : fs::directory_iterator(fs::path(paths[0]).parent_path()))
         total += f.file_size();
     EXPECT_LE(total, 3000u);
+
+    // When what is not shown cannot make room, what is shown goes too (it is fetched again when
+    // opened): the limit holds; our own files stay.
+    chat.setAttachmentCacheLimit(1500);
+    EXPECT_FALSE(fs::exists(paths[0]));
+    EXPECT_FALSE(fs::exists(paths[1])) << "shown, but nothing else made room";
+    EXPECT_EQ(status("p2"), services::ChatAttachmentStatus::Pending);
+    EXPECT_TRUE(fs::exists(ownPath));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/Crypto.h"
@@ -218,6 +219,38 @@ TEST_F(ChatMessageStoreTest, AFileOfTheFirstVersionIsCarriedOver) {
     EXPECT_EQ(store.message("old1")->messageBodies.at(0).text, "你好");
 }
 
+// A file written when ids were unique across senders keeps its messages; from then on another
+// sender's message under a stored id is a message of its own.
+TEST_F(ChatMessageStoreTest, AFileOfTheSecondVersionKeepsItsMessagesAndTellsSendersApart) {
+    const std::string path = ChatMessageStore("u1001").path();
+    base::FileManager::remove(path);
+    {
+        db::Database old(path);
+        ASSERT_TRUE(old.open());
+        old.executeUpdate(
+            "CREATE TABLE messages (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "message_id TEXT UNIQUE NOT NULL, chatter TEXT NOT NULL, chat_type INTEGER, "
+            "sender TEXT, recipient TEXT, group_sender TEXT, bodies TEXT, ext TEXT, "
+            "timestamp REAL, is_sender INTEGER DEFAULT 0, is_read INTEGER DEFAULT 0, "
+            "is_read_acked INTEGER DEFAULT 0, is_delivered_acked INTEGER DEFAULT 0, "
+            "delivery_state INTEGER DEFAULT 2)");
+        old.executeUpdate(
+            "INSERT INTO messages (message_id, chatter, chat_type, sender, bodies, timestamp) "
+            "VALUES ('m1', 'u2001', 0, 'u2001', '[{\"type\":1,\"text\":\"旧的\"}]', 3)");
+    }
+    ChatMessageStore store("u1001");
+    ASSERT_TRUE(store.message("m1"));
+    EXPECT_EQ(store.message("m1")->messageBodies.at(0).text, "旧的");
+    EXPECT_EQ(store.wireId("m1"), "m1");
+    EXPECT_FALSE(store.insertReceivedMessage(received("m1", "u2001", 4))) << "the same message";
+    EXPECT_TRUE(store.insertReceivedMessage(received("m1", "u2002", 5, "新的")));
+    const auto other = store.loadMessages("u2002", 0, 10);
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_NE(other[0].messageId, "m1");
+    EXPECT_EQ(store.wireId(other[0].messageId), "m1");
+    EXPECT_EQ(store.message("m1")->messageBodies.at(0).text, "旧的");
+}
+
 TEST(ChatCodingTest, WireTextDecidesNoLocalPathsAndOnlyPlainValues) {
     using services::chatcoding::decodeBodies;
     using services::chatcoding::decodeExt;
@@ -396,8 +429,6 @@ TEST_F(ChatSendingTest, AMessageWrittenDuringALoginThatEndsWithoutASessionFailsA
         EXPECT_EQ(delegate->events,
                   (std::vector<std::string>{"will-send", "send-failed " + std::to_string(c.code)}))
             << c.what;
-        EXPECT_FALSE(chat.sendMessage("u2001", {{ChatBodyType::Text, "x"}}))
-            << c.what << ": nobody is logged in or logging in";
 
         login("u1001", "chat-1001");
         EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Failed)
@@ -499,9 +530,127 @@ TEST_F(ChatSendingTest, AVoicesLengthIsToldByItsContentWhateverItsName) {
                                 [&](const ChatMessage& m, const std::optional<ChatError>&) {
                                     measured = m.messageBodies[0].duration;
                                 });
-    base::RunLoop::main().runUntilIdle();
+    // Measured off the main thread: its answer comes from a worker.
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return measured >= 0; }));
     EXPECT_EQ(measured, 2);
     EXPECT_EQ(chat.message(bare.messageId)->messageBodies[0].duration, 2);
+}
+
+// With no session (a refused login, a log-off) every kind written is kept in the history of the
+// account whose session ended, failed, with its files in the client's folder, and goes when that
+// account's session comes back; another account's session sends none of it.
+TEST_F(ChatSendingTest, WhatIsWrittenWithoutASessionIsKeptFailedAndGoesWithTheNextSession) {
+    auto& chat = ChatClient::sharedInstance();
+    EXPECT_FALSE(chat.sendMessage("u2001", {{ChatBodyType::Text, "x"}}))
+        << "no account has had a session in this run";
+    login("u1001", "chat-1001");
+    chat.logoffWithUnbindDeviceToken(false);
+    chat.asyncLoginWithUsername_password_completion("u1001", "wrong", nullptr);
+    base::RunLoop::main().runUntilIdle();
+    ASSERT_FALSE(chat.isLoggedIn());
+    delegate->events.clear();
+
+    const std::string tmp = base::Sandbox::tmpPath();
+    auto file = [&](const std::string& name, const std::string& bytes) {
+        EXPECT_TRUE(base::FileManager::writeFileAtomically(tmp + "/" + name, bytes));
+        return tmp + "/" + name;
+    };
+    ChatMessageBody picture{ChatBodyType::Image, ""};
+    picture.localPath = file("p.jpg", "\xFF\xD8picture");
+    picture.thumbnailLocalPath = file("p-thumb.jpg", "\xFF\xD8thumb");
+    ChatMessageBody voice{ChatBodyType::Voice, ""};
+    voice.localPath = file("v.amr", "#!AMR\n");
+    voice.duration = 3;
+    ChatMessageBody film{ChatBodyType::Video, ""};
+    film.localPath = file("f.mp4", "film");
+    const std::vector<ChatMessageBody> kinds = {
+        {ChatBodyType::Text, "还在吗"}, picture, voice, film};
+    std::vector<std::string> written;
+    for (const auto& body : kinds) {
+        const auto kept = chat.sendMessage("u2001", {body});
+        ASSERT_TRUE(kept) << body.messageBodyType;
+        EXPECT_EQ(kept->from, "u1001");
+        EXPECT_EQ(kept->deliveryState, services::ChatDeliveryState::Failed);
+        for (const auto& b : kept->messageBodies)
+            if (!body.localPath.empty()) {
+                EXPECT_NE(b.localPath, body.localPath) << "a copy of the client's own";
+                EXPECT_TRUE(base::FileManager::exists(b.localPath)) << body.messageBodyType;
+            }
+        // The screen that made the file lets it go once the client has it.
+        if (!body.localPath.empty()) base::FileManager::remove(body.localPath);
+        written.push_back(kept->messageId);
+    }
+    base::RunLoop::main().runUntilIdle();
+    std::vector<std::string> told(kinds.size(), "will-send");
+    told.resize(2 * kinds.size(), "send-failed 1006");
+    EXPECT_EQ(delegate->events, told) << "each shows as failed";
+
+    // Another account's session is none of theirs.
+    login("u2001", "chat-2001");
+    EXPECT_TRUE(transport->sentMessages().empty());
+    chat.logoffWithUnbindDeviceToken(false);
+
+    login("u1001", "chat-1001");
+    base::RunLoop::main().runUntilIdle();
+    const auto& sent = transport->sentMessages();
+    ASSERT_EQ(sent.size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(sent[i].messageId, written[i]) << "in the order written, under their ids";
+        EXPECT_EQ(sent[i].messageBodies.at(0).messageBodyType, kinds[i].messageBodyType);
+        if (i > 0) EXPECT_FALSE(sent[i].messageBodies.at(0).remotePath.empty()) << i;
+        EXPECT_EQ(chat.message(written[i])->deliveryState, services::ChatDeliveryState::Delivered);
+    }
+    EXPECT_FALSE(sent[1].messageBodies.at(0).thumbnailRemotePath.empty());
+    // Once sent they are history like any other, not sent again by the next session.
+    chat.logoffWithUnbindDeviceToken(false);
+    login("u1001", "chat-1001");
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(transport->sentMessages().size(), kinds.size());
+    EXPECT_EQ(chat.loadMessages("u2001", 0, 10).size(), kinds.size());
+}
+
+// A message is known by its sender and its id: another sender's message under an id already stored
+// (even one of ours) is kept as a message of its own, the same sender's again is kept once, and a
+// read acknowledgement goes out under the id its sender gave.
+TEST_F(ChatSendingTest, AMessageIsKnownByItsSenderAndItsId) {
+    login("u1001", "chat-1001");
+    auto& chat = ChatClient::sharedInstance();
+    const auto mine = chat.sendMessage("u2001", {{ChatBodyType::Text, "mine"}});
+    ASSERT_TRUE(mine);
+    base::RunLoop::main().runUntilIdle();
+    struct Case {
+        std::string id, from, text;
+    } arriving[] = {{mine->messageId, "u2002", "reused"},
+                    {"s1", "u2001", "first s1"},
+                    {"s1", "u2002", "second s1"},
+                    {"s1", "u2001", "first s1 again"}};
+    for (const auto& c : arriving) {
+        ChatMessage m = received(c.id, c.from, 1'700'000'000, c.text);
+        transport->deliver("u1001", m);
+        base::RunLoop::main().runUntilIdle();
+    }
+    auto texts = [&](const std::string& chatter) {
+        std::vector<std::string> out;
+        for (const auto& m : chat.loadMessages(chatter, 0, 10))
+            out.push_back(m.messageBodies.at(0).text);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(texts("u2001"), (std::vector<std::string>{"first s1", "mine"}));
+    EXPECT_EQ(texts("u2002"), (std::vector<std::string>{"reused", "second s1"}));
+    EXPECT_EQ(chat.message(mine->messageId)->messageBodies.at(0).text, "mine");
+    EXPECT_TRUE(chat.message(mine->messageId)->isSender);
+    // An acknowledgement of ours still reaches our message.
+    transport->acknowledge(mine->messageId, services::ChatTransport::Ack::Read);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(chat.message(mine->messageId)->isReadAcked);
+
+    chat.sendReadAcks(chat.loadMessages("u2002", 0, 10));
+    auto acked = transport->readAcks();
+    std::sort(acked.begin(), acked.end());
+    auto expected = std::vector<std::string>{mine->messageId, "s1"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(acked, expected);
 }
 
 }  // namespace

@@ -140,7 +140,10 @@ TEST_F(ChatReconnectTest, ALoginTheServiceRefusesIsNotTriedAgainAndFailsWhatWait
     EXPECT_FALSE(chat().isReconnecting());
     EXPECT_EQ(events->log.back(),
               "failed " + std::to_string(Code::AuthenticationFailed) + " 还在吗");
-    EXPECT_FALSE(chat().sendMessage("u2001", {{BodyType::Text, "x"}})) << "the session is over";
+    // Written once the session is over: kept as failed, it goes with the account's next session.
+    const auto afterwards = chat().sendMessage("u2001", {{BodyType::Text, "x"}});
+    ASSERT_TRUE(afterwards);
+    EXPECT_EQ(afterwards->deliveryState, State::Failed);
 
     // A first login that finds the service out of reach waits and tries again.
     transport->setReachable(false);
@@ -155,6 +158,7 @@ TEST_F(ChatReconnectTest, ALoginTheServiceRefusesIsNotTriedAgainAndFailsWhatWait
     ASSERT_TRUE(chat().resendMessage(waiting->messageId));
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(chat().message(waiting->messageId)->deliveryState, State::Delivered);
+    EXPECT_EQ(chat().message(afterwards->messageId)->deliveryState, State::Delivered);
 }
 
 TEST_F(ChatReconnectTest, WhatIsWrittenWhileAwayIsKeptAndGoesInOrderOnceConnected) {

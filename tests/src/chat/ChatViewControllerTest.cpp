@@ -267,11 +267,12 @@ TEST_F(ChatScreenTest, SendingShowsTheDeliveryStateAndOfflineReloads) {
     EXPECT_EQ(screen_->messages().size(), 3u);
 }
 
-// With no chat session at all (logged off) nothing can take a text: it stays in the field and
-// the screen says it was not sent, instead of clearing as if it went.
+// With no account to keep it for (no chat login in this run) nothing can take a text: it stays
+// in the field and the screen says it was not sent, instead of clearing as if it went.
 TEST_F(ChatScreenTest, ATextThatCannotBeSentStaysInTheField) {
+    services::ChatClient::resetForTesting();
+    chat().setTransport(transport_);
     open();
-    chat().logoffWithUnbindDeviceToken(false);
     auto bar = screen_->chatToolBar();
     bar->inputTextView()->setText("明天交作业");
     bar->sendButtonAction();
@@ -280,6 +281,185 @@ TEST_F(ChatScreenTest, ATextThatCannotBeSentStaysInTheField) {
     EXPECT_TRUE(screen_->messages().empty());
     EXPECT_TRUE(driver_.hasText("消息发送失败"));
     EXPECT_TRUE(transport_->sentMessages().empty());
+}
+
+// Logged off (or refused), every kind written shows at once as ours and failed, with its retry
+// mark, nothing is lost, and it all goes once the session is back.
+TEST_F(ChatScreenTest, EveryKindWrittenWithoutASessionShowsFailedAndGoesWhenItIsBack) {
+    open();
+    screen_->setTitle("小明");
+    chat().logoffWithUnbindDeviceToken(false);
+    const char* source = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    auto picture = gfx::Image::fromFile(std::string(source) + "/assets/images/San Francisco.jpg");
+    ASSERT_NE(picture, nullptr);
+    const std::string voice = base::Sandbox::tmpPath() + "/recorded.amr";
+    const std::string film = base::Sandbox::tmpPath() + "/film.mp4";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(voice, std::string("#!AMR\n")));
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(film, std::string("film")));
+
+    screen_->didSendText("明天交作业");
+    screen_->sendImageMessage(picture->resized({240, 160}, 1));
+    screen_->sendAudioMessage(voice, 3);
+    EXPECT_TRUE(screen_->sendVideoMessage(film));
+    driver_.runFor(1);
+    ASSERT_EQ(screen_->messages().size(), 4u);
+    std::vector<std::int64_t> kinds;
+    for (const auto& row : screen_->dataSource())
+        if (const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row)) {
+            EXPECT_TRUE((*m)->isSender);
+            EXPECT_EQ((*m)->status(), services::ChatDeliveryState::Failed) << (*m)->type;
+            kinds.push_back((*m)->type);
+        }
+    EXPECT_EQ(kinds,
+              (std::vector<std::int64_t>{body::Text, body::Image, body::Voice, body::Video}));
+    EXPECT_TRUE(screen_->chatToolBar()->inputTextView()->text().empty());
+    EXPECT_FALSE(driver_.hasText("消息发送失败"));
+    EXPECT_TRUE(transport_->sentMessages().empty());
+    // The picture is decoded on a worker: the screenshot waits for it.
+    std::shared_ptr<MessageModel> shownPicture;
+    for (const auto& row : screen_->dataSource())
+        if (const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row))
+            if ((*m)->type == body::Image) shownPicture = *m;
+    ASSERT_NE(shownPicture, nullptr);
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return shownPicture->image != nullptr; }));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("chat_failed_without_session.png")));
+
+    chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
+    driver_.runFor(1);
+    ASSERT_EQ(transport_->sentMessages().size(), 4u);
+    for (const auto& row : screen_->dataSource())
+        if (const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row))
+            EXPECT_EQ((*m)->status(), services::ChatDeliveryState::Delivered) << (*m)->type;
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("chat_sent_once_back.png")));
+}
+
+// Pictures (sent with a thumbnail, or without one like a question's marked page), voices and files
+// arriving in the open chat are fetched at once and their rows drawn again with them.
+TEST_F(ChatScreenTest, AttachmentsArrivingInTheOpenChatAreFetchedAndShown) {
+    open();
+    screen_->setTitle("小明");
+    const char* source = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    auto picture = gfx::Image::fromFile(std::string(source) + "/assets/images/San Francisco.jpg");
+    ASSERT_NE(picture, nullptr);
+    const std::string page = base::Sandbox::tmpPath() + "/page.jpg";
+    const std::string thumb = base::Sandbox::tmpPath() + "/thumb.jpg";
+    const auto pageBytes = picture->resized({240, 160}, 1)->jpegData(0.6);
+    const auto thumbBytes = picture->resized({120, 80}, 1)->jpegData(0.6);
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(page, base::Bytes(pageBytes)));
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(thumb, base::Bytes(thumbBytes)));
+    auto upload = [&](const std::string& path) {
+        std::string url;
+        transport_->uploadFile(path, "image/jpeg",
+                               [&](const std::string& u, const auto&) { url = u; });
+        base::RunLoop::main().runUntilIdle();
+        return url;
+    };
+    services::ChatMessageBody marked(body::Image, "");
+    marked.remotePath = upload(page);
+    marked.width = 240, marked.height = 160;
+    services::ChatMessageBody photo = marked;
+    photo.thumbnailRemotePath = upload(thumb);
+    photo.thumbnailWidth = 120, photo.thumbnailHeight = 80;
+    services::ChatMessageBody voice(body::Voice, "");
+    voice.remotePath = upload(page);
+    voice.duration = 2;
+    const std::vector<std::pair<std::string, services::ChatMessageBody>> arriving = {
+        {"marked", marked}, {"photo", photo}, {"voice", voice}};
+    for (const auto& [id, b] : arriving) {
+        services::ChatMessage m;
+        m.messageId = id;
+        m.from = m.conversationChatter = "u2001";
+        m.to = "u1001";
+        m.timestamp = 1'700'000'000;
+        m.messageBodies = {b};
+        transport_->deliver("u1001", m);
+    }
+    driver_.runFor(1);
+    const auto here = services::ChatAttachmentStatus::Downloaded;
+    EXPECT_EQ(chat().message("marked")->messageBodies[0].attachmentStatus, here);
+    EXPECT_EQ(chat().message("photo")->messageBodies[0].thumbnailStatus, here);
+    EXPECT_EQ(chat().message("voice")->messageBodies[0].attachmentStatus, here);
+    int pictures = 0;
+    for (const auto& row : screen_->dataSource())
+        if (const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row))
+            if ((*m)->type == body::Image) {
+                ++pictures;
+                EXPECT_FALSE(MessageModelManager::pictureFile(**m).empty())
+                    << (*m)->messageId() << ": its row has the picture";
+            }
+    EXPECT_EQ(pictures, 2);
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("chat_pictures_arriving.png")));
+}
+
+// Opening a chat fetches only what was never fetched: a download that failed waits for a tap,
+// and a file that is here is not fetched again when the chat opens again.
+TEST_F(ChatScreenTest, OpeningAChatAgainFetchesNothingTwice) {
+    struct Counting : services::LoopbackChatTransport {
+        using LoopbackChatTransport::LoopbackChatTransport;
+        std::vector<std::string> asked;
+        void downloadFile(const std::string& url, const std::string& path,
+                          DownloadDone done) override {
+            asked.push_back(url);
+            LoopbackChatTransport::downloadFile(url, path, std::move(done));
+        }
+    };
+    auto counting = std::make_shared<Counting>(true);
+    transport_ = counting;
+    chat().setTransport(counting);
+    chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
+    base::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(chat().isLoggedIn());
+    const std::string sound = base::Sandbox::tmpPath() + "/sound.bin";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(sound, std::string("#!AMR\n")));
+    std::string url;
+    counting->uploadFile(sound, "application/octet-stream",
+                         [&](const std::string& u, const auto&) { url = u; });
+    base::RunLoop::main().runUntilIdle();
+    struct Sent {
+        const char* id;
+        int type;
+        std::string remote;
+    } sent[] = {{"picture", body::Image, "loopback://files/none"},
+                {"voice", body::Voice, "loopback://files/none-either"},
+                {"file", body::File, url}};
+    for (const auto& m : sent) {
+        services::ChatMessage message;
+        message.messageId = m.id;
+        message.from = message.conversationChatter = "u2001";
+        message.to = "u1001";
+        message.timestamp = 1'700'000'000;
+        message.messageBodies = {{m.type, ""}};
+        message.messageBodies[0].remotePath = m.remote;
+        counting->deliver("u1001", message);
+    }
+    base::RunLoop::main().runUntilIdle();
+
+    open();
+    driver_.runFor(1);
+    EXPECT_EQ(counting->asked.size(), 3u) << "each once";
+    auto status = [&](const char* id) {
+        return chat().message(id)->messageBodies.at(0).attachmentStatus;
+    };
+    // The file's length is read on a worker before it counts as here.
+    EXPECT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return status("file") != services::ChatAttachmentStatus::Downloading; }));
+    EXPECT_EQ(status("picture"), services::ChatAttachmentStatus::Failed);
+    EXPECT_EQ(status("voice"), services::ChatAttachmentStatus::Failed);
+    EXPECT_EQ(status("file"), services::ChatAttachmentStatus::Downloaded);
+
+    counting->asked.clear();
+    screen_.reset();
+    open();
+    driver_.runFor(1);
+    EXPECT_TRUE(counting->asked.empty()) << "opened again: nothing fetched again";
+
+    // A tap on the failed voice fetches it again.
+    screen_->chatAudioCellBubblePressed(
+        MessageModelManager::modelWithMessage(*chat().message("voice")));
+    driver_.runFor(1);
+    EXPECT_EQ(counting->asked, std::vector<std::string>{"loopback://files/none-either"});
 }
 
 // A chat opened while the chat login still runs (a fresh start of the app): what is written

@@ -1,7 +1,7 @@
 // The message model: who sent a message and whose avatar it shows (customer service before
 // friends, the from-account in groups), pictures sent and received, the video thumbnail, the
-// played flag of voice messages kept in the extension, and file messages played from a ".wav"
-// copy whose length is read from its content.
+// played flag of voice messages kept in the extension, file messages played from their own file,
+// and the controls of a peer's text that are not drawn.
 
 #include <gtest/gtest.h>
 
@@ -227,34 +227,60 @@ TEST_F(MessageModelTest, VoicePlayedFlagLivesInTheExtension) {
     EXPECT_TRUE(MessageModelManager::modelWithMessage(played)->isPlayed);
 }
 
-TEST_F(MessageModelTest, FileMessagePlaysFromAWavCopy) {
-    const std::string amr = folder_ + "/x.amr";
-    ASSERT_TRUE(base::FileManager::writeFileAtomically(amr, wavBytes(7.9)));
+// A file message is a voice played from its own file: no copy beside it and no decoding where the
+// model is made (a file may be tens of megabytes); its length is the one the chat client read from
+// the content, off the main thread, when it fetched the file.
+TEST_F(MessageModelTest, FileMessagePlaysFromItsOwnFileWithTheLengthReadWhenFetched) {
+    const std::string peers = folder_ + "/peers.bin";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(peers, wavBytes(7.9)));
+    std::string url;
+    transport_->uploadFile(peers, "application/octet-stream",
+                           [&](const std::string& u, const auto&) { url = u; });
+    base::RunLoop::main().runUntilIdle();
     services::ChatMessageBody file(ChatBodyType::File, "");
-    file.localPath = amr;
-    file.remotePath = "http://files/x";
-    services::ChatMessage m;
-    m.messageId = "f1";
-    m.from = m.conversationChatter = "u2001";
-    m.messageBodies = {file};
-    auto model = MessageModelManager::modelWithMessage(m);
+    file.remotePath = url;
+    const services::ChatMessage m = receive(file);
+    auto before = MessageModelManager::modelWithMessage(m);
+    EXPECT_EQ(before->type, ChatBodyType::Voice);
+    EXPECT_EQ(before->time, 0) << "not fetched: no length yet";
+
+    int measured = -1;
+    chat().fetchMessageAttachment(m.messageId, [&](const services::ChatMessage& got, const auto&) {
+        measured = got.messageBodies.at(0).duration;
+    });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return measured >= 0; }));
+    EXPECT_EQ(measured, 7);
+    const auto fetched = *chat().message(m.messageId);
+    const std::string local = fetched.messageBodies.at(0).localPath;
+    auto model = MessageModelManager::modelWithMessage(fetched);
     EXPECT_EQ(model->type, ChatBodyType::Voice);
-    EXPECT_EQ(model->localPath, amr);
-    EXPECT_EQ(model->chatVoice.localPath, folder_ + "/x.wav");
+    EXPECT_EQ(model->localPath, local);
+    EXPECT_EQ(model->chatVoice.localPath, local) << "played from the file itself";
     EXPECT_EQ(model->chatVoice.displayName, "audio");
     EXPECT_EQ(model->time, 7);
-    EXPECT_EQ(base::FileManager::readFile(folder_ + "/x.wav"), base::FileManager::readFile(amr));
+    const std::string stem = local.substr(0, local.rfind('.'));
+    EXPECT_FALSE(base::FileManager::exists(stem + ".wav")) << "no copy beside it";
+}
 
-    // An existing copy is reused as it is.
-    ASSERT_TRUE(base::FileManager::writeFileAtomically(folder_ + "/x.wav", wavBytes(2.2)));
-    EXPECT_EQ(MessageModelManager::modelWithMessage(m)->time, 2);
-
-    // A missing file: still a voice model, of no length.
-    m.messageBodies.front().localPath = folder_ + "/gone.amr";
-    auto gone = MessageModelManager::modelWithMessage(m);
-    EXPECT_EQ(gone->type, ChatBodyType::Voice);
-    EXPECT_EQ(gone->time, 0);
-    EXPECT_FALSE(base::FileManager::exists(folder_ + "/gone.wav"));
+// A peer's text is drawn without the controls that would make it read as something else, in the
+// chat and in the conversation list; the stored text keeps them.
+TEST_F(MessageModelTest, APeersDirectionControlsAndNulAreNotDrawn) {
+    struct Case {
+        std::string stored, shown;
+    } cases[] = {
+        {"invoice\u202Efdp.exe", "invoicefdp.exe"},
+        {"a\u202Ab\u202Bc\u202Cd\u202De", "abcde"},
+        {"a\u2066b\u2067c\u2068d\u2069e\u200Ef\u200Fg\u061Ch", "abcdefgh"},
+        {std::string("see\0 more", 9), "see more"},
+        {"好的[):] \u2014 ok", "好的😊 \u2014 ok"},
+    };
+    for (const auto& c : cases) {
+        const services::ChatMessage m = receive({ChatBodyType::Text, c.stored});
+        EXPECT_EQ(m.messageBodies.at(0).text, c.stored) << "kept as it came";
+        EXPECT_EQ(MessageModelManager::modelWithMessage(m)->content, c.shown) << c.shown;
+        EXPECT_EQ(UserChatManager::sharedInstance().subTitleMessageByConversation("u2001"),
+                  c.shown);
+    }
 }
 
 }  // namespace

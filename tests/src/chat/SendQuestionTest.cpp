@@ -205,17 +205,20 @@ TEST_F(SendQuestionTest, AVoiceFollowsThePageAndWithNobodyToAskTheMicrophoneStop
     media::Microphone::resetForTesting();
     auto& device = services::ChatDeviceManager::sharedInstance();
 
-    // Nothing can be handed to the chat client (the teacher has no chat account, or the student no
-    // chat session): the finished recording is not sent and the microphone stops; a text stays
-    // in the bar; the screen stays open and the opener hears YES each time.
+    // Nothing can be handed to the chat client (the teacher has no chat account, or no chat account
+    // of the student's had a login in this run): the microphone stops and the finished recording
+    // is kept; a text stays in the bar; the screen stays open and the opener hears YES each time.
     struct Case {
         const char* what;
         const char* teacher;
-        bool session;
-    } cases[] = {{"no teacher's chat account", "", true}, {"no chat session", "t1001", false}};
+        bool account;
+    } cases[] = {{"no teacher's chat account", "", true}, {"no chat account", "t1001", false}};
     for (const auto& c : cases) {
         heard_.clear();
-        if (!c.session) chat().logoffWithUnbindDeviceToken(false);
+        if (!c.account) {
+            services::ChatClient::resetForTesting();
+            chat().setTransport(transport_);
+        }
         open(c.teacher);
         screen_->didStartRecordingVoiceAction(*screen_->view());
         EXPECT_EQ(screen_->titleState(), 1) << c.what;
@@ -233,10 +236,24 @@ TEST_F(SendQuestionTest, AVoiceFollowsThePageAndWithNobodyToAskTheMicrophoneStop
         EXPECT_EQ(heard_, (std::vector<bool>{true, true})) << c.what;
     }
 
-    // A teacher to ask: the page, then the voice of its whole seconds.
+    // The student's chat login comes: the next send takes the page, the kept voice and the text.
     chat().asyncLoginWithUsername_password_completion("s3001", "pw", nullptr);
     driver_.runFor(1);
     ASSERT_TRUE(chat().isLoggedIn());
+    heard_.clear();
+    screen_->chatToolBar()->sendButtonAction();
+    driver_.runFor(1.5);
+    {
+        const auto& sent = transport_->sentMessages();
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0].messageBodies.at(0).messageBodyType, body::Image);
+        EXPECT_EQ(sent[1].messageBodies.at(0).messageBodyType, body::Voice);
+        EXPECT_EQ(sent[1].messageBodies.at(0).duration, 1) << "the recording kept";
+        EXPECT_EQ(sent[2].messageBodies.at(0).text, "hello");
+        EXPECT_EQ(heard_, std::vector<bool>{false});
+    }
+
+    // A teacher to ask: the page, then the voice of its whole seconds.
     heard_.clear();
     open("t1001");
     screen_->didStartRecordingVoiceAction(*screen_->view());
@@ -245,12 +262,32 @@ TEST_F(SendQuestionTest, AVoiceFollowsThePageAndWithNobodyToAskTheMicrophoneStop
     driver_.runFor(1.5);
     EXPECT_FALSE(device.isRecording());
     const auto& sent = transport_->sentMessages();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].messageBodies.at(0).messageBodyType, body::Image);
-    EXPECT_EQ(sent[1].messageBodies.at(0).messageBodyType, body::Voice);
-    EXPECT_EQ(sent[1].messageBodies.at(0).displayName, "audio");
-    EXPECT_EQ(sent[1].messageBodies.at(0).duration, 2);
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[3].messageBodies.at(0).messageBodyType, body::Image);
+    EXPECT_EQ(sent[4].messageBodies.at(0).messageBodyType, body::Voice);
+    EXPECT_EQ(sent[4].messageBodies.at(0).displayName, "audio");
+    EXPECT_EQ(sent[4].messageBodies.at(0).duration, 2);
     EXPECT_EQ(heard_, std::vector<bool>{false});
+
+    // Logged off: the chat client keeps the question as failed, so the screen closes as after any
+    // question and the opener hears YES; it goes when the session is back.
+    chat().logoffWithUnbindDeviceToken(false);
+    heard_.clear();
+    open("t1001");
+    screen_->didStartRecordingVoiceAction(*screen_->view());
+    driver_.runFor(1.5);
+    screen_->didFinishRecoingVoiceAction(*screen_->view());
+    driver_.runFor(1.5);
+    EXPECT_FALSE(device.isRecording());
+    EXPECT_EQ(screen_->navigationController(), nullptr) << "handed over: the screen closed";
+    EXPECT_EQ(heard_, std::vector<bool>{true});
+    EXPECT_EQ(transport_->sentMessages().size(), 5u);
+    chat().asyncLoginWithUsername_password_completion("s3001", "pw", nullptr);
+    driver_.runFor(1.5);
+    ASSERT_EQ(transport_->sentMessages().size(), 7u);
+    EXPECT_EQ(transport_->sentMessages()[5].messageBodies.at(0).messageBodyType, body::Image);
+    EXPECT_EQ(transport_->sentMessages()[6].messageBodies.at(0).messageBodyType, body::Voice);
+    EXPECT_EQ(heard_, std::vector<bool>{true}) << "heard once per question";
 }
 
 TEST_F(SendQuestionTest, LeavingGivesTheBarBackItsBlackTitlesAndButtons) {
