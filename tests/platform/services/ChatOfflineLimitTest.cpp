@@ -60,7 +60,8 @@ class ChatOfflineLimitTest : public TestWorld {
         char folder[] = "/tmp/pelinor-chat-limit-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         dataFolder_ = folder;
-        server_ = new ChatServerProcess(dataFolder_, {"--offline-limit", std::to_string(kOfflineLimit)});
+        server_ =
+            new ChatServerProcess(dataFolder_, {"--offline-limit", std::to_string(kOfflineLimit)});
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -75,7 +76,7 @@ class ChatOfflineLimitTest : public TestWorld {
     }
 
     static std::unique_ptr<LimitSide> connect(const std::string& account,
-                                         const ChatServerProcess& server = *server_) {
+                                              const ChatServerProcess& server = *server_) {
         auto side = std::make_unique<LimitSide>();
         side->client->setTransport(services::XmppChatTransport::create(server.settings()));
         side->client->addDelegate(side->events);
@@ -99,7 +100,8 @@ class ChatOfflineLimitTest : public TestWorld {
     static std::vector<std::string> sendBatch(LimitSide& from, const std::string& to, int count) {
         std::vector<std::string> ids;
         for (int i = 0; i < count; ++i) {
-            auto m = from.client->sendMessage(to, {{ChatBodyType::Text, "Line " + std::to_string(i)}});
+            auto m =
+                from.client->sendMessage(to, {{ChatBodyType::Text, "Line " + std::to_string(i)}});
             ids.push_back(m ? m->messageId : std::string());
         }
         return ids;
@@ -109,8 +111,8 @@ class ChatOfflineLimitTest : public TestWorld {
     static inline ChatServerProcess* server_ = nullptr;
 };
 
-// A batch past the limit to a student who is away: the server keeps the first kOfflineLimit, every other
-// one comes back and shows as failed; it goes again after a pause (not at once, and not in a
+// A batch past the limit to a student who is away: the server keeps the first kOfflineLimit, every
+// other one comes back and shows as failed; it goes again after a pause (not at once, and not in a
 // loop), and once the student has logged in and taken what was kept, the rest arrives, each
 // message once.
 TEST_F(ChatOfflineLimitTest, MessagesPastTheLimitShowFailedAndGoAgainOnceThereIsRoom) {
@@ -149,7 +151,8 @@ TEST_F(ChatOfflineLimitTest, MessagesPastTheLimitShowFailedAndGoAgainOnceThereIs
 
     // The student takes what was kept; the next round finds room.
     auto student = connect("u2001");
-    ASSERT_TRUE(waitFor([&] { return student->events->received.size() == std::size_t(kOfflineLimit); }));
+    ASSERT_TRUE(
+        waitFor([&] { return student->events->received.size() == std::size_t(kOfflineLimit); }));
     for (double passed = 0; student->events->received.size() < ids.size() && passed < 600;
          passed += 1) {
         base::RunLoop::main().runFor(1);
@@ -177,23 +180,20 @@ TEST_F(ChatOfflineLimitTest, ReceiptsTakeNoPlaceInAnAbsentSendersStore) {
     teacher.reset();
 
     auto student = connect("u2002");
-    ASSERT_TRUE(
-        waitFor([&] { return student->events->received.size() == toStudent.size(); }));
+    ASSERT_TRUE(waitFor([&] { return student->events->received.size() == toStudent.size(); }));
     const auto toTeacher = sendBatch(*student, "u1002", kOfflineLimit);
     ASSERT_TRUE(allAnswered(*student->events, toTeacher.size()));
     EXPECT_EQ(student->events->taken.size(), toTeacher.size()) << "nothing came back";
     EXPECT_TRUE(student->events->bounced.empty());
 
     teacher = connect("u1002");
-    ASSERT_TRUE(
-        waitFor([&] { return teacher->events->received.size() == toTeacher.size(); }));
+    ASSERT_TRUE(waitFor([&] { return teacher->events->received.size() == toTeacher.size(); }));
     // A round trip after the login: a kept receipt would have come before its answer.
     const auto last = teacher->client->sendMessage("u2002", {{ChatBodyType::Text, "last"}});
     ASSERT_TRUE(waitFor([&] { return student->events->received.count(last->messageId) > 0; }));
     ASSERT_TRUE(waitFor([&] { return teacher->events->deliveredAcks == 1; }))
         << "the receipt of a message sent while the student is online still comes";
-    EXPECT_EQ(teacher->events->received,
-              std::set<std::string>(toTeacher.begin(), toTeacher.end()));
+    EXPECT_EQ(teacher->events->received, std::set<std::string>(toTeacher.begin(), toTeacher.end()));
 }
 
 // A data folder an earlier run left open to others, and what the server writes in it (the
