@@ -509,9 +509,10 @@ class XmppChatTransport::Connection {
         char* end = nullptr;
         const unsigned long long told = h ? std::strtoull(h, &end, 10) : 0;
         if (!h || end == h || *end || told >= (1ULL << 32)) return 1;
-        // The count it names, below or at what was sent: the latest that agrees with it.
-        const std::uint64_t place = self->sent_ - ((self->sent_ - told) % (1ULL << 32));
-        self->taken(place);
+        // The count it names, below or at what was sent: the latest that agrees with it (a count
+        // beyond what was sent answers for nothing).
+        const std::uint64_t behind = (self->sent_ - told) % (1ULL << 32);
+        if (behind <= self->sent_) self->taken(self->sent_ - behind);
         return 1;
     }
     // A message that came back while it waited is answered with the error; one the server had

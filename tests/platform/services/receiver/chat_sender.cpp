@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
             const auto written =
                 client.loadMessages(recipient, 0, std::numeric_limits<int>::max()).size();
             for (int i = static_cast<int>(written); i < count; ++i)
-                client.sendMessage(recipient, {{services::ChatBodyType::Text,
-                                                "Line " + std::to_string(i)}});
+                client.sendMessage(recipient,
+                                   {{services::ChatBodyType::Text, "Line " + std::to_string(i)}});
         });
     base::RunLoop::main().run();
     return 0;
