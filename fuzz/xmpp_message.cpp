@@ -1,6 +1,7 @@
-// services::xmppstanza::readMessage: a <message> stanza as the XMPP server hands it over. The
-// input is the stanza's XML; whatever it holds, the reading gives a message to this account from
-// a valid account of the domain, or nothing, without a crash or a leak.
+// services::xmppstanza::readMessage and readBounce: a <message> stanza as the XMPP server hands it
+// over. The input is the stanza's XML; whatever it holds, the reading gives a message to this
+// account from a valid account of the domain (or a bounce naming one), or nothing, without a crash
+// or a leak.
 //
 // Inputs starting with byte 1 or 2 (mod 4) build a text message whose extension element holds
 // the rest of the input nested n elements deep (1) or after n empty sibling elements (2), n from
@@ -55,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(m.timestamp >= 0, "no time before 1970");
         }
     }
+    if (auto bounce = services::xmppstanza::readBounce(ctx, stanza, "localhost"))
+        fuzz::check(services::xmppstanza::isValidAccount(bounce->from) && !bounce->id.empty(),
+                    "a bounce names a valid recipient and a message");
     xmpp_stanza_release(stanza);
     return 0;
 }

@@ -44,10 +44,12 @@ ChatClient::ChatClient() : transport_(defaultTransport()) {
 ChatClient::~ChatClient() {
     if (reconnectTask_) base::RunLoop::main().cancel(reconnectTask_);
     for (const auto& [id, task] : sendLimits_) base::RunLoop::main().cancel(task);
+    for (const auto& [to, round] : bounced_) base::RunLoop::main().cancel(round.task);
     if (transport_) {
         transport_->setMessageSink(nullptr);
         transport_->setConnectionLost(nullptr);
         transport_->setAckSink(nullptr);
+        transport_->setBounceSink(nullptr);
     }
 }
 
@@ -129,6 +131,8 @@ void ChatClient::attachTransport() {
     transport_->setConnectionLost([this] { didLoseConnection(); });
     transport_->setAckSink([this](const std::string& messageId, const std::string& from,
                                   ChatTransport::Ack ack) { didReceiveAck(messageId, from, ack); });
+    transport_->setBounceSink([this](const std::string& messageId, const std::string& to,
+                                     const ChatError& error) { didBounce(messageId, to, error); });
 }
 
 void ChatClient::setTransport(std::shared_ptr<ChatTransport> transport) {
@@ -137,6 +141,7 @@ void ChatClient::setTransport(std::shared_ptr<ChatTransport> transport) {
         transport_->setMessageSink(nullptr);
         transport_->setConnectionLost(nullptr);
         transport_->setAckSink(nullptr);
+        transport_->setBounceSink(nullptr);
     }
     transport_ = std::move(transport);
     attachTransport();
@@ -271,6 +276,8 @@ void ChatClient::closeStore(const ChatError& error) {
     expired_.clear();
     for (const auto& [id, task] : sendLimits_) base::RunLoop::main().cancel(task);
     sendLimits_.clear();
+    for (const auto& [to, round] : bounced_) base::RunLoop::main().cancel(round.task);
+    bounced_.clear();
     std::vector<ChatMessage> failed;
     for (const std::string& id : std::exchange(outbox_, {})) {
         if (!store_ || !store_->setDeliveryState(id, ChatDeliveryState::Failed)) continue;
@@ -788,6 +795,47 @@ void ChatClient::sendAnswered(const std::string& messageId, std::uint64_t genera
         return;
     }
     finishSend(messageId, error);
+    if (error && error->errorCode == ChatErrorCode::MessageBounced) {
+        if (auto m = store_ ? store_->message(messageId) : std::nullopt)
+            retryBounced(m->to, messageId);
+    }
+}
+
+void ChatClient::didBounce(const std::string& messageId, const std::string& to,
+                           const ChatError& error) {
+    if (!store_) return;
+    auto m = store_->message(messageId);
+    // Only the recipient's address speaks for a message; one in line again answers for itself.
+    if (!m || !m->isSender || m->to != to ||
+        std::find(outbox_.begin(), outbox_.end(), messageId) != outbox_.end())
+        return;
+    if (m->deliveryState != ChatDeliveryState::Failed) {
+        store_->setDeliveryState(messageId, ChatDeliveryState::Failed);
+        m->deliveryState = ChatDeliveryState::Failed;
+        eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(*m, error); });
+    }
+    retryBounced(to, messageId);
+}
+
+void ChatClient::retryBounced(const std::string& to, const std::string& messageId) {
+    BouncedRound& round = bounced_[to];
+    if (std::find(round.ids.begin(), round.ids.end(), messageId) == round.ids.end())
+        round.ids.push_back(messageId);
+    if (round.task) return;
+    const double pause = round.pause;
+    round.pause = std::min(round.pause * 2, kLongestRetryPause);
+    std::weak_ptr<int> alive = lifetime_;
+    round.task = base::RunLoop::main().postDelayed(pause, [this, alive, to] {
+        if (alive.expired()) return;
+        auto it = bounced_.find(to);
+        if (it == bounced_.end()) return;
+        it->second.task = 0;
+        // In the order written; one deleted, resent by hand or sent meanwhile is left alone.
+        for (const std::string& id : std::exchange(it->second.ids, {})) {
+            auto m = store_ ? store_->message(id) : std::nullopt;
+            if (m && m->deliveryState == ChatDeliveryState::Failed) resendMessage(id);
+        }
+    });
 }
 
 void ChatClient::uploadAndSend(const std::string& messageId, std::uint64_t generation) {

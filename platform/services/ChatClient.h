@@ -19,7 +19,11 @@
 // and goes again, with the same id, after the next login (the other side keeps a message id once).
 // One that has not gone within kSendLimit seconds of being written (or resent) fails and stays in
 // the history; the end of the session fails whatever still waits. What is written after the end
-// of a session is kept in that account's history as failed and goes with its next session.
+// of a session is kept in that account's history as failed and goes with its next session. One
+// the service could not deliver or keep (it came back: the recipient's offline store is full)
+// fails too, and goes again by itself after a pause, with the others that came back from the same
+// recipient: the pause grows from kFirstRetryPause to kLongestRetryPause for each recipient, for
+// as long as the session lasts (the recipient's store empties when the recipient logs in).
 //
 // Reconnecting: a login that cannot reach the service and a connection that breaks are retried,
 // for as long as the session lasts, after pauses on the run loop's clock that grow from
@@ -227,6 +231,10 @@ class ChatClient {
     void didLoseConnection();
     void didReceiveAck(const std::string& messageId, const std::string& from,
                        ChatTransport::Ack ack);
+    // A message of ours came back after the service had taken it.
+    void didBounce(const std::string& messageId, const std::string& to, const ChatError& error);
+    // A failed message that came back from `to` goes again after that recipient's pause.
+    void retryBounced(const std::string& to, const std::string& messageId);
     void uploadAndSend(const std::string& messageId, std::uint64_t generation);
     // The answer for the message under way; answers of an earlier connection are dropped.
     void sendAnswered(const std::string& messageId, std::uint64_t generation,
@@ -254,7 +262,15 @@ class ChatClient {
     std::uint64_t sendGeneration_ = 0;  // a broken connection silences answers of its sends
     std::map<std::string, std::uint64_t> sendLimits_;  // message id -> its time limit's task
     std::set<std::string> expired_;                    // under way when their time was up
-    std::string lastAccount_;                          // for automatic login
+    // Per recipient, the messages that came back and wait to go again, and the pause before the
+    // next round.
+    struct BouncedRound {
+        std::vector<std::string> ids;
+        double pause = kFirstRetryPause;
+        std::uint64_t task = 0;
+    };
+    std::map<std::string, BouncedRound> bounced_;
+    std::string lastAccount_;         // for automatic login
     std::string lastSessionAccount_;  // whose store was open last: it keeps what is written after
     std::string lastPassword_;        // kept in memory only
     std::string sessionPassword_;     // the session's, for reconnecting; in memory only

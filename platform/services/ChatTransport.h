@@ -29,6 +29,11 @@ class ChatTransport {
     enum class Ack { Delivered, Read };
     using AckSink =
         std::function<void(const std::string& messageId, const std::string& from, Ack ack)>;
+    // A message of this account to `to` came back after the service had taken it (it could not
+    // be delivered or kept after all). One that comes back before the service has taken it is
+    // answered through its SendDone instead, with ChatErrorCode::MessageBounced.
+    using BounceSink = std::function<void(const std::string& messageId, const std::string& to,
+                                          const ChatError& error)>;
     // An attachment stored at the file service (its address) or fetched into a local file.
     using UploadDone =
         std::function<void(const std::string& remoteUrl, const std::optional<ChatError>& error)>;
@@ -56,11 +61,13 @@ class ChatTransport {
     void setMessageSink(MessageSink sink) { sink_ = std::move(sink); }
     void setConnectionLost(ConnectionLost handler) { lost_ = std::move(handler); }
     void setAckSink(AckSink sink) { ackSink_ = std::move(sink); }
+    void setBounceSink(BounceSink sink) { bounceSink_ = std::move(sink); }
 
   protected:
     MessageSink sink_;
     ConnectionLost lost_;
     AckSink ackSink_;
+    BounceSink bounceSink_;
 };
 
 }  // namespace services

@@ -21,6 +21,9 @@ inline constexpr int AccountNotFound = 1005;       // the service does not know 
 inline constexpr int NotLoggedIn = 1006;           // nobody is logged in to send with
 inline constexpr int MessageRejected = 1007;       // the service refused the message
 inline constexpr int AttachmentFailed = 1008;      // an upload or download failed
+// The service could not deliver or keep the message for now (the recipient's offline store is
+// full): it came back, and is sent again later.
+inline constexpr int MessageBounced = 1009;
 }  // namespace ChatErrorCode
 
 struct ChatError {

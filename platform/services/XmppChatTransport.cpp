@@ -68,17 +68,19 @@ void addChild(xmpp_stanza_t* parent, xmpp_stanza_t* child) {
 }
 
 // A chat stanza that only acknowledges message `id` to `to` with one element (a delivery receipt
-// or a read marker), kept by the server for an offline peer.
-void sendAcknowledgement(xmpp_ctx_t* ctx, xmpp_conn_t* conn, const std::string& to,
-                         const char* name, const char* ns, const std::string& id) {
+// or a read marker). A read marker is kept by the server for an offline peer; a delivery receipt
+// is not (it would take a place in the peer's offline store for every message it sent, and a
+// full store turns the peer's next messages away): it reaches a sender who is online only.
+xmpp_stanza_t* acknowledgement(xmpp_ctx_t* ctx, const std::string& to, const char* name,
+                               const char* ns, const std::string& id) {
     const std::string own = base::crypto::uuidString();
     xmpp_stanza_t* m = xmpp_message_new(ctx, "chat", to.c_str(), own.c_str());
     xmpp_stanza_t* marker = element(ctx, name, ns);
     xmpp_stanza_set_attribute(marker, "id", id.c_str());
     addChild(m, marker);
-    addChild(m, element(ctx, "store", kHintsNs));
-    xmpp_send(conn, m);
-    xmpp_stanza_release(m);
+    const bool receipt = std::string_view(ns) == kReceiptsNs;
+    addChild(m, element(ctx, receipt ? "no-store" : "store", kHintsNs));
+    return m;
 }
 
 void addTextChild(xmpp_ctx_t* ctx, xmpp_stanza_t* parent, const char* name, const char* ns,
@@ -258,7 +260,18 @@ std::mutex& handshakeMutex() {
 
 // What the connection's thread hands to the main run loop.
 struct XmppChatTransport::Incoming {
-    enum Kind { LoginOk, LoginFailed, Lost, Message, Ack, OfflineEnd, Uploaded, Downloaded, Push };
+    enum Kind {
+        LoginOk,
+        LoginFailed,
+        Lost,
+        Message,
+        Ack,
+        Bounce,
+        OfflineEnd,
+        Uploaded,
+        Downloaded,
+        Push
+    };
     Kind kind = Message;
     int errorCode = 0;
     ChatMessage message;
@@ -267,7 +280,7 @@ struct XmppChatTransport::Incoming {
     ChatTransport::Ack ack = ChatTransport::Ack::Delivered;
     std::string url;
     std::string payload;  // a push notice's JSON text
-    std::string from;     // the account that acknowledged
+    std::string from;     // the account that acknowledged, or the recipient of a bounced message
     // A received message's place among the stanzas of its stream (0: the stream counts none),
     // and where its delivery receipt goes once it is stored (empty: none asked).
     std::uint64_t sequence = 0;
@@ -313,28 +326,59 @@ class XmppChatTransport::Connection {
         commands_.push_back(std::move(command));
     }
     bool isConnected() const { return connected_; }
-    // On the connection's thread: `answer` hears whether the server has taken what was sent so
-    // far. A ping follows it on the stream, and the server answers stanzas in order, so its answer
-    // (a result or an error alike) comes after the server has handled everything before it. A
-    // connection that ends first answers ServerNotReachable. The sends of one turn share one
-    // ping, sent at the end of the turn (a burst costs the server one ping, not one a message).
-    void confirmSent(xmpp_conn_t*, std::function<void(std::optional<ChatError>)> answer) {
-        unconfirmed_.push_back(std::move(answer));
+
+    // On the connection's thread: sends a stanza (a message, presence or iq), counting it for
+    // stream management.
+    void sendStanza(xmpp_conn_t* conn, xmpp_stanza_t* stanza) {
+        xmpp_send(conn, stanza);
+        ++sent_;
     }
-    void pingForUnconfirmed(xmpp_conn_t* conn) {
-        if (unconfirmed_.empty()) return;
+    void sendAcknowledgement(xmpp_conn_t* conn, const std::string& to, const char* name,
+                             const char* ns, const std::string& id) {
+        xmpp_stanza_t* m = acknowledgement(ctx_, to, name, ns, id);
+        sendStanza(conn, m);
+        xmpp_stanza_release(m);
+    }
+    // On the connection's thread, right after the message `id` to `to` (a bare address) went
+    // out: `answer` hears once the server has taken it, or that it came back, or that the
+    // connection ended first (ServerNotReachable).
+    //
+    // Taken means the server counted it in an acknowledgement of stream management: the server
+    // handles a client's stanzas in order, and one it cannot deliver or keep (a full offline
+    // store) comes back as an error while it is handled, before the count that covers it. The
+    // count is asked for at the end of each turn in which messages went out, so a burst costs
+    // one request a turn and the answers come as the server works through it. A server without
+    // stream management is asked with a ping instead, whose answer comes after the same point.
+    void awaitTaken(const std::string& id, const std::string& to,
+                    std::function<void(std::optional<ChatError>)> answer) {
+        pending_.push_back(PendingSend{sent_, id, to, std::move(answer)});
+    }
+    void requestTaken(xmpp_conn_t* conn) {
+        if (pending_.empty() || pending_.back().place <= requested_) return;
+        if (outgoingManaged_ == Managed::Asked) return;  // the server's answer to <enable> first
+        requested_ = pending_.back().place;
+        if (outgoingManaged_ == Managed::On) {
+            xmpp_stanza_t* r = element(ctx_, "r", kStreamManagementNs);
+            xmpp_send(conn, r);
+            xmpp_stanza_release(r);
+            return;
+        }
         const std::string id = "sent-" + base::crypto::uuidString();
         xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", id.c_str());
         xmpp_stanza_set_to(iq, settings_.domain.c_str());
         addChild(iq, element(ctx_, "ping", "urn:xmpp:ping"));
-        confirmations_.emplace(
-            id, [answers = std::move(unconfirmed_)](const std::optional<ChatError>& error) {
-                for (const auto& answer : answers) answer(error);
-            });
-        unconfirmed_.clear();
-        xmpp_id_handler_add(conn, onConfirmed, id.c_str(), this);
-        xmpp_send(conn, iq);
+        pings_.emplace(id, requested_);
+        xmpp_id_handler_add(conn, onPingAnswer, id.c_str(), this);
+        sendStanza(conn, iq);
         xmpp_stanza_release(iq);
+    }
+    // The server has taken every stanza up to `place`.
+    void taken(std::uint64_t place) {
+        while (!pending_.empty() && pending_.front().place <= place) {
+            auto answer = std::move(pending_.front().answer);
+            pending_.pop_front();
+            answer(std::nullopt);
+        }
     }
     const std::string& account() const { return account_; }
     std::string jidOf(const std::string& account) const { return account + "@" + settings_.domain; }
@@ -382,7 +426,7 @@ class XmppChatTransport::Connection {
         for (const auto& [sequence, id] : done) unstored_.erase(sequence);
         if (!xmpp_conn_is_connected(conn)) return;
         for (const auto& [to, id] : receipts)
-            sendAcknowledgement(ctx_, conn, to, "received", kReceiptsNs, id);
+            sendAcknowledgement(conn, to, "received", kReceiptsNs, id);
         sendHandled(conn, false);
     }
 
@@ -397,7 +441,9 @@ class XmppChatTransport::Connection {
             xmpp_handler_add(conn, onOtherStanza, nullptr, "presence", nullptr, self);
             xmpp_handler_add(conn, onOtherStanza, nullptr, "iq", nullptr, self);
             xmpp_handler_add(conn, onEnabled, kStreamManagementNs, "enabled", nullptr, self);
+            xmpp_handler_add(conn, onRefused, kStreamManagementNs, "failed", nullptr, self);
             xmpp_handler_add(conn, onAckRequest, kStreamManagementNs, "r", nullptr, self);
+            xmpp_handler_add(conn, onAck, kStreamManagementNs, "a", nullptr, self);
             xmpp_id_handler_add(conn, onOfflineEnd, kOfflineEndId, self);
             Incoming ok;
             ok.kind = Incoming::LoginOk;
@@ -405,19 +451,23 @@ class XmppChatTransport::Connection {
             // Stream management before anything is handed over: the server then keeps every
             // stanza until this client says it is handled, and a stream that breaks gives what
             // was not back to the account's offline store. (No resumption: a new login, in this
-            // process or the next, gets them from there.)
+            // process or the next, gets them from there.) The server counts this client's stanzas
+            // from here on, which tells when it has taken a message.
             xmpp_stanza_t* enable = element(self->ctx_, "enable", kStreamManagementNs);
             xmpp_send(conn, enable);
             xmpp_stanza_release(enable);
+            self->sent_ = 0;
+            self->requested_ = 0;
+            self->outgoingManaged_ = Managed::Asked;
             // The first presence makes the server hand over what it kept; the ping's answer comes
             // after the last of it.
             xmpp_stanza_t* presence = xmpp_presence_new(self->ctx_);
-            xmpp_send(conn, presence);
+            self->sendStanza(conn, presence);
             xmpp_stanza_release(presence);
             xmpp_stanza_t* iq = xmpp_iq_new(self->ctx_, "get", kOfflineEndId);
             xmpp_stanza_set_to(iq, self->settings_.domain.c_str());
             addChild(iq, element(self->ctx_, "ping", "urn:xmpp:ping"));
-            xmpp_send(conn, iq);
+            self->sendStanza(conn, iq);
             xmpp_stanza_release(iq);
             return;
         }
@@ -442,22 +492,57 @@ class XmppChatTransport::Connection {
         self->post(std::move(out));
     }
 
-    static int onConfirmed(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+    static int onPingAnswer(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
         auto* self = static_cast<Connection*>(userdata);
         const char* id = xmpp_stanza_get_id(stanza);
-        auto it = id ? self->confirmations_.find(id) : self->confirmations_.end();
-        if (it == self->confirmations_.end()) return 0;
-        auto answer = std::move(it->second);
-        self->confirmations_.erase(it);
-        answer(std::nullopt);
+        auto it = id ? self->pings_.find(id) : self->pings_.end();
+        if (it == self->pings_.end()) return 0;
+        const std::uint64_t place = it->second;
+        self->pings_.erase(it);
+        self->taken(place);
         return 0;
+    }
+    // <a h="..."/>: the server's count of this client's stanzas (modulo 2^32).
+    static int onAck(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        const char* h = xmpp_stanza_get_attribute(stanza, "h");
+        char* end = nullptr;
+        const unsigned long long told = h ? std::strtoull(h, &end, 10) : 0;
+        if (!h || end == h || *end || told >= (1ULL << 32)) return 1;
+        // The count it names, below or at what was sent: the latest that agrees with it (a count
+        // beyond what was sent answers for nothing).
+        const std::uint64_t behind = (self->sent_ - told) % (1ULL << 32);
+        if (behind <= self->sent_) self->taken(self->sent_ - behind);
+        return 1;
+    }
+    // A message that came back while it waited is answered with the error; one the server had
+    // already taken is told to the main run loop.
+    void bounced(const xmppstanza::Bounce& bounce) {
+        const std::string to = jidOf(bounce.from);
+        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const PendingSend& p) {
+            return p.id == bounce.id && p.to == to;
+        });
+        const ChatError error{
+            ChatErrorCode::MessageBounced,
+            "came back: " + (bounce.condition.empty() ? std::string("error") : bounce.condition)};
+        if (it != pending_.end()) {
+            auto answer = std::move(it->answer);
+            pending_.erase(it);
+            answer(error);
+            return;
+        }
+        Incoming in;
+        in.kind = Incoming::Bounce;
+        in.id = bounce.id;
+        in.from = bounce.from;
+        in.payload = error.description;
+        post(std::move(in));
     }
 
     void failConfirmations() {
-        for (auto& [id, answer] : std::exchange(confirmations_, {}))
-            answer(ChatError{ChatErrorCode::ServerNotReachable, "connection lost"});
-        for (auto& answer : std::exchange(unconfirmed_, {}))
-            answer(ChatError{ChatErrorCode::ServerNotReachable, "connection lost"});
+        pings_.clear();
+        for (auto& pending : std::exchange(pending_, {}))
+            pending.answer(ChatError{ChatErrorCode::ServerNotReachable, "connection lost"});
     }
 
     // Stream management (the server's count of the stanzas it sent): every stanza after the
@@ -478,7 +563,13 @@ class XmppChatTransport::Connection {
         toldHandled_ = handled;
     }
     static int onEnabled(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
-        static_cast<Connection*>(userdata)->streamManaged_ = true;
+        auto* self = static_cast<Connection*>(userdata);
+        self->streamManaged_ = true;
+        self->outgoingManaged_ = Managed::On;
+        return 1;
+    }
+    static int onRefused(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
+        static_cast<Connection*>(userdata)->outgoingManaged_ = Managed::Off;
         return 1;
     }
     static int onAckRequest(xmpp_conn_t* conn, xmpp_stanza_t*, void* userdata) {
@@ -508,6 +599,10 @@ class XmppChatTransport::Connection {
             in.kind = Incoming::Push;
             in.payload = std::move(*push);
             self->post(std::move(in));
+            return 1;
+        }
+        if (auto bounce = xmppstanza::readBounce(ctx, stanza, self->settings_.domain)) {
+            self->bounced(*bounce);
             return 1;
         }
         auto received =
@@ -578,7 +673,7 @@ class XmppChatTransport::Connection {
                 commands.swap(commands_);
             }
             for (auto& command : commands) command(ctx_, conn_);
-            if (xmpp_conn_is_connected(conn_)) pingForUnconfirmed(conn_);
+            if (xmpp_conn_is_connected(conn_)) requestTaken(conn_);
             // Two logins of one process at the same moment (two accounts reconnecting together)
             // spoil each other's SCRAM proof inside the library: one handshake at a time.
             std::unique_lock<std::mutex> handshake(handshakeMutex(), std::defer_lock);
@@ -586,7 +681,7 @@ class XmppChatTransport::Connection {
             // The library waits on its socket only, so commands wait for the end of a turn: short
             // turns while work is under way (sends awaiting answers, messages being stored, a
             // burst of commands), longer ones when the stream is quiet.
-            const bool busy = !commands.empty() || !confirmations_.empty() || !unstored_.empty();
+            const bool busy = !commands.empty() || !pending_.empty() || !unstored_.empty();
             xmpp_run_once(ctx_, busy ? 1 : 10);
         }
         if (connected_) {
@@ -612,10 +707,20 @@ class XmppChatTransport::Connection {
     xmpp_log_t log_{};
     std::mutex mutex_;
     std::deque<std::function<void(xmpp_ctx_t*, xmpp_conn_t*)>> commands_;
-    // Sends waiting for the server's answer, by the id of their ping (the connection's thread).
-    std::map<std::string, std::function<void(std::optional<ChatError>)>> confirmations_;
-    // Sent in this turn, their ping still to go (the connection's thread).
-    std::vector<std::function<void(std::optional<ChatError>)>> unconfirmed_;
+    // Messages sent and not yet taken, in the order sent (the connection's thread).
+    struct PendingSend {
+        std::uint64_t place = 0;  // the message's place among the stanzas sent (sent_ after it)
+        std::string id, to;       // its id and recipient's bare address, which a bounce names
+        std::function<void(std::optional<ChatError>)> answer;
+    };
+    std::deque<PendingSend> pending_;
+    // Stream management of what this client sends (the connection's thread): asked for at
+    // login, then on, or refused by the server (then pings stand in for its counts).
+    enum class Managed { Asked, On, Off };
+    Managed outgoingManaged_ = Managed::Asked;
+    std::uint64_t sent_ = 0;       // stanzas sent since <enable>
+    std::uint64_t requested_ = 0;  // the place of the last message a count was asked for
+    std::map<std::string, std::uint64_t> pings_;  // without stream management: ping id -> place
     std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
     std::weak_ptr<Connection> self_;
     // Stream management (the connection's thread).
@@ -737,6 +842,11 @@ void XmppChatTransport::handle(const Incoming& in) {
             if (ackSink_) ackSink_(in.id, in.from, in.ack);
             break;
         }
+        case Incoming::Bounce: {
+            if (bounceSink_)
+                bounceSink_(in.id, in.from, ChatError{ChatErrorCode::MessageBounced, in.payload});
+            break;
+        }
         case Incoming::Uploaded:
         case Incoming::Downloaded:
             break;  // answered through the transfer's own callback
@@ -776,14 +886,15 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
         ChatMessage m = in.message;
         // A message that comes live is stamped on arrival, and never before what came from its
         // sender already: the server stamps what it kept by its own clock, which need not agree
-        // with this device's, and the later message must not sort first.
-        // (A stamp far ahead of this device's clock carries over only as far as the clocks of
-        // two honest machines may disagree.)
+        // with this device's, and the later message must not sort first. A kept message's stamp
+        // further ahead of this device's clock than two honest clocks disagree is no time at all:
+        // it counts as the arrival, and carries nothing over to the sender's next messages.
         constexpr double kClockSkew = 600;
         const double now = base::RunLoop::main().now();
         double& newest = newestStamps_[m.conversationChatter];
+        if (m.timestamp > now + kClockSkew) m.timestamp = now;
         if (m.timestamp <= 0) m.timestamp = std::max(now, newest);
-        newest = std::max(newest, std::min(m.timestamp, now + kClockSkew));
+        newest = std::max(newest, m.timestamp);
         const bool offline = in.delayed && !offlineDone_;
         if (offline != runOffline) flush();
         runOffline = offline;
@@ -846,9 +957,9 @@ void XmppChatTransport::sendMessage(const ChatMessage& message, SendDone done) {
                     ChatError{ChatErrorCode::MessageRejected, "too long for the chat service"});
             }
         }
-        xmpp_send(conn, m);
+        connection->sendStanza(conn, m);
         xmpp_stanza_release(m);
-        connection->confirmSent(conn, answer);
+        connection->awaitTaken(id, to, answer);
     });
 }
 
@@ -856,9 +967,10 @@ void XmppChatTransport::sendReadAck(const ChatMessage& message) {
     if (!connection_ || !isValidAccount(message.from)) return;
     const std::string to = connection_->jidOf(message.from);
     const std::string id = message.messageId;
-    connection_->submit([to, id](xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
+    Connection* connection = connection_.get();
+    connection_->submit([to, id, connection](xmpp_ctx_t*, xmpp_conn_t* conn) {
         if (xmpp_conn_is_connected(conn))
-            sendAcknowledgement(ctx, conn, to, "displayed", kMarkersNs, id);
+            connection->sendAcknowledgement(conn, to, "displayed", kMarkersNs, id);
     });
 }
 
@@ -884,6 +996,7 @@ void XmppChatTransport::uploadFile(const std::string& localPath, const std::stri
             const std::string& url, const std::optional<ChatError>& error) {
             if (done) done(url, error);
         });
+    Connection* connection = connection_.get();
     connection_->submit([=](xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
         if (!xmpp_conn_is_connected(conn)) {
             base::RunLoop::main().post([shared] {
@@ -955,7 +1068,7 @@ void XmppChatTransport::uploadFile(const std::string& localPath, const std::stri
                 return 0;
             },
             requestId.c_str(), pending);
-        xmpp_send(conn, iq);
+        connection->sendStanza(conn, iq);
         xmpp_stanza_release(iq);
     });
 }

@@ -11,7 +11,11 @@
 // never held back until its end. Stream management keeps the server holding every message until
 // it is in this client's store: only then is it acknowledged, to the server and (a receipt) to
 // its sender. What a broken stream or a killed process left unacknowledged the server gives again
-// after the next login.
+// after the next login. The other way round, a sent message counts as taken once the server's own
+// stream management count covers it; one the server could not deliver or keep comes back as an
+// error before that count (the send fails with ChatErrorCode::MessageBounced), or later through
+// the bounce sink when the server gives up on it after taking it. A delivery receipt asks the
+// server not to keep it for an absent sender.
 // Attachments go to the server's HTTP file upload service (upload.<domain> unless set) with PUT,
 // and come back with GET, at most 64 MB whatever the server declares, from the wide network or
 // the upload service's own address (uploadUrl), never from another host on this machine or a

@@ -29,6 +29,37 @@ std::string stanzaChildText(xmpp_ctx_t* ctx, xmpp_stanza_t* parent, const char* 
     return s;
 }
 
+// The local part of a JID of `domain`; empty when the JID is of another domain or its local part
+// is not a valid account.
+std::string accountOf(xmpp_ctx_t* ctx, const char* jid, const std::string& domain) {
+    char* node = xmpp_jid_node(ctx, jid);
+    char* jidDomain = xmpp_jid_domain(ctx, jid);
+    std::string account = node ? node : "";
+    const bool ourDomain = jidDomain && domain == jidDomain;
+    if (node) xmpp_free(ctx, node);
+    if (jidDomain) xmpp_free(ctx, jidDomain);
+    return ourDomain && isValidAccount(account) ? account : std::string();
+}
+
+// The delay the server added to a message it kept: from the domain (the offline store), or from
+// the account's own address (a message put back when the account's stream broke before it was
+// acknowledged). A sender may write a delay of its own, with any stamp; that one is skipped.
+xmpp_stanza_t* serverDelay(xmpp_stanza_t* stanza, const std::string& domain,
+                           const std::string& account) {
+    const std::string own = account + "@" + domain;
+    for (xmpp_stanza_t* child = xmpp_stanza_get_children(stanza); child;
+         child = xmpp_stanza_get_next(child)) {
+        const char* name = xmpp_stanza_get_name(child);
+        const char* ns = xmpp_stanza_get_ns(child);
+        if (!name || !ns || std::string_view(name) != "delay" ||
+            std::string_view(ns) != "urn:xmpp:delay")
+            continue;
+        const char* from = xmpp_stanza_get_attribute(child, "from");
+        if (from && (domain == from || own == from)) return child;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool isValidAccount(std::string_view account) {
@@ -67,15 +98,10 @@ std::optional<ReceivedMessage> readMessage(xmpp_ctx_t* ctx, xmpp_stanza_t* stanz
     if (type && std::string(type) == "error") return std::nullopt;
     const char* fromJid = xmpp_stanza_get_from(stanza);
     if (!fromJid) return std::nullopt;
-    char* node = xmpp_jid_node(ctx, fromJid);
-    char* jidDomain = xmpp_jid_domain(ctx, fromJid);
     ReceivedMessage out;
-    out.from = node ? node : "";
+    out.from = accountOf(ctx, fromJid, domain);
     out.fromJid = fromJid;
-    const bool ourDomain = jidDomain && domain == jidDomain;
-    if (node) xmpp_free(ctx, node);
-    if (jidDomain) xmpp_free(ctx, jidDomain);
-    if (!ourDomain || !isValidAccount(out.from)) return std::nullopt;
+    if (out.from.empty()) return std::nullopt;
 
     for (auto [name, ns, ack] :
          {std::tuple{"received", kStanzaReceiptsNs, ChatTransport::Ack::Delivered},
@@ -103,12 +129,38 @@ std::optional<ReceivedMessage> readMessage(xmpp_ctx_t* ctx, xmpp_stanza_t* stanz
     }
     if (m.messageBodies.empty()) m.messageBodies = {ChatMessageBody{ChatBodyType::Text, text}};
     m.ext = chatcoding::decodeExt(stanzaChildText(ctx, stanza, "ext", kStanzaChatNs));
-    xmpp_stanza_t* delay = xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", "urn:xmpp:delay");
+    xmpp_stanza_t* delay = serverDelay(stanza, domain, account);
     m.timestamp = delay ? parseStamp(xmpp_stanza_get_attribute(delay, "stamp")) : 0;
     out.delayed = delay != nullptr;
     out.wantsReceipt =
         id && *id && xmpp_stanza_get_child_by_name_and_ns(stanza, "request", kStanzaReceiptsNs);
     out.message = std::move(m);
+    return out;
+}
+
+std::optional<Bounce> readBounce(xmpp_ctx_t* ctx, xmpp_stanza_t* stanza,
+                                 const std::string& domain) {
+    const char* type = xmpp_stanza_get_type(stanza);
+    const char* id = xmpp_stanza_get_id(stanza);
+    const char* fromJid = xmpp_stanza_get_from(stanza);
+    const char* name = xmpp_stanza_get_name(stanza);
+    if (!type || std::string_view(type) != "error" || !id || !*id || !fromJid || !name ||
+        std::string_view(name) != "message")
+        return std::nullopt;
+    Bounce out;
+    out.id = id;
+    out.from = accountOf(ctx, fromJid, domain);
+    if (out.from.empty()) return std::nullopt;
+    if (xmpp_stanza_t* error = xmpp_stanza_get_child_by_name(stanza, "error"))
+        for (xmpp_stanza_t* c = xmpp_stanza_get_children(error); c; c = xmpp_stanza_get_next(c)) {
+            const char* ns = xmpp_stanza_get_ns(c);
+            const char* condition = xmpp_stanza_get_name(c);
+            if (condition && ns && std::string_view(ns) == "urn:ietf:params:xml:ns:xmpp-stanzas" &&
+                std::string_view(condition) != "text") {
+                out.condition = condition;
+                break;
+            }
+        }
     return out;
 }
 

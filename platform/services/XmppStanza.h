@@ -33,9 +33,23 @@ struct ReceivedMessage {
 
 // Nothing for an error stanza or one that is not from a valid account of `domain`. A message
 // without an id gets a new one; bodies and the extension are read as the wire form
-// (chatcoding::Origin::Wire); a "delay" stamp that cannot be read leaves the time 0.
+// (chatcoding::Origin::Wire). Only a "delay" the server added (from `domain`, or from the
+// account's own address when the server put an unacknowledged message back) makes a message one
+// kept while the account was away and gives its time; a stamp that cannot be read leaves the time
+// 0. A delay the sender wrote itself is its say only and is ignored.
 std::optional<ReceivedMessage> readMessage(xmpp_ctx_t* ctx, xmpp_stanza_t* stanza,
                                            const std::string& domain, const std::string& account);
+
+// A message of this account that came back as an error: the server could not deliver or keep it
+// (the recipient's offline store is full, the recipient went away before taking it).
+struct Bounce {
+    std::string id;         // the message's id
+    std::string from;       // the recipient it was for (the local part of the error's sender)
+    std::string condition;  // the error's condition element ("service-unavailable"), or empty
+};
+// The bounce an error <message> carries; nullopt for any other stanza, one without an id, or one
+// that is not from a valid account of `domain`.
+std::optional<Bounce> readBounce(xmpp_ctx_t* ctx, xmpp_stanza_t* stanza, const std::string& domain);
 // The payload text of a push notice: a headline message from the service's push component
 // ("push.<domain>", nobody else) with a push element in the namespace urn:pelinor:push; nullopt for
 // any other message.

@@ -1,6 +1,7 @@
-// A receiving app killed (SIGKILL) at random moments while a large offline delivery comes in,
-// against a real Prosody on loopback: after the next start every message is in its store exactly
-// once. The receiver is a process of its own (receiver/chat_receiver.cpp); the sender is this one.
+// Chat apps killed (SIGKILL) at random moments against a real Prosody on loopback: a receiver
+// while a large offline delivery comes in, and a sender while it sends a large batch. After the
+// next start every message is in the receiver's store exactly once. The killed app is a process
+// of its own (receiver/chat_receiver.cpp, receiver/chat_sender.cpp); the other side is this one.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 
@@ -43,16 +45,18 @@ struct Sent : services::ChatClientDelegate {
     }
 };
 
-// The receiving app: started with its own sandbox, read line by line, killed.
-class Receiver {
+// A chat app of its own (`name`, with the server's address and then `args`): started with its
+// own sandbox, read line by line, killed.
+class ChatApp {
   public:
-    Receiver(const services::XmppSettings& server, const std::string& sandbox) {
+    ChatApp(const char* name, const services::XmppSettings& server, const std::string& sandbox,
+            const std::vector<std::string>& appArgs) {
         const char* binary = std::getenv("PELINOR_BINARY_DIR");
         const std::string program =
-            std::string(binary ? binary : ".") + "/tests/platform/services/chat_receiver";
-        std::vector<std::string> args{program,       server.host, std::to_string(server.port),
-                                      server.domain, "u2001",     "chat-2001",
-                                      "u1001"};
+            std::string(binary ? binary : ".") + "/tests/platform/services/" + name;
+        std::vector<std::string> args{program, server.host, std::to_string(server.port),
+                                      server.domain};
+        args.insert(args.end(), appArgs.begin(), appArgs.end());
         std::vector<std::string> env{"PELINOR_SANDBOX=" + sandbox};
         for (char** e = environ; *e; ++e)
             if (std::string_view(*e).rfind("PELINOR_SANDBOX=", 0) != 0) env.emplace_back(*e);
@@ -74,7 +78,7 @@ class Receiver {
         close(out[1]);
         fd_ = out[0];
     }
-    ~Receiver() {
+    ~ChatApp() {
         kill9();
         if (fd_ >= 0) close(fd_);
     }
@@ -106,13 +110,13 @@ class Receiver {
             buffer_.append(chunk, static_cast<std::size_t>(n));
         }
     }
-    // Reads its lines until it has stored at least `count`; the store's path comes on the way.
-    // The number stored, or -1.
-    long long storedAtLeast(long long count, std::string* store) {
+    // Reads its lines until one "<what> N" says at least `count`; the store's path comes on the
+    // way. That N, or -1.
+    long long atLeast(const std::string& what, long long count, std::string* store) {
         while (auto l = line()) {
             if (l->rfind("store ", 0) == 0 && store) *store = l->substr(6);
-            if (l->rfind("stored ", 0) == 0) {
-                const long long n = std::atoll(l->c_str() + 7);
+            if (l->rfind(what + " ", 0) == 0) {
+                const long long n = std::atoll(l->c_str() + what.size() + 1);
                 if (n >= count) return n;
             }
         }
@@ -124,6 +128,27 @@ class Receiver {
     int fd_ = -1;
     std::string buffer_;
 };
+
+// The receiving app of u2001, storing what u1001 sent.
+struct Receiver : ChatApp {
+    Receiver(const services::XmppSettings& server, const std::string& sandbox)
+        : ChatApp("chat_receiver", server, sandbox, {"u2001", "chat-2001", "u1001"}) {}
+    long long storedAtLeast(long long count, std::string* store) {
+        return atLeast("stored", count, store);
+    }
+};
+
+// The messages of one chatter in a store file: id -> delivery state.
+std::map<std::string, int> storedMessages(const std::string& store, const std::string& chatter) {
+    std::map<std::string, int> out;
+    db::Database db(store);
+    if (!db.open(db::OpenReadOnly)) return out;
+    auto rs = db.executeQuery("SELECT message_id, delivery_state FROM messages WHERE chatter = ?",
+                              {base::Value(chatter)});
+    while (rs && rs->next())
+        out[rs->stringForColumn("message_id")] = rs->intForColumn("delivery_state");
+    return out;
+}
 
 class ChatKillTest : public TestWorld {};
 
@@ -190,6 +215,65 @@ TEST_F(ChatKillTest, AReceiverKilledDuringAnOfflineDeliveryKeepsEveryMessageOnce
         EXPECT_EQ(ids.size(), std::size_t(kBatch));
         EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()), sent->ids)
             << "every message, each once";
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A sender killed at random moments while a batch goes out to a student who is away: whatever
+// it wrote is in its store, what was on its way goes again after the next start (under the same
+// id, so a message the server had taken just before the kill is not kept twice), and the student
+// gets every message exactly once; the sender ends with each of them taken.
+TEST_F(ChatKillTest, ASenderKilledDuringABatchLosesNothingAndDuplicatesNothing) {
+    char folder[] = "/tmp/pelinor-chat-kill-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    clock->set(static_cast<double>(std::time(nullptr)));
+    {
+        ChatServerProcess server(std::string(folder) + "/server");
+        ASSERT_TRUE(server.ready()) << "scripts/chat-server did not start (see " << folder << ")";
+        constexpr int kBatch = 2000;
+        const std::vector<std::string> args{"u1001", "chat-1001", "u2001", std::to_string(kBatch)};
+        const std::string sandbox = std::string(folder) + "/sender";
+        std::mt19937 random(std::random_device{}());
+        std::uniform_int_distribution<long long> anyCount(1, kBatch / 6);
+        std::string store;
+        for (int kill = 0; kill < 4; ++kill) {
+            // Each run is killed after the server has taken a random part of what is left.
+            const long long moment = anyCount(random);
+            SCOPED_TRACE("killed once " + std::to_string(moment) + " were taken");
+            ChatApp sender("chat_sender", server.settings(), sandbox, args);
+            ASSERT_GE(sender.atLeast("taken", moment, &store), moment);
+            sender.kill9();
+        }
+        // The last start sends the rest: what is not taken yet (on its way at a kill, or not
+        // written) is taken now, and then everything written is.
+        long long left = kBatch;
+        for (const auto& [id, state] : storedMessages(store, "u2001"))
+            if (state == services::ChatDeliveryState::Delivered) --left;
+        {
+            ChatApp sender("chat_sender", server.settings(), sandbox, args);
+            EXPECT_EQ(sender.atLeast("taken", left, &store), left);
+            sender.kill9();
+        }
+        const auto sent = storedMessages(store, "u2001");
+        ASSERT_EQ(sent.size(), std::size_t(kBatch)) << "every line written once";
+        EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](const auto& m) {
+            return m.second == services::ChatDeliveryState::Delivered;
+        })) << "every line taken";
+
+        Receiver receiver(server.settings(), std::string(folder) + "/receiver");
+        std::string received;
+        EXPECT_EQ(receiver.storedAtLeast(kBatch, &received), kBatch);
+        receiver.kill9();
+        const auto got = storedMessages(received, "u1001");
+        EXPECT_EQ(got.size(), std::size_t(kBatch));
+        std::set<std::string> sentIds, gotIds;
+        for (const auto& [id, state] : sent) sentIds.insert(id);
+        for (const auto& [id, state] : got) gotIds.insert(id);
+        EXPECT_EQ(gotIds, sentIds) << "every message, each once";
     }
     std::filesystem::remove_all(folder);
 }

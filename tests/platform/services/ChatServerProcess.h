@@ -2,6 +2,7 @@
 // A private chat server for one test program: scripts/chat-server in a fresh data folder, stopped
 // (with the server it started) when the object goes. Reads the address line the script prints.
 // stop() and start() take the server down and bring it back on the same ports with its data.
+// `options` go to the script as they are (e.g. {"--offline-limit", "40"}).
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,7 +18,10 @@
 
 class ChatServerProcess {
   public:
-    explicit ChatServerProcess(const std::string& dataFolder) : dataFolder_(dataFolder) { start(); }
+    explicit ChatServerProcess(const std::string& dataFolder, std::vector<std::string> options = {})
+        : dataFolder_(dataFolder), options_(std::move(options)) {
+        start();
+    }
     ~ChatServerProcess() { stop(); }
     bool ready() const { return ready_; }
     const services::XmppSettings& settings() const { return settings_; }
@@ -34,6 +38,7 @@ class ChatServerProcess {
     bool start() {
         if (pid_ > 0) return ready_;
         std::vector<std::string> args{"--data", dataFolder_};
+        args.insert(args.end(), options_.begin(), options_.end());
         if (settings_.port > 0 && httpPort_ > 0) {
             args.insert(args.end(), {"--port", std::to_string(settings_.port), "--http-port",
                                      std::to_string(httpPort_)});
@@ -71,6 +76,7 @@ class ChatServerProcess {
 
   private:
     std::string dataFolder_;
+    std::vector<std::string> options_;
     pid_t pid_ = -1;
     bool ready_ = false;
     services::XmppSettings settings_;

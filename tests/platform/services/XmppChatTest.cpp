@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <strophe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -368,6 +369,9 @@ class RawPeer {
         return pumpUntil([&] { return errors_ > errors || ended_; });
     }
     bool streamEnded() const { return ended_; }
+    // Queues `xml` as it is; pump() writes it out (and reads what comes) a turn at a time.
+    void send(const std::string& xml) { xmpp_send_raw(conn_, xml.data(), xml.size()); }
+    void pump() { xmpp_run_once(ctx_, 1); }
 
   private:
     bool pumpUntil(const std::function<bool()>& done) {
@@ -458,6 +462,47 @@ TEST_F(XmppChatTest, SprawlingAndOversizedStanzasLeaveTheConnectionUsable) {
     EXPECT_EQ(student->events->live.back().messageId, after->messageId);
     EXPECT_EQ(student->events->live.size(), 1u) << "the refused text never went";
     EXPECT_TRUE(teacher->client->isLoggedIn());
+}
+
+// A peer whose clock lies (or who lies) writes a stamp far ahead into a live message: it neither
+// counts as kept while away nor pushes the peer's next live messages ahead of the ones that come
+// after them from others; both are stamped on arrival.
+TEST_F(XmppChatTest, AFarFutureStampFromAPeerDoesNotMoveItsLiveMessages) {
+    int code = -1;
+    auto teacher = connect("u1002", "chat-1002", &code);
+    ASSERT_EQ(code, 0);
+    const double arrival = clock->now();
+    {
+        RawPeer peer(server_->settings(), "u2002", "chat-2002");
+        ASSERT_TRUE(peer.connected());
+        peer.send(R"(<message to="u1002@)" + server_->settings().domain +
+                  R"(" type="chat" id="from-the-future"><body>ahead</body>)"
+                  R"(<delay xmlns="urn:xmpp:delay" from="u2002@)" +
+                  server_->settings().domain + R"(" stamp="2099-01-01T00:00:00Z"/></message>)");
+        ASSERT_TRUE(waitFor([&] {
+            peer.pump();
+            return teacher->client->message("from-the-future").has_value();
+        }));
+    }
+    auto student = connect("u2003", "chat-2003", &code);
+    ASSERT_EQ(code, 0);
+    auto other = connect("u2002", "chat-2002", &code);
+    ASSERT_EQ(code, 0);
+    clock->advance(5);
+    const auto next = other->client->sendMessage("u1002", {{ChatBodyType::Text, "next"}});
+    ASSERT_TRUE(waitFor([&] { return teacher->client->message(next->messageId).has_value(); }));
+    clock->advance(5);
+    const auto later = student->client->sendMessage("u1002", {{ChatBodyType::Text, "later"}});
+    ASSERT_TRUE(waitFor([&] { return teacher->client->message(later->messageId).has_value(); }));
+
+    const auto ahead = teacher->client->message("from-the-future");
+    EXPECT_EQ(ahead->timestamp, arrival);
+    EXPECT_TRUE(std::none_of(teacher->events->offline.begin(), teacher->events->offline.end(),
+                             [](const ChatMessage& m) { return m.messageId == "from-the-future"; }))
+        << "a live message, whatever its stamp says";
+    EXPECT_EQ(teacher->client->message(next->messageId)->timestamp, arrival + 5);
+    EXPECT_LT(teacher->client->message(next->messageId)->timestamp,
+              teacher->client->message(later->messageId)->timestamp);
 }
 
 TEST(XmppSettingsTest, TheSettingsNameTheServer) {

@@ -87,7 +87,7 @@ TEST(XmppStanzaTest, DamagedPartsFallBack) {
          R"(<message from="u1002@localhost" id="a"><body>plain</body><bodies xmlns="urn:pelinor:chat">[{"type":99}]</bodies></message>)",
          "plain", false, false},
         {"a stamp that does not read: time 0, still kept while away",
-         R"(<message from="u1002@localhost" id="b"><body>t</body><delay xmlns="urn:xmpp:delay" stamp="yesterday"/></message>)",
+         R"(<message from="u1002@localhost" id="b"><body>t</body><delay xmlns="urn:xmpp:delay" from="localhost" stamp="yesterday"/></message>)",
          "t", true, false},
         {"an empty id: no receipt",
          R"(<message from="u1002@localhost" id=""><body>r</body><request xmlns="urn:xmpp:receipts"/></message>)",
@@ -119,4 +119,81 @@ TEST(XmppStanzaTest, DamagedPartsFallBack) {
     ASSERT_EQ(acks->acks.size(), 2u);
     EXPECT_EQ(acks->acks[0].id, "m-9");
     EXPECT_EQ(acks->acks[1].ack, services::ChatTransport::Ack::Read);
+}
+
+// Only the server's own delay says a message was kept and when: a sender may write any stamp.
+TEST(XmppStanzaTest, OnlyTheServersDelayStampsAMessage) {
+    StanzaContext s;
+    const std::string head = R"(<message from="u1002@localhost" id="s" type="chat"><body>b</body>)";
+    const struct {
+        const char* what;
+        std::string delays;
+        double timestamp;
+        bool delayed;
+    } cases[] = {
+        {"the offline store's",
+         R"(<delay xmlns="urn:xmpp:delay" from="localhost" stamp="2026-12-15T07:35:21Z"/>)",
+         1797320121, true},
+        {"put back by the account's own stream",
+         R"(<delay xmlns="urn:xmpp:delay" from="u1001@localhost" stamp="2026-12-15T07:35:21.5Z"/>)",
+         1797320121, true},
+        {"the sender's own, far ahead",
+         R"(<delay xmlns="urn:xmpp:delay" from="u1002@localhost" stamp="2099-01-01T00:00:00Z"/>)",
+         0, false},
+        {"one without a sender", R"(<delay xmlns="urn:xmpp:delay" stamp="2099-01-01T00:00:00Z"/>)",
+         0, false},
+        {"another domain's",
+         R"(<delay xmlns="urn:xmpp:delay" from="elsewhere" stamp="2099-01-01T00:00:00Z"/>)", 0,
+         false},
+        {"the sender's first, then the server's",
+         R"(<delay xmlns="urn:xmpp:delay" from="u1002@localhost" stamp="2099-01-01T00:00:00Z"/>)"
+         R"(<delay xmlns="urn:xmpp:delay" from="localhost" stamp="2026-12-15T07:35:21Z"/>)",
+         1797320121, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto got = s.read(head + c.delays + "</message>");
+        ASSERT_TRUE(got && got->message);
+        EXPECT_EQ(got->message->timestamp, c.timestamp);
+        EXPECT_EQ(got->delayed, c.delayed);
+    }
+}
+
+// A message of ours that came back names its id and the recipient it was for.
+TEST(XmppStanzaTest, ABounceNamesTheMessageAndItsRecipient) {
+    StanzaContext s;
+    const struct {
+        const char* xml;
+        bool bounce;
+        const char* from;
+        const char* condition;
+    } cases[] = {
+        {R"(<message from="u2001@localhost" to="u1001@localhost/pelinor" type="error" id="m-1"><body>hi</body>)"
+         R"(<error type="cancel"><service-unavailable xmlns="urn:ietf:params:xml:ns:xmpp-stanzas"/></error></message>)",
+         true, "u2001", "service-unavailable"},
+        {R"(<message from="u2001@localhost/pelinor" type="error" id="m-2"><error type="cancel">)"
+         R"(<text xmlns="urn:ietf:params:xml:ns:xmpp-stanzas">gone</text>)"
+         R"(<recipient-unavailable xmlns="urn:ietf:params:xml:ns:xmpp-stanzas"/></error></message>)",
+         true, "u2001", "recipient-unavailable"},
+        {R"(<message from="u2001@localhost" type="error" id="m-3"/>)", true, "u2001", ""},
+        {R"(<message from="u2001@localhost" type="error"><error/></message>)", false, "", ""},
+        {R"(<message from="u2001@elsewhere" type="error" id="m-4"><error/></message>)", false, "",
+         ""},
+        {R"(<message from="localhost" type="error" id="m-5"><error/></message>)", false, "", ""},
+        {R"(<message from="u2001@localhost" type="chat" id="m-6"><body>x</body></message>)", false,
+         "", ""},
+        {R"(<iq from="u2001@localhost" type="error" id="m-7"><error/></iq>)", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(s.ctx, c.xml);
+        ASSERT_TRUE(stanza);
+        const auto got = services::xmppstanza::readBounce(s.ctx, stanza, "localhost");
+        xmpp_stanza_release(stanza);
+        ASSERT_EQ(got.has_value(), c.bounce);
+        if (!got) continue;
+        EXPECT_EQ(got->from, c.from);
+        EXPECT_EQ(got->condition, c.condition);
+        EXPECT_FALSE(got->id.empty());
+    }
 }

@@ -1,0 +1,233 @@
+// The chat server's offline store at its limit, against a real Prosody on loopback started with a
+// small limit (scripts/chat-server --offline-limit): messages past it come back and the sender
+// shows them failed and sends them again once there is room; delivery receipts take no place in
+// an absent sender's store; the server's data folder is its owner's only.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "ChatServerProcess.h"
+#include "base/FileManager.h"
+#include "base/RunLoop.h"
+#include "services/ChatClient.h"
+#include "services/XmppChatTransport.h"
+#include "testing/TestWorld.h"
+
+namespace {
+
+using services::ChatClient;
+using services::ChatError;
+using services::ChatMessage;
+namespace ChatBodyType = services::ChatBodyType;
+namespace ChatDeliveryState = services::ChatDeliveryState;
+
+constexpr int kOfflineLimit = 40;
+
+struct LimitEvents : services::ChatClientDelegate {
+    std::set<std::string> taken, received;
+    std::map<std::string, int> bounced;  // message id -> times it came back
+    int otherErrors = 0, willSend = 0, deliveredAcks = 0;
+    void didSendMessage(const ChatMessage& m, const std::optional<ChatError>& e) override {
+        if (!e)
+            taken.insert(m.messageId);
+        else if (e->errorCode == services::ChatErrorCode::MessageBounced)
+            ++bounced[m.messageId];
+        else
+            ++otherErrors;
+    }
+    void willSendMessage(const ChatMessage&) override { ++willSend; }
+    void didReceiveOfflineMessages(const std::vector<ChatMessage>& m) override {
+        for (const auto& one : m) received.insert(one.messageId);
+    }
+    void didReceiveMessage(const ChatMessage& m) override { received.insert(m.messageId); }
+    void didReceiveHasDeliveredResponse(const ChatMessage&) override { ++deliveredAcks; }
+};
+
+struct LimitSide {
+    std::unique_ptr<ChatClient> client = std::make_unique<ChatClient>();
+    std::shared_ptr<LimitEvents> events = std::make_shared<LimitEvents>();
+};
+
+class ChatOfflineLimitTest : public TestWorld {
+  protected:
+    static void SetUpTestSuite() {
+        char folder[] = "/tmp/pelinor-chat-limit-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dataFolder_ = folder;
+        server_ =
+            new ChatServerProcess(dataFolder_, {"--offline-limit", std::to_string(kOfflineLimit)});
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+        std::filesystem::remove_all(dataFolder_);
+    }
+    void SetUp() override {
+        TestWorld::SetUp();
+        clock->set(static_cast<double>(std::time(nullptr)));
+        ASSERT_TRUE(server_->ready())
+            << "scripts/chat-server did not start (see " << dataFolder_ << ")";
+    }
+
+    static std::unique_ptr<LimitSide> connect(const std::string& account,
+                                              const ChatServerProcess& server = *server_) {
+        auto side = std::make_unique<LimitSide>();
+        side->client->setTransport(services::XmppChatTransport::create(server.settings()));
+        side->client->addDelegate(side->events);
+        std::optional<int> answer;
+        side->client->asyncLoginWithUsername_password_completion(
+            account, "chat-" + account.substr(1),
+            [&](const base::Value&, const std::optional<ChatError>& e) {
+                answer = e ? e->errorCode : 0;
+            });
+        base::RunLoop::main().runUntil([&] { return answer.has_value(); }, 20);
+        EXPECT_EQ(answer.value_or(-1), 0) << account;
+        return side;
+    }
+    static bool waitFor(const std::function<bool()>& condition) {
+        return base::RunLoop::main().runUntil(condition, 60);
+    }
+    // Every message of the batch answered: taken, or come back.
+    static bool allAnswered(const LimitEvents& e, std::size_t count) {
+        return waitFor([&] { return e.taken.size() + e.bounced.size() >= count; });
+    }
+    static std::vector<std::string> sendBatch(LimitSide& from, const std::string& to, int count) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < count; ++i) {
+            auto m =
+                from.client->sendMessage(to, {{ChatBodyType::Text, "Line " + std::to_string(i)}});
+            ids.push_back(m ? m->messageId : std::string());
+        }
+        return ids;
+    }
+
+    static inline std::string dataFolder_;
+    static inline ChatServerProcess* server_ = nullptr;
+};
+
+// A batch past the limit to a student who is away: the server keeps the first kOfflineLimit, every
+// other one comes back and shows as failed; it goes again after a pause (not at once, and not in a
+// loop), and once the student has logged in and taken what was kept, the rest arrives, each
+// message once.
+TEST_F(ChatOfflineLimitTest, MessagesPastTheLimitShowFailedAndGoAgainOnceThereIsRoom) {
+    auto teacher = connect("u1001");
+    const int batch = kOfflineLimit + 25;
+    const auto ids = sendBatch(*teacher, "u2001", batch);
+    ASSERT_TRUE(allAnswered(*teacher->events, ids.size()));
+    EXPECT_EQ(teacher->events->taken.size(), std::size_t(kOfflineLimit));
+    EXPECT_EQ(teacher->events->bounced.size(), std::size_t(batch - kOfflineLimit));
+    EXPECT_EQ(teacher->events->otherErrors, 0);
+    for (const auto& [id, times] : teacher->events->bounced)
+        EXPECT_EQ(teacher->client->message(id)->deliveryState, ChatDeliveryState::Failed);
+    // The newest went back, the oldest were kept.
+    EXPECT_TRUE(teacher->events->taken.count(ids.front()));
+    EXPECT_TRUE(teacher->events->bounced.count(ids.back()));
+
+    // Nothing goes again before the pause, however long the real wait: a message that is taken
+    // meanwhile (kept for another student) is answered first.
+    const int willSendBefore = teacher->events->willSend;
+    const auto other = teacher->client->sendMessage("u2003", {{ChatBodyType::Text, "other"}});
+    ASSERT_TRUE(waitFor([&] { return teacher->events->taken.count(other->messageId) > 0; }));
+    EXPECT_EQ(teacher->events->willSend, willSendBefore + 1);
+
+    // After the first pause they go again and come back again (the store is still full); the
+    // next round waits longer.
+    base::RunLoop::main().runFor(ChatClient::kFirstRetryPause);
+    EXPECT_EQ(teacher->events->willSend, willSendBefore + 1 + (batch - kOfflineLimit));
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& [id, times] : teacher->events->bounced)
+            if (times < 2) return false;
+        return true;
+    }));
+    const int afterSecond = teacher->events->willSend;
+    base::RunLoop::main().runFor(ChatClient::kFirstRetryPause);
+    EXPECT_EQ(teacher->events->willSend, afterSecond) << "the pause grew";
+
+    // The student takes what was kept; the next round finds room.
+    auto student = connect("u2001");
+    ASSERT_TRUE(
+        waitFor([&] { return student->events->received.size() == std::size_t(kOfflineLimit); }));
+    for (double passed = 0; student->events->received.size() < ids.size() && passed < 600;
+         passed += 1) {
+        base::RunLoop::main().runFor(1);
+        base::RunLoop::main().runUntil([&] { return base::RunLoop::main().postedCount() == 0; },
+                                       0.2);
+    }
+    ASSERT_TRUE(waitFor([&] { return student->events->received.size() == ids.size(); }));
+    EXPECT_EQ(student->events->received, std::set<std::string>(ids.begin(), ids.end()));
+    EXPECT_EQ(student->client->loadMessages("u1001", 0, 1000).size(), ids.size()) << "each once";
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& id : ids)
+            if (teacher->client->message(id)->deliveryState != ChatDeliveryState::Delivered)
+                return false;
+        return true;
+    }));
+}
+
+// The student reads a full store's worth while the teacher is away: the receipts are not kept for
+// the teacher, so the student's own messages still find room, and the teacher gets exactly those.
+TEST_F(ChatOfflineLimitTest, ReceiptsTakeNoPlaceInAnAbsentSendersStore) {
+    auto teacher = connect("u1002");
+    const auto toStudent = sendBatch(*teacher, "u2002", kOfflineLimit);
+    ASSERT_TRUE(allAnswered(*teacher->events, toStudent.size()));
+    ASSERT_EQ(teacher->events->taken.size(), toStudent.size());
+    teacher.reset();
+
+    auto student = connect("u2002");
+    ASSERT_TRUE(waitFor([&] { return student->events->received.size() == toStudent.size(); }));
+    const auto toTeacher = sendBatch(*student, "u1002", kOfflineLimit);
+    ASSERT_TRUE(allAnswered(*student->events, toTeacher.size()));
+    EXPECT_EQ(student->events->taken.size(), toTeacher.size()) << "nothing came back";
+    EXPECT_TRUE(student->events->bounced.empty());
+
+    teacher = connect("u1002");
+    ASSERT_TRUE(waitFor([&] { return teacher->events->received.size() == toTeacher.size(); }));
+    // A round trip after the login: a kept receipt would have come before its answer.
+    const auto last = teacher->client->sendMessage("u2002", {{ChatBodyType::Text, "last"}});
+    ASSERT_TRUE(waitFor([&] { return student->events->received.count(last->messageId) > 0; }));
+    ASSERT_TRUE(waitFor([&] { return teacher->events->deliveredAcks == 1; }))
+        << "the receipt of a message sent while the student is online still comes";
+    EXPECT_EQ(teacher->events->received, std::set<std::string>(toTeacher.begin(), toTeacher.end()));
+}
+
+// A data folder an earlier run left open to others, and what the server writes in it (the
+// accounts, an offline message, its log): all of it is the owner's only.
+TEST_F(ChatOfflineLimitTest, TheServersDataFolderIsItsOwnersOnly) {
+    char folder[] = "/tmp/pelinor-chat-private-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string data = std::string(folder) + "/server";
+    std::filesystem::create_directories(data + "/store");
+    const std::string old = data + "/store/left-over.dat";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(old, "return {};"));
+    for (const auto& p : {std::string(folder), data, data + "/store"}) chmod(p.c_str(), 0755);
+    chmod(old.c_str(), 0644);
+    {
+        ChatServerProcess server(data);
+        ASSERT_TRUE(server.ready());
+        auto teacher = connect("u1003", server);
+        const auto kept = teacher->client->sendMessage("u2003", {{ChatBodyType::Text, "kept"}});
+        ASSERT_TRUE(waitFor([&] { return teacher->events->taken.count(kept->messageId) > 0; }));
+        teacher.reset();
+    }
+    int files = 0;
+    bool offlineStore = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        struct stat st {};
+        ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+        if (S_ISLNK(st.st_mode)) continue;
+        EXPECT_EQ(st.st_mode & 077, 0u) << entry.path() << " is open to others";
+        if (S_ISREG(st.st_mode)) ++files;
+        offlineStore = offlineStore || entry.path().string().find("offline") != std::string::npos;
+    }
+    EXPECT_TRUE(offlineStore) << "the message was kept in the folder";
+    EXPECT_GT(files, 3);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
