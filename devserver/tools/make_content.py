@@ -304,8 +304,9 @@ def word_card_course(image, voice, card_voice, extra_voice, scene_picture):
         return {"poptype": kind, "title": title, ("image" if kind == 3 else "text"): body}
 
     pages = [
-        # A content page: notes of the three kinds, footnotes and a logic tree of two sentences.
-        {"type": 0, "checksum": "c6-notes", "audit": "9001",
+        # An explained passage: notes of the three kinds, footnotes and a logic tree of two
+        # sentences.
+        {"type": 0, "subtype": 102, "checksum": "c6-notes", "audit": "9001",
          "new_text": "Birds[^1] sing in the morning. Ripe apples[^2] are red.\n"
                      "[^1]: Most birds sing at dawn.\n[^2]: Some apples stay green.",
          "new_tree": "*I saw a bird\n>that could sing\n>>in the old tree\n*this morning."
@@ -452,10 +453,12 @@ def main():
         return e
 
     # --- course c1: every course-page subtype (type 0) --------------------------------------
+    # A plain content page (subtype 0 or none) shows nothing but the background to a teacher, so
+    # the lesson's opening pages are a summary and a title page.
     c1_pages = [
-        {"type": 0, "checksum": "c1-p0", "title": "Fruit",
-         "new_text": "See[^1] the apple.\n[^1]: look at<br/>it", "image": scene_picture},
-        {"type": 0, "subtype": 0, "checksum": "c1-plain", "text": "Apples are red."},
+        {"type": 0, "subtype": 201, "checksum": "c1-p0", "title": "Fruit",
+         "detail": "See the apple."},
+        {"type": 0, "subtype": 200, "checksum": "c1-plain", "title": "Apples are red."},
         {"type": 0, "subtype": 11, "checksum": "c1-dialogue", "type_string": "content_scene",
          "background": scene_picture,
          "list": [{"actor": "Tom", "script": "Hello. How are you?", "audio": dialogue_audio},
@@ -478,7 +481,9 @@ def main():
         {"type": 0, "subtype": 101, "checksum": "c1-comp-audio", "audio": listening_audio,
          "text": "Listen to the story."},
         {"type": 0, "subtype": 102, "checksum": "c1-comp-explain", "text": "Red apples, blue birds."},
-        {"type": 0, "subtype": 103, "checksum": "c1-compare-103", "word": "cat",
+        # A grammar cover shows its title (white over its background picture).
+        {"type": 0, "subtype": 103, "checksum": "c1-compare-103", "title": "Cats and Dogs",
+         "background": scene_picture, "word": "cat",
          "contrastInfo": {"g": {"list": [entry("dog")]}}, "contrastInfoKey": ["g"]},
         {"type": 0, "subtype": 104, "checksum": "c1-compare-104", "word": "red",
          "contrastInfo": {"g": {"list": [entry("blue")]}}, "contrastInfoKey": ["g"]},
@@ -509,7 +514,7 @@ def main():
          "text": "I ___(21) here ___(22).",
          "questions": [{"sequence": 21, "right": ["am"]}, {"sequence": 22, "right": ["now"]}]},
         {"type": 0, "subtype": 3, "checksum": "c1-as-type-3", "text": "I have an ___.",
-         "right": ["apple"], "wrong": ["dog"]},
+         "right": ["apple"], "wrong": ["dog"], "question": "I have an ___."},
         # A type-0 record of subtype n is shown as a page of type n: one of each exercise type the
         # teacher's page tabs (0, 9, 10) would otherwise never show.
         {"type": 0, "subtype": 1, "checksum": "c1-as-type-1", "word": "apple", "voice": voice["apple"],
@@ -524,7 +529,9 @@ def main():
         {"type": 0, "subtype": 6, "checksum": "c1-as-type-6", "audio": voice["banana"], "right": ["banana"],
          "image": image["banana"]},
         {"type": 0, "subtype": 7, "checksum": "c1-as-type-7", "list": ["I", "like", "pears"],
-         "right": ["I like pears"]},
+         "right": ["I like pears"], "question": "What does Tom like?",
+         "directive": "Put the sentences in order.", "fixedSentence": "I like pears.",
+         "sentences": ["Pears are green.", "They are sweet."]},
         {"type": 0, "subtype": 8, "checksum": "c1-as-type-8",
          "list": [{"group": "fruit", "items": ["apple", "pear"]},
                   {"group": "animal", "items": ["cat", "dog"]}]},
@@ -537,7 +544,7 @@ def main():
     ]
     # A dialogue page at the top level, then the kinds only the teacher draws and the kinds no
     # edition knows: sorting and classifying pages, a course-practice record (never listed: the practice gathers
-    # the other exercise pages), an unnamed kind, a scene with only a sound, an old exam record and
+    # the other exercise pages), an unnamed kind, a scene played from one sound, an old exam record and
     # an exam item of a kind no template takes. The student's study part of this lesson (made
     # below) leaves them out.
     c1_pages += [
@@ -551,7 +558,9 @@ def main():
         {"type": 12, "checksum": "c1-t12-never-listed"},
         {"type": 13, "checksum": "c1-t13"},
         {"type": 0, "subtype": 11, "type_string": "content_scene_audio", "checksum": "c1-scene-audio",
-         "audio": dialogue_audio},
+         "audio": dialogue_audio, "background": scene_picture,
+         "list": [{"actor": "Tom", "script": "Is it a pear?", "audio": dialogue_audio},
+                  {"actor": "Amy", "script": "Yes, it is.", "audio": dialogue_audio}]},
         {"type": 10, "examtype": "multiple_choice", "checksum": "c1-student-exam", "id": "q-s1",
          "right": ["cat"], "wrong": ["dog", "bird"]},
         {"type": 10, "examtype": "unknown_text_kind", "checksum": "c1-student-unknown"},

@@ -6,6 +6,7 @@
 #include "gfx/Image.h"
 #include "media/MoviePlayerController.h"
 #include "services/CallRecord.h"
+#include "ui/AlertView.h"
 
 namespace services {
 
@@ -111,6 +112,12 @@ void SocialKit::loginWithPlatform_presentingController_completion(
         if (written.isDictionary()) {
             script.responseCode = static_cast<int>(written.get("code").longLongValue());
             script.account = scriptAccount(written.get("account"));
+        } else {
+            script.responseCode = kResponseNotAvailable;
+            const std::string name = platformName == kQzone || platformName == kQQ ? "QQ" : "微信";
+            ui::AlertView::create(name + "登录", "本机没有" + name + "，无法用" + name + "登录。",
+                                  {}, std::string("好"))
+                ->show();
         }
     }
     // A success with no account to store would leave the caller reading nothing: refuse instead.

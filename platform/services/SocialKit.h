@@ -77,6 +77,9 @@ class SocialKit {
     std::shared_ptr<ui::ViewController> uiDelegate() const { return uiDelegate_.lock(); }
     // Logs in at a platform ("qzone", "wxsession"). The completion runs later on the main run
     // loop with the response code; on kResponseSuccess the platform's account is stored first.
+    // Without a script for the platform there is no app to log in with on this system: the kit
+    // says so in an alert, as the platform's authorisation screen would, and answers
+    // kResponseNotAvailable.
     void loginWithPlatform_presentingController_completion(
         const std::string& platformName, const std::shared_ptr<ui::ViewController>& presenting,
         LoginCompletion completion);

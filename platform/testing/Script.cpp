@@ -101,6 +101,7 @@ constexpr StepName kSteps[] = {
     {"tap", Kind::Tap},
     {"long-press", Kind::LongPress},
     {"two-finger-tap", Kind::TwoFingerTap},
+    {"double-tap", Kind::DoubleTap},
     {"swipe", Kind::Swipe},
     {"drag", Kind::Drag},
     {"type", Kind::Type},
@@ -165,6 +166,7 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
         case Kind::Tap:
         case Kind::LongPress:
         case Kind::TwoFingerTap:
+        case Kind::DoubleTap:
             if (args.size() == 1 && args[0].quoted) {
                 if (args[0].text.empty()) return "the text to aim at is empty";
                 step.text = args[0].text;

@@ -34,6 +34,7 @@ struct ScriptStep {
         Tap,
         LongPress,
         TwoFingerTap,
+        DoubleTap,
         Swipe,
         Drag,
         Type,
@@ -51,9 +52,9 @@ struct ScriptStep {
     };
     Kind kind = Kind::Tap;
     int line = 0;  // 1-based, in the file
-    // Tap, two-finger tap and long-press aim at `text` when it is not empty, else at (x, y). Type,
-    // expect and expect-no use `text`; screenshot its file name; swipe its direction; key the key
-    // name.
+    // Tap, double tap, two-finger tap and long-press aim at `text` when it is not empty, else at
+    // (x, y). Type, expect and expect-no use `text`; screenshot its file name; swipe its direction;
+    // key the key name.
     std::string text;
     std::vector<std::string> texts;  // expect-order's, in the order expected
     bool hasPoint = false;

@@ -159,7 +159,8 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
     switch (step.kind) {
         case Kind::Tap:
         case Kind::LongPress:
-        case Kind::TwoFingerTap: {
+        case Kind::TwoFingerTap:
+        case Kind::DoubleTap: {
             gfx::Point p{step.x, step.y};
             if (!step.hasPoint) {
                 auto view = findTarget(driver, step.text);
@@ -179,7 +180,8 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             bool ok = step.kind == Kind::Tap && front != window ? GestureInput(front).tap(p)
                       : step.kind == Kind::Tap                  ? driver.tapAt(p)
                       : step.kind == Kind::TwoFingerTap         ? GestureInput(window).tap(p, 1, 2)
-                                                        : GestureInput(window).longPress(p, 1.0);
+                      : step.kind == Kind::DoubleTap            ? GestureInput(window).tap(p, 2)
+                                                     : GestureInput(window).longPress(p, 1.0);
             if (!ok) return fail(step, "no touch dispatch is installed");
             return true;
         }

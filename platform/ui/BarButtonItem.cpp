@@ -1,5 +1,6 @@
 #include "ui/BarButtonItem.h"
 
+#include "ui/SystemText.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -67,17 +68,17 @@ std::string BarButtonItem::displayTitle() const {
     if (!systemItem_) return title();
     switch (*systemItem_) {
         case BarButtonSystemItem::Done:
-            return "Done";
+            return systemText("Done");
         case BarButtonSystemItem::Cancel:
-            return "Cancel";
+            return systemText("Cancel");
         case BarButtonSystemItem::Edit:
-            return "Edit";
+            return systemText("Edit");
         case BarButtonSystemItem::Save:
-            return "Save";
+            return systemText("Save");
         case BarButtonSystemItem::Undo:
-            return "Undo";
+            return systemText("Undo");
         case BarButtonSystemItem::Redo:
-            return "Redo";
+            return systemText("Redo");
         case BarButtonSystemItem::Add:
             return "+";
         case BarButtonSystemItem::Compose:

@@ -8,6 +8,7 @@
 #include "gfx/Font.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/SystemText.h"
 
 namespace ui {
 
@@ -45,7 +46,7 @@ ReferenceLibraryViewController::ReferenceLibraryViewController(std::string term)
     auto measure = Label::create();
     measure->setNumberOfLines(0);
     measure->setFont(gfx::Font::systemFont(kDefinitionFontSize));
-    measure->setText(definition_.value_or(kNoDefinitionText));
+    measure->setText(definition_.value_or(systemText(kNoDefinitionText)));
     const double text = measure->sizeThatFits({kPopoverWidth - 2 * kMargin, 0}).height;
     setPreferredContentSize(
         {kPopoverWidth, std::clamp(kHeaderHeight + 14 + text + 24, 140.0, 480.0)});
@@ -104,12 +105,12 @@ void ReferenceLibraryViewController::loadView() {
     } else {
         definitionLabel_->setFont(gfx::Font::systemFont(kDefinitionFontSize));
         definitionLabel_->setTextColor(gfx::Color::fromRGB255(142, 142, 147));
-        definitionLabel_->setText(kNoDefinitionText);
+        definitionLabel_->setText(systemText(kNoDefinitionText));
     }
     root->addSubview(definitionLabel_);
 
     doneButton_ = Button::create();
-    doneButton_->setTitle_forState("Done", ControlState::Normal);
+    doneButton_->setTitle_forState(systemText("Done"), ControlState::Normal);
     doneButton_->setTitleColor_forState(gfx::Color::fromRGB255(0, 122, 255), ControlState::Normal);
     doneButton_->titleLabel()->setFont(gfx::Font::boldSystemFont(17));
     doneButton_->setHidden(true);

@@ -5,6 +5,7 @@
 #include "gfx/TextLayout.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/SystemText.h"
 #include "ui/TextField.h"
 
 namespace ui {
@@ -72,7 +73,7 @@ void SearchBar::setUp() {
     addSubview(field_);
 
     cancel_ = Button::create({}, ButtonType::System);
-    cancel_->setTitle_forState("Cancel", ControlState::Normal);
+    cancel_->setTitle_forState(systemText("Cancel"), ControlState::Normal);
     cancel_->setHidden(true);
     cancel_->addAction(
         [weak](Control&) {

@@ -11,6 +11,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/UIView_WithGesture.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
@@ -161,6 +162,13 @@ std::shared_ptr<ui::Button> GrixChatBarMoreView::addButton(const char* image, co
     label->setTextColor(grey(102));
     label->setTextAlignment(gfx::TextAlignment::Center);
     addSubview(label);
+    // The title under the picture is part of the button: a tap on it does what the picture does.
+    label->setUserInteractionEnabled(true);
+    std::weak_ptr<ui::Button> weakButton = button;
+    UIView_WithGesture::whenTapped(label, [weakButton] {
+        if (auto b = weakButton.lock(); b && b->isEnabled())
+            b->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    });
     return button;
 }
 

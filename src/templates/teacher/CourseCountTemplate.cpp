@@ -108,17 +108,24 @@ void CourseCountTemplate::createCustomView() {
         countView_->setFrame(frame);
         addSubview(countView_);
     }
-    noStarsLabel_ = ui::Label::create();
-    noStarsLabel_->setText("本课尚无评星。");
-    noStarsLabel_->setTextColor(gfx::Color::fromRGB255(166, 170, 169));
-    noStarsLabel_->setFont(
-        PLECommonTools::getSanfranciscoLightFontWithSize(DT::scaledValue(24, 12)));
-    noStarsLabel_->sizeToFit();
-    gfx::Rect noStars = noStarsLabel_->frame();
-    noStars.origin = {segment.minX(), segment.maxY() + DT::scaledValue(40, 20)};
-    noStarsLabel_->setFrame(noStars);
-    noStarsLabel_->setHidden(true);
-    addSubview(noStarsLabel_);
+    // The notes for an empty list, below the segmented control.
+    auto emptyNote = [&](const char* text) {
+        auto label = ui::Label::create();
+        label->setText(text);
+        label->setTextColor(gfx::Color::fromRGB255(166, 170, 169));
+        label->setFont(PLECommonTools::getSanfranciscoLightFontWithSize(DT::scaledValue(24, 12)));
+        label->sizeToFit();
+        gfx::Rect frame = label->frame();
+        frame.origin = {segment.minX(), segment.maxY() + DT::scaledValue(40, 20)};
+        label->setFrame(frame);
+        label->setHidden(true);
+        addSubview(label);
+        return label;
+    };
+    noStarsLabel_ = emptyNote("本课尚无评星。");
+    // Taught items are recorded as the teacher plays or turns word cards; a lesson without
+    // them would otherwise show a blank area here.
+    noWordsLabel_ = emptyNote("本课尚无讲授词句。");
 
     const double tableTop = segment.maxY() + 40 * uiScale_;
     courseCountTableView_ = learningCountManager_->createLeaningTableView();
@@ -218,12 +225,14 @@ void CourseCountTemplate::segmentDidAction() {
 void CourseCountTemplate::showCourseCountView() {
     starsTableView_->setHidden(true);
     noStarsLabel_->setHidden(true);
+    noWordsLabel_->setHidden(wordsArray_.count() > 0);
     courseCountTableView_->setHidden(false);
     if (countView_) countView_->setHidden(false);
 }
 
 void CourseCountTemplate::showStarsView() {
     courseCountTableView_->setHidden(true);
+    noWordsLabel_->setHidden(true);
     if (countView_) countView_->setHidden(true);
     const bool hasStars = !starsArray_.empty();
     starsTableView_->setHidden(!hasStars);

@@ -45,6 +45,7 @@ class CourseCountTemplate : public TeacherBaseTemplateView,
     const std::shared_ptr<ui::SegmentedControl>& typeSegment() const { return typeSegment_; }
     const std::shared_ptr<ui::View>& countView() const { return countView_; }
     const std::shared_ptr<ui::Label>& noStarsLabel() const { return noStarsLabel_; }
+    const std::shared_ptr<ui::Label>& noWordsLabel() const { return noWordsLabel_; }
     const std::shared_ptr<ui::TableView>& courseCountTableView() const {
         return courseCountTableView_;
     }
@@ -88,6 +89,8 @@ class CourseCountTemplate : public TeacherBaseTemplateView,
     std::shared_ptr<ui::SegmentedControl> typeSegment_;
     std::shared_ptr<ui::View> countView_;
     std::shared_ptr<ui::Label> noStarsLabel_;
+    // Says that nothing was taught yet, where the taught items would be.
+    std::shared_ptr<ui::Label> noWordsLabel_;
     std::shared_ptr<ui::TableView> courseCountTableView_;
     std::shared_ptr<ui::TableView> starsTableView_;
     std::shared_ptr<ui::Button> saveButton_;

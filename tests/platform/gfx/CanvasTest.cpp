@@ -163,6 +163,38 @@ TEST(Canvas, DrawsChineseAndLatinText) {
     EXPECT_LE(cut.height(), 20);
 }
 
+// Emoji are drawn in colour from the colour emoji font, a skin tone and a flag each as one
+// picture: a thumb with a medium skin tone, the Chinese flag (red with yellow stars), drawn in
+// black text among Chinese.
+TEST(Canvas, DrawsEmojiInColour) {
+    struct Case {
+        const char* text;
+        int chinese;  // characters before the emoji
+        const char* what;
+        bool (*tone)(Color);
+    };
+    const Case cases[] = {
+        {"好👍🏽", 1, "a brown thumb", [](Color c) { return c.r > c.b + 0.15 && c.g > c.b; }},
+        {"中国🇨🇳", 2, "a red flag", [](Color c) { return c.r > 0.7 && c.g < 0.3 && c.b < 0.3; }},
+        {"🇨🇳", 0, "yellow stars", [](Color c) { return c.r > 0.8 && c.g > 0.7 && c.b < 0.3; }},
+    };
+    for (const auto& k : cases) {
+        Canvas c({160, 60}, false, 2);
+        gfx::TextAttributes a;
+        a.font = gfx::Font("PingFangSC-Regular", 36);
+        a.foregroundColor = Color::black();
+        const Rect used = c.drawText(k.text, Rect(0, 0, 160, 60), a);
+        auto b = c.bitmap();
+        int toned = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                if (b.pixel(x, y).a > 0.9 && k.tone(b.pixel(x, y))) ++toned;
+        EXPECT_GT(toned, 40) << k.text << ": " << k.what;
+        // One picture per emoji: a thumb and a separate tone swatch would take two widths.
+        EXPECT_LT(used.width(), 36 * k.chinese + 58) << k.text;
+    }
+}
+
 // A frame handed over without a copy stays as it was drawn while the next frame of the same
 // size (which may reuse released storage) is drawn.
 TEST(Canvas, TakenImagesKeepTheirPixelsWhileTheNextFrameIsDrawn) {

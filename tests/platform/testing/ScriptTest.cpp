@@ -64,9 +64,11 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
         "offline\n"
         "online\n"
         "screenshot medal.png after 850ms\n"
-        "expect-order \"一\" \"two words\"");
+        "expect-order \"一\" \"two words\"\n"
+        "double-tap 512 384\n"
+        "double-tap \"Unit 1\"");
     ASSERT_TRUE(s.ok()) << s.errors.front().message;
-    ASSERT_EQ(s.steps.size(), 22u);
+    ASSERT_EQ(s.steps.size(), 24u);
     const auto& st = s.steps;
     EXPECT_EQ(st[0].kind, Kind::Tap);
     EXPECT_EQ(st[0].text, "Log in");
@@ -93,6 +95,11 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
     EXPECT_TRUE(st[13].settles);
     EXPECT_EQ(st[20].kind, Kind::Screenshot);
     EXPECT_EQ(st[20].text, "medal.png");
+    EXPECT_EQ(st[22].kind, Kind::DoubleTap);
+    EXPECT_TRUE(st[22].hasPoint);
+    EXPECT_EQ(st[22].y, 384);
+    EXPECT_EQ(st[23].kind, Kind::DoubleTap);
+    EXPECT_EQ(st[23].text, "Unit 1");
     EXPECT_DOUBLE_EQ(st[20].seconds, 0.85);
     EXPECT_FALSE(st[20].settles);
     EXPECT_EQ(st[21].kind, Kind::ExpectOrder);

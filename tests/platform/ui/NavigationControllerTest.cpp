@@ -9,6 +9,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/SystemText.h"
 
 using ui::NavigationController;
 
@@ -191,7 +192,7 @@ TEST_F(NavigationControllerTest, BarShowsTheTopItemAndItsButtonsWork) {
     auto editView = edit->view();
     ASSERT_NE(doneView, nullptr);
     ASSERT_NE(editView, nullptr);
-    EXPECT_EQ(doneView->accessibilityText(), "Done");
+    EXPECT_EQ(doneView->accessibilityText(), ui::systemText("Done"));
     // Right items run from the edge inwards, with the fixed space between them.
     EXPECT_NEAR(doneView->frame().maxX(), 1024 - ui::NavigationBar::kEdgeMargin, 0.01);
     EXPECT_NEAR(doneView->frame().minX() - editView->frame().maxX(), 30, 0.01);

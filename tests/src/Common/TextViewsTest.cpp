@@ -513,9 +513,9 @@ TEST_F(TextViewsTest, TheDictionaryScreenShowsTheLocalDefinitionOrSaysThereIsNon
     const Case cases[] = {
         {"grow", true, "To become larger over time."},
         {"TREE", true, "A tall woody plant."},  // any case; the later line wins
-        {"empty", true, "No definition found."},
-        {"fox", true, "No definition found."},
-        {"grow", false, "No definition found."},
+        {"empty", true, "未找到释义。"},
+        {"fox", true, "未找到释义。"},
+        {"grow", false, "未找到释义。"},
     };
     for (const auto& c : cases) {
         ui::DefinitionSource::install(
@@ -529,7 +529,7 @@ TEST_F(TextViewsTest, TheDictionaryScreenShowsTheLocalDefinitionOrSaysThereIsNon
         EXPECT_EQ(screen->termLabel()->text(), c.term) << c.term;
         EXPECT_EQ(screen->definitionLabel()->text(), c.shown) << c.term;
         EXPECT_EQ(ui::ReferenceLibraryViewController::dictionaryHasDefinitionForTerm(c.term),
-                  c.shown != "No definition found.")
+                  c.shown != "未找到释义。")
             << c.term;
         root->dismissViewControllerAnimated(false);
         run(0.5);

@@ -24,6 +24,8 @@
 #include "src/account/UserEntryViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/net/StudentServerCommunicator.h"
+#include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "tests/src/account/StudentScreenTestSupport.h"
 #include "ui/Button.h"
@@ -268,9 +270,15 @@ TEST_F(UserEntryViewControllerTest, OnlyQQTokensOfMoreThan32CharactersLoseTheirL
 
 TEST_F(UserEntryViewControllerTest, AKitLoginThatIsNotCode200SendsNothing) {
     showScreen();
-    // No script: the kit refuses, as when the user cancels the platform's authorisation.
-    screen_->loginByQQ();
+    // No script: there is no QQ on this system; the kit says so on screen and refuses.
+    ASSERT_TRUE(driver_.tap(screen_->qqButton()));
     driver_.runFor(0.1);
+    ui::testing::AlertDriver alerts;
+    const auto refusal = alerts.frontAlert();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, "本机没有QQ，无法用QQ登录。");
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("student-entry-qq-refused.png")));
+    ASSERT_TRUE(alerts.pressButton("好"));
     kitLogin(UserEntryViewController::kWechatPlatform, 401, socialAccount("open-1", "t"));
     EXPECT_FALSE(StudentGlobal::sharedInstance().snsAccount());
     EXPECT_TRUE(server_.requestsTo("/openid/after_bind").empty());

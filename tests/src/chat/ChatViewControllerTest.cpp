@@ -504,10 +504,10 @@ TEST_F(ChatScreenTest, ScreenWithTheBarTypingAndRecording) {
         screen_->setTitle("小明");
         if (first) {
             screen_->didSendText("先读一遍题目，再看第二段。");
-            receive(now + 5, body::Text, "好的，谢谢老师！");
+            receive(now + 5, body::Text, "好的，谢谢老师！👍🏽🇨🇳");
         }
         driver_.runFor(1);
-        EXPECT_TRUE(driver_.hasText("好的，谢谢老师！"));
+        EXPECT_TRUE(driver_.hasText("好的，谢谢老师！👍🏽🇨🇳"));
         ASSERT_TRUE(driver_.screenshot(
             ui::testing::screenshotPath(std::string("chat_screen_") + device + ".png")));
 

@@ -8,7 +8,9 @@
 #include "base/UserDefaults.h"
 #include "services/DevicePermissions.h"
 #include "src/chat/GrixMessageToolBar.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
+#include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Keyboard.h"
@@ -186,6 +188,29 @@ TEST_F(MessageToolBarTest, MorePanelAndKeyboard) {
     EXPECT_DOUBLE_EQ(b->frame().maxY(), screen.height());
     post(shown, hidden);
     EXPECT_DOUBLE_EQ(b->frame().height(), D);
+}
+
+// The titles under the panel's pictures ("照片", "拍照", "视频") are part of their buttons.
+TEST_F(MessageToolBarTest, APanelTitleDoesWhatItsPictureDoes) {
+    struct Panel : GrixChatBarMoreViewDelegate {
+        std::vector<std::string> calls;
+        void moreViewPhotoAction(GrixChatBarMoreView&) override { calls.push_back("照片"); }
+        void moreViewTakePicAction(GrixChatBarMoreView&) override { calls.push_back("拍照"); }
+        void moreViewVideoAction(GrixChatBarMoreView&) override { calls.push_back("视频"); }
+    };
+    auto panel = std::make_shared<Panel>();
+    auto more = GrixChatBarMoreView::initWithFrame_typw({0, 200, window_->bounds().width(), 80}, 0);
+    more->setDelegate(panel);
+    window_->addSubview(more);
+    ui::testing::UIDriver driver(window_);
+    driver.layout();
+    EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath("chat-more-panel.png")));
+    for (const char* title : {"照片", "拍照", "视频"}) {
+        panel->calls.clear();
+        ASSERT_TRUE(driver.tapText(title)) << title;
+        driver.runFor(0.5);
+        EXPECT_EQ(panel->calls, std::vector<std::string>{title}) << title;
+    }
 }
 
 TEST_F(MessageToolBarTest, RecordingStepsInOrder) {

@@ -336,9 +336,14 @@ TEST_F(KeywordAndCountPagesTest, NoStarsSaysSoAndNewStarsReloadTheList) {
     EXPECT_FALSE(page->courseCountTableView()->isHidden()) << "an empty list without a record";
     EXPECT_DOUBLE_EQ(page->courseCountTableView()->frame().height(), 0);
     EXPECT_FALSE(page->saveButton());
+    // Nothing taught yet: the note says so instead of a blank area.
+    EXPECT_FALSE(page->noWordsLabel()->isHidden());
+    EXPECT_TRUE(driver_.hasText("本课尚无讲授词句。"));
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-count-nothing-taught.png")));
     page->typeSegment()->setSelectedSegmentIndex(1);
     page->segmentDidAction();
     EXPECT_TRUE(page->starsTableView()->isHidden());
+    EXPECT_TRUE(page->noWordsLabel()->isHidden());
     EXPECT_FALSE(page->noStarsLabel()->isHidden());
     EXPECT_TRUE(driver_.hasText("本课尚无评星。"));
 
@@ -375,6 +380,7 @@ TEST_F(KeywordAndCountPagesTest, TaughtWordsCountAndSaveOnce) {
     EXPECT_DOUBLE_EQ(rows[0], 63) << "a short row takes the least height";
     EXPECT_GT(rows[2], 63) << "a long sentence wraps";
     EXPECT_FALSE(page->courseCountTableView()->isHidden());
+    EXPECT_TRUE(page->noWordsLabel()->isHidden());
     EXPECT_TRUE(page->starsTableView()->isHidden());
     ASSERT_TRUE(page->saveButton());
     EXPECT_EQ(page->saveButton()->titleLabel()->text(), "保存词句统计");
