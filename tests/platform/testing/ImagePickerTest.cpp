@@ -274,7 +274,7 @@ TEST_F(ImagePickerTest, TheLibraryIsTheUsersPicturesFolder) {
         {"absolute", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/srv/photos\"\n",
          "/srv/photos"},
         {"turned off (the home folder)", "XDG_PICTURES_DIR=\"$HOME/\"\n", ""},
-        {"malformed", "XDG_PICTURES_DIR=$HOME/Bilder\n", ""},
+        {"malformed (as not named)", "XDG_PICTURES_DIR=$HOME/Bilder\n", h + "/Pictures"},
         {"not named", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", h + "/Pictures"},
     };
     const std::string userDirs = (home / ".config" / "user-dirs.dirs").string();
