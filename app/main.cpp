@@ -32,6 +32,7 @@
 #include "ui/Application.h"
 #if PELINOR_DESKTOP_WINDOW
 #include "media/DesktopAudio.h"
+#include "ui/DesktopNotifier.h"
 #include "ui/DesktopURLOpener.h"
 #include "ui/DesktopWindowHost.h"
 #endif
@@ -227,6 +228,18 @@ int main(int argc, char** argv) {
             // Web addresses the app opens outside itself show in the desktop's browser; a
             // scripted run only records them, as headless runs do.
             if (scriptPath.empty()) {
+                // A notice the app shows while it is in the background (a chat message in a
+                // minimised window) shows in the desktop's notification area too.
+                app.setLocalNotificationPresenter([](const base::Value& notification) {
+                    ui::showDesktopNotification(
+                        "Pelinor", "Pelinor", notification.get("alertBody").stringValue(),
+                        [](bool shown, const std::string& why) {
+                            if (!shown)
+                                std::fprintf(stderr,
+                                             "pelinor: the desktop did not show a notice: %s\n",
+                                             why.c_str());
+                        });
+                });
                 app.setURLOpener([](const std::string& url) {
                     std::string why;
                     if (ui::openURLOnDesktop(url, &why)) return true;

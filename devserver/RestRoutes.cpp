@@ -255,10 +255,6 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
             }
             return reply(users);
         });
-    add("GET", "/friends_recommend/auto", true,
-        [](const RecordedRequest& rec, const std::vector<std::string>&) {
-            return reply({{"code", "success"}, {"user_id", rec.queryValue("user_id")}});
-        });
 
     // --- courses on the bare host, upload policy, load balancer check ---
     add("GET", "/pebase/lesson/" + kIdPattern + "/data", true, fixed(json::array()));

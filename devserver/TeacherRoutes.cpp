@@ -156,9 +156,12 @@ constexpr const char* kBookFull = "每本练习册最多只能有50个练习";
 
 struct State {
     std::mutex mutex;
-    json classes;                      // [{id, name, count, image, background, students:[ids]}]
-    json students;                     // every student record known to the teacher
-    json nogroup;                      // ids of the teacher's students in no class
+    json classes;   // [{id, name, count, image, background, students:[ids]}]
+    json students;  // every student record known to the teacher
+    json nogroup;   // ids of the teacher's students in no class
+    // The students who are the teacher's chat friends: those he accepted, and his classes'
+    // members once he asked to be befriended with them.
+    std::set<std::int64_t> friends;
     json invite;                       // pending applications (records with "message")
     json recommended = json::array();  // lessons sent to students: {lesson_ids, user_ids}
     json data;                         // the rest of teacher.json (reports, items, books, ...)
@@ -316,6 +319,8 @@ std::vector<RestRoute> routes(const ContentStore& content,
     for (const auto& s : state->data.value("nogroup", json::array())) {
         state->students.push_back(s);
         state->nogroup.push_back(s.value("id", json()));
+        if (s.value("id", json()).is_number_integer())
+            state->friends.insert(s["id"].get<std::int64_t>());
     }
     for (const auto& s : state->data.value("invite", json::array())) {
         state->students.push_back(s);
@@ -479,7 +484,10 @@ std::vector<RestRoute> routes(const ContentStore& content,
                           } else {
                               return error(404, "no such application");
                           }
-                          if (accept) s.settle(*id);
+                          if (accept) {
+                              s.settle(*id);
+                              s.friends.insert(*id);
+                          }
                           json answer = {{"code", "success"}, {"id", *id}};
                           if (!accept) answer["message"] = rec.formValue("message");
                           return reply(answer);
@@ -491,11 +499,13 @@ std::vector<RestRoute> routes(const ContentStore& content,
             bool found = State::eraseId(s.nogroup, id);
             for (auto& group : s.classes) found = State::eraseId(group["students"], id) || found;
             if (!found) return error(404, "not your student");
+            s.friends.erase(id);
             return reply({{"code", "success"}});
         });
-    // The teacher's chat friends are his students, in a class or in none, each under the chat
-    // account "u<id>" the chat server knows it by: an accepted application adds one, a deleted
-    // student leaves.
+    // The teacher's chat friends are those of his students (in a class or in none) he is a
+    // friend of, each under the chat account "u<id>" the chat server knows it by: an accepted
+    // application adds one, asking for the class friendships adds the classes' members, a
+    // deleted student leaves.
     add("GET", "/user/relationship/easemob", [](State& s, const RecordedRequest&, const Captures&) {
         json ids = json::array();
         for (const auto& group : s.classes)
@@ -504,7 +514,9 @@ std::vector<RestRoute> routes(const ContentStore& content,
         json friends = json::array();
         std::set<std::int64_t> listed;
         for (const auto& id : ids) {
-            if (!id.is_number_integer() || !listed.insert(id.get<std::int64_t>()).second) continue;
+            if (!id.is_number_integer() || !s.friends.count(id.get<std::int64_t>()) ||
+                !listed.insert(id.get<std::int64_t>()).second)
+                continue;
             const json member = s.memberRecord(id);
             friends.push_back({{"id", id},
                                {"username", member.value("username", "")},
@@ -521,7 +533,24 @@ std::vector<RestRoute> routes(const ContentStore& content,
             const auto user = integer(rec.formValue("user_id"));
             const auto group = integer(rec.formValue("group_id"));
             if (!user || !group || !s.classById(*group)) return error(400, "user_id and group_id");
+            if (s.inAnyClass(*user)) s.friends.insert(*user);
             return reply({{"code", "success"}, {"user_id", *user}, {"group_id", *group}});
+        });
+    // Makes the calling teacher a friend of every member of his classes; only the caller himself
+    // can be befriended this way.
+    addForAccount(
+        "GET", "/friends_recommend/auto",
+        [](State& s, const RecordedRequest& rec, const json& account, const json&) {
+            const auto user = integer(rec.queryValue("user_id"));
+            if (!user) return error(400, "user_id");
+            if (*user != account.value("id", std::int64_t{0}))
+                return error(403, "only the caller can be befriended");
+            std::int64_t added = 0;
+            for (const auto& group : s.classes)
+                for (const auto& id : group.value("students", json::array()))
+                    if (id.is_number_integer() && s.friends.insert(id.get<std::int64_t>()).second)
+                        ++added;
+            return reply({{"code", "success"}, {"user_id", *user}, {"added", added}});
         });
     add("POST", "/course/recommend/manual",
         [](State& s, const RecordedRequest& rec, const Captures&) {

@@ -1,7 +1,10 @@
 #pragma once
 // services::ChatDeviceUtil: the chat kit's device helpers: the new-message sound and the vibration.
-// A Linux desktop has no vibration motor and the headless app no speaker, so both are recorded
-// (CallRecord "ChatDeviceUtil") with the clock time they were asked at; tests read them back.
+// The sound is a short two-note chime made in the process and played on the shared audio output:
+// heard on the desktop's sound device in a window, mixed into the silent sink (or a test's
+// capture) headless. A desktop has no vibration motor, so the vibration only records that it was
+// asked for; the sound stands for both. Each call is recorded (CallRecord "ChatDeviceUtil") and
+// the sounds' clock times are kept; tests read them back. Main thread only.
 
 #include <vector>
 
@@ -10,6 +13,8 @@ namespace services {
 class ChatDeviceUtil {
   public:
     ChatDeviceUtil() = delete;
+    static constexpr double kNewMessageSoundSeconds = 0.45;
+
     static void playNewMessageSound();
     static void playVibration();
     // Clock times of the sounds played since the last reset.

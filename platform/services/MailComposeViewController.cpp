@@ -1,6 +1,8 @@
 #include "services/MailComposeViewController.h"
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "base/DispatchQueue.h"
 #include "base/FileManager.h"
@@ -49,7 +51,52 @@ bool writeToOutboxFolder(const MailMessage& mail) {
     text += "\n" + mail.body;
     return base::FileManager::writeFileAtomically(dir + "/message.txt", std::string_view(text));
 }
+// A mail of the outbox folder read back: nullopt when "message.txt" is missing or names an
+// attachment that is not there (a folder being written, or one a person changed).
+std::optional<MailMessage> readFromOutboxFolder(const std::string& dir) {
+    const auto text = base::FileManager::readText(dir + "/message.txt");
+    if (!text) return std::nullopt;
+    MailMessage mail;
+    std::size_t at = 0;
+    while (at < text->size()) {
+        const std::size_t end = std::min(text->find('\n', at), text->size());
+        const std::string line = text->substr(at, end - at);
+        at = end + 1;
+        if (line.empty()) break;  // the body follows
+        auto value = [&](std::string_view key) -> std::optional<std::string> {
+            if (!line.starts_with(key)) return std::nullopt;
+            return line.substr(key.size());
+        };
+        if (auto to = value("To: ")) {
+            std::size_t from = 0;
+            while (from <= to->size()) {
+                const std::size_t comma = std::min(to->find(", ", from), to->size());
+                if (comma > from) mail.toRecipients.push_back(to->substr(from, comma - from));
+                from = comma + 2;
+            }
+        } else if (auto subject = value("Subject: ")) {
+            mail.subject = *subject;
+        } else if (auto type = value("Content-Type: ")) {
+            mail.isHTML = type->starts_with("text/html");
+        } else if (auto attachment = value("Attachment: ")) {
+            // "<name> (<type>)"; the name is a plain file name of this folder.
+            const std::size_t open = attachment->rfind(" (");
+            if (open == std::string::npos || !attachment->ends_with(")")) return std::nullopt;
+            const std::string name = attachment->substr(0, open);
+            if (!base::isSafePathSegment(name) || name == "message.txt") return std::nullopt;
+            auto data = base::FileManager::readFile(dir + "/" + name);
+            if (!data) return std::nullopt;
+            mail.attachments.push_back({std::move(*data),
+                                        attachment->substr(open + 2, attachment->size() - open - 3),
+                                        name});
+        }
+    }
+    if (at < text->size()) mail.body = text->substr(at);
+    return mail;
+}
+
 std::atomic<std::size_t> underway{0};
+std::atomic<bool> outboxPassRunning{false};
 
 // Hands the mail to the mail server on a worker thread; a mail the server does not take is kept
 // in the outbox folder.
@@ -67,6 +114,9 @@ void deliver(const SmtpSettings& server, const MailMessage& mail) {
                     << *error << ")"
                     << (kept ? "; it is kept in the outbox" : "; the outbox cannot be written");
             }
+            // The server is there now: what waited for it goes too (counted before this
+            // delivery ends, so the count never passes through nought between the two).
+            if (!error) MailComposeViewController::sendOutboxMails();
             --underway;
         });
     });
@@ -75,6 +125,55 @@ void deliver(const SmtpSettings& server, const MailMessage& mail) {
 
 std::size_t MailComposeViewController::deliveriesUnderway() {
     return underway;
+}
+
+bool MailComposeViewController::sendOutboxMails() {
+    const auto server = SmtpSettings::fromSettings();
+    if (!server || outboxPassRunning.exchange(true)) return false;
+    // The folders complete now (mails are written on this thread), oldest first.
+    std::vector<std::string> folders;
+    const std::string outboxPath = outboxFolderPath();
+    for (const auto& name :
+         base::FileManager::contentsOfDirectory(outboxPath).value_or(std::vector<std::string>{})) {
+        if (name.empty() || name.size() > 9 ||
+            name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (base::FileManager::exists(outboxPath + "/" + name + "/message.txt"))
+            folders.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+        return std::stoul(a) < std::stoul(b);
+    });
+    if (folders.empty()) {
+        outboxPassRunning = false;
+        return false;
+    }
+    ++underway;
+    auto token = base::OutsideWork::begin();
+    base::DispatchQueue::global().async([server = *server, outboxPath, folders, token] {
+        std::size_t sent = 0, left = 0;
+        for (const auto& name : folders) {
+            const std::string dir = outboxPath + "/" + name;
+            const auto mail = readFromOutboxFolder(dir);
+            const auto error =
+                mail ? MailSender::send(server, *mail) : std::optional<std::string>("unreadable");
+            if (!error && base::FileManager::remove(dir)) {
+                ++sent;
+            } else {
+                ++left;
+                base::logWarning() << "MailComposeViewController: a mail of the outbox (" << name
+                                   << ") is still waiting: " << error.value_or("");
+            }
+        }
+        base::DispatchQueue::main().async([sent, left, token] {
+            if (sent)
+                base::logInfo() << "MailComposeViewController: " << sent
+                                << " mail(s) of the outbox sent, " << left << " waiting";
+            outboxPassRunning = false;
+            --underway;
+        });
+    });
+    return true;
 }
 
 std::string MailComposeViewController::outboxFolderPath() {

@@ -5,7 +5,7 @@
 // that mail may be prepared without one. A sent mail is kept in a list of this process
 // (sentMails()); with a mail server it then leaves over SMTP in the background, and it is
 // written as files to the outbox folder (outboxFolderPath()) when there is no server or the
-// server did not take it, so no mail is lost.
+// server did not take it, so no mail is lost; sendOutboxMails() sends those later.
 //
 // The screen ends only through finishWithResult() (its "取消" and "发送" buttons, or a test):
 // the delegate hears the result once and is responsible for dismissing the screen, as the
@@ -53,8 +53,14 @@ class MailComposeViewController : public ui::ViewController {
     static std::string outboxFolderPath();
     // Mails sent in this process, oldest first (reset between tests).
     static const std::vector<MailMessage>& sentMails();
-    // Mails still on their way to the mail server.
+    // Mails still on their way to the mail server (a pass over the outbox counts as one).
     static std::size_t deliveriesUnderway();
+    // Sends the mails waiting in the outbox folder through the mail server the settings name, in
+    // the background, oldest first; each one the server takes leaves the folder, the others stay
+    // for the next pass. Nothing without a server, with an empty outbox or while a pass runs
+    // (false then). The app runs a pass at launch and on coming to the foreground, and one
+    // follows every mail the server took.
+    static bool sendOutboxMails();
     static void resetForTesting();
 
     void setSubject(const std::string& subject) { message_.subject = subject; }

@@ -275,6 +275,8 @@ std::string Application::desktopAddressFor(const std::string& url) {
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return {};
     if (scheme == "http" || scheme == "https") return url;
+    // A mail address goes to the desktop's mail program, as a link does to its browser.
+    if (scheme == "mailto" && url.size() > colon + 1) return url;
     if ((scheme == "itms" || scheme == "itms-apps") && url.compare(colon, 3, "://") == 0 &&
         url.size() > colon + 3)
         return "https" + url.substr(colon);
@@ -308,6 +310,10 @@ void Application::unregisterForRemoteNotifications() {
 }
 
 void Application::scheduleLocalNotification(base::Value notification) {
+    const base::Value& fireDate = notification.get("fireDate");
+    const double when = fireDate.isDate() ? fireDate.dateValue() : fireDate.doubleValue();
+    const bool due = fireDate.isNilOrNull() || when <= base::RunLoop::main().now();
+    if (due && notificationPresenter_) notificationPresenter_(notification);
     localNotifications_.append(std::move(notification));
 }
 

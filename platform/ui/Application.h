@@ -168,11 +168,13 @@ class Application : public Responder {
 
     // ---- URLs ----
     // Records the URL (tests read openedURLs()); true when canOpenURL. Where a URL opener is set
-    // (a desktop session: see setURLOpener) the web addresses go on to it: http(s) as they are,
-    // a store address (itms, itms-apps) as the store's web page of the same host and path. The
-    // other schemes are only recorded. The answer is false when the opener could not open it.
+    // (a desktop session: see setURLOpener) the web and mail addresses go on to it: http(s) and
+    // mailto as they are, a store address (itms, itms-apps) as the store's web page of the same
+    // host and path. The other schemes are only recorded. The answer is false when the opener could
+    // not open it.
     bool openURL(const std::string& url);
-    // What shows a web address outside the app (the desktop's browser); none in headless and
+    // What shows a web or mail address outside the app (the desktop's browser or mail program);
+    // none in headless and
     // scripted runs, which only record what was asked.
     using URLOpener = std::function<bool(const std::string& url)>;
     void setURLOpener(URLOpener opener) { urlOpener_ = std::move(opener); }
@@ -205,7 +207,15 @@ class Application : public Responder {
     bool isRegisteredForRemoteNotifications() const { return remoteRegistrations_ > 0; }
     unsigned enabledRemoteNotificationTypes() const { return notificationTypes_; }
     void unregisterForRemoteNotifications();
+    // Keeps the notification in the app's list; one that is due (its "fireDate" not later than
+    // now, or none) also goes to the presenter, where one is set.
     void scheduleLocalNotification(base::Value notification);
+    // What shows a local notification outside the app (the desktop's notification area); none in
+    // headless and scripted runs, which only keep the list.
+    using LocalNotificationPresenter = std::function<void(const base::Value& notification)>;
+    void setLocalNotificationPresenter(LocalNotificationPresenter presenter) {
+        notificationPresenter_ = std::move(presenter);
+    }
     void presentLocalNotificationNow(base::Value notification);
     void cancelAllLocalNotifications() { localNotifications_ = base::Value::array(); }
     const base::Value& scheduledLocalNotifications() const { return localNotifications_; }
@@ -257,6 +267,7 @@ class Application : public Responder {
     int remoteRegistrations_ = 0;
     unsigned notificationTypes_ = 0;
     base::Value localNotifications_ = base::Value::array();
+    LocalNotificationPresenter notificationPresenter_;
 };
 
 }  // namespace ui

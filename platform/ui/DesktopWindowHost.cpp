@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/RunLoop.h"
@@ -18,6 +20,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/FramePipeline.h"
 #include "ui/Keyboard.h"
+#include "ui/Pasteboard.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -45,6 +48,7 @@ struct DesktopWindowHost::State {
     bool dirty = true;  // something changed since the last frame
     bool mouseDown = false;
     bool mirrored = false;
+    bool minimized = false;  // the app went to the background with it
     std::uint64_t lastPipelineFrame = ~std::uint64_t(0);
     std::uint64_t presented = 0;
     std::uint64_t uploaded = 0;
@@ -117,11 +121,24 @@ std::unique_ptr<DesktopWindowHost> DesktopWindowHost::open(const Options& option
     return std::unique_ptr<DesktopWindowHost>(new DesktopWindowHost(std::move(state)));
 }
 
-// The window types with the computer's keyboard: none comes up on screen.
+// The window types with the computer's keyboard: none comes up on screen. Copy and paste go
+// through the desktop's clipboard while it is open.
 DesktopWindowHost::DesktopWindowHost(std::unique_ptr<State> state) : state_(std::move(state)) {
     Keyboard::setHardwareKeyboard(true);
+    Pasteboard::Store clipboard;
+    clipboard.read = []() -> std::optional<std::string> {
+        if (!SDL_HasClipboardText()) return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (!text) return std::nullopt;
+        std::string copy = text;
+        SDL_free(text);
+        return copy;
+    };
+    clipboard.write = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    Pasteboard::generalPasteboard().setStore(std::move(clipboard));
 }
 DesktopWindowHost::~DesktopWindowHost() {
+    Pasteboard::generalPasteboard().setStore({});
     Keyboard::setHardwareKeyboard(false);
 }
 
@@ -227,7 +244,20 @@ void DesktopWindowHost::pump() {
                 break;
             case SDL_KEYDOWN: {
                 auto key = e.key.keysym.sym;
-                if (key == SDLK_r && (e.key.keysym.mod & KMOD_CTRL)) {
+                const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+                if (ctrl && (key == SDLK_c || key == SDLK_v)) {
+                    if (auto* in = input()) {
+                        if (key == SDLK_v) {
+                            if (auto text = Pasteboard::generalPasteboard().string())
+                                in->insertText(*text);
+                        } else if (const base::Range r = in->selectedRange(); r.length) {
+                            const std::u16string text = base::toUtf16(in->text());
+                            if (r.location + r.length <= text.size())
+                                Pasteboard::generalPasteboard().setString(
+                                    base::toUtf8(text.substr(r.location, r.length)));
+                        }
+                    }
+                } else if (key == SDLK_r && ctrl) {
                     auto& profile = DeviceProfile::current();
                     DeviceOrientation before = profile.orientation();
                     profile.setOrientation(
@@ -270,6 +300,17 @@ void DesktopWindowHost::pump() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     s.closed = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    // A minimised window is an app in the background, a restored one comes back
+                    // to the foreground, as a device's app does when the user leaves and returns.
+                    s.minimized = true;
+                    Application::sharedApplication().simulateDidEnterBackground();
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && s.minimized) {
+                    s.minimized = false;
+                    auto& app = Application::sharedApplication();
+                    if (app.applicationState() == ApplicationState::Background)
+                        app.simulateMoveToForeground();
+                    s.exposed = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     s.exposed = true;

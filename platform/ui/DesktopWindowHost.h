@@ -4,9 +4,11 @@
 // input into the app's: the left mouse button is one finger through the installed
 // TouchDispatch (the same path the test driver uses), Alt held while pressing adds a second
 // finger mirrored about the window's centre, the wheel scrolls the scroll view under the
-// pointer, keys type into the first responder (text, Return, Backspace, Left/Right), Ctrl+R
-// turns the device, and closing the window sends the app to the background and terminates it
-// so the stores flush.
+// pointer, keys type into the first responder (text, Return, Backspace, Left/Right), Ctrl+C and
+// Ctrl+V copy its selection and paste, Ctrl+R turns the device; minimising the window sends the
+// app to the background and restoring it brings the app to the foreground; closing the window
+// sends the app to the background and terminates it so the stores flush. While the window is
+// open the general pasteboard is the desktop's clipboard.
 //
 // It never blocks the run loop: pump() polls events and presents at most one frame, and
 // attach() runs it from the main run loop once per frame interval, between other tasks. The

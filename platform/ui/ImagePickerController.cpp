@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -124,14 +125,16 @@ class CameraScreen : public SourceScreen {
         addCancel();
         if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera))
             return addNotice("相机不可用");
-        // The view finder shows the next injected shot, or a picture the device takes now.
+        // The view finder shows the next injected shot, or the device's live picture.
         const auto& shots = store().camera;
-        gfx::ImagePtr finder =
-            !shots.empty() ? shots[store().shots % shots.size()]
-                           : (store().device.takePicture ? store().device.takePicture() : nullptr);
+        const auto& device = store().device;
+        gfx::ImagePtr finder = !shots.empty() ? shots[store().shots % shots.size()] : nullptr;
+        if (!finder && !device.startPreview && device.takePicture) finder = device.takePicture();
         preview_ = ImageView::create(finder);
         preview_->setContentMode(ContentMode::ScaleAspectFit);
+        preview_->setAccessibilityIdentifier("viewfinder");
         view()->addSubview(preview_);
+        live_ = shots.empty() && device.startPreview;
         auto p = picker.lock();
         movie_ = p && p->mediaType() == ImagePickerMediaType::Movie;
         shutter_ = Button::create();
@@ -161,9 +164,26 @@ class CameraScreen : public SourceScreen {
         shutter_->setFrame({b.midX() - 60, b.height() - 70, 120, 60});
     }
 
+    // The live picture runs while the screen is shown.
+    void viewWillAppear(bool animated) override {
+        SourceScreen::viewWillAppear(animated);
+        const auto& device = store().device;
+        if (!live_ || previewSession_ || !device.startPreview) return;
+        std::weak_ptr<ImageView> weakFinder = preview_;
+        previewSession_ = device.startPreview([weakFinder](gfx::ImagePtr picture) {
+            if (auto finder = weakFinder.lock()) finder->setImage(std::move(picture));
+        });
+    }
+    void viewDidDisappear(bool animated) override {
+        SourceScreen::viewDidDisappear(animated);
+        previewSession_.reset();
+    }
+
   private:
     std::shared_ptr<ImageView> preview_;
     std::shared_ptr<Button> shutter_;
+    std::shared_ptr<void> previewSession_;
+    bool live_ = false;  // the device's live picture, not injected shots
     bool movie_ = false;
 };
 
@@ -221,10 +241,49 @@ const std::vector<gfx::ImagePtr>& ImagePickerController::libraryImages() {
     auto& s = image_picker::store();
     if (s.library.empty() && !s.folderTried) {
         s.folderTried = true;
-        const char* folder = std::getenv("PELINOR_PICTURES");
-        if (folder && *folder) loadLibraryImagesFromFolder(folder);
+        const std::string folder = libraryFolder();
+        if (!folder.empty()) loadLibraryImagesFromFolder(folder);
     }
     return s.library;
+}
+
+namespace {
+// The value of XDG_PICTURES_DIR in a user-dirs.dirs text ("$HOME/Pictures" or an absolute
+// path, in double quotes), with $HOME put in; empty when the line is missing or malformed.
+std::string picturesDirFromUserDirs(const std::string& text, const std::string& home) {
+    std::istringstream lines(text);
+    for (std::string raw; std::getline(lines, raw);) {
+        const std::string line = base::trimmed(raw);
+        constexpr std::string_view key = "XDG_PICTURES_DIR=";
+        if (!line.starts_with(key)) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return {};
+        value = value.substr(1, value.size() - 2);
+        if (value.starts_with("$HOME"))
+            return home.empty() ? std::string() : home + value.substr(5);
+        return value.starts_with("/") ? value : std::string();
+    }
+    return {};
+}
+}  // namespace
+
+std::string ImagePickerController::libraryFolder() {
+    const char* named = std::getenv("PELINOR_PICTURES");
+    if (named && *named) return named;
+    const char* homeEnv = std::getenv("HOME");
+    const std::string home = homeEnv ? homeEnv : "";
+    const char* configEnv = std::getenv("XDG_CONFIG_HOME");
+    const std::string config =
+        configEnv && *configEnv ? configEnv : (home.empty() ? "" : home + "/.config");
+    if (!config.empty()) {
+        if (auto text = base::FileManager::readText(config + "/user-dirs.dirs")) {
+            const std::string dir = picturesDirFromUserDirs(*text, home);
+            // A pictures folder set to the home folder itself means "none" to the desktop.
+            if (!dir.empty() && dir != home && dir != home + "/") return dir;
+            if (!dir.empty()) return {};
+        }
+    }
+    return home.empty() ? std::string() : home + "/Pictures";
 }
 
 bool ImagePickerController::loadLibraryImagesFromFolder(const std::string& folder) {

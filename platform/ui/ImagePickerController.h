@@ -2,14 +2,14 @@
 // ui::ImagePickerController: the system photo picker, a navigation controller the owner presents
 // (modally or in a popover). Its first screen is the photo library, a grid of the pictures the
 // platform holds, or the camera. This machine has neither a photo store nor a camera of its own:
-// the library holds the pictures given to setLibraryImages (tests inject them; a headless or
-// desktop run names a folder of PNG and JPEG files in $PELINOR_PICTURES; with none the screen says
-// "没有照片"). The camera is the device set with setCameraDevice (the media layer installs the
-// desktop's camera at launch), or pictures a test gives with setCameraImages (each shot takes the
-// next one); with neither, or a device that is not there, it is "not available" and
-// isSourceTypeAvailable says so, so callers take their "no camera" road. With the movie media
-// type the camera records a film: the shutter starts and stops it and the delegate gets the MP4's
-// path in mediaURL.
+// the library holds the pictures given to setLibraryImages (tests inject them), else the PNG and
+// JPEG files of the user's pictures folder (see libraryFolder; $PELINOR_PICTURES names another);
+// with none the screen says "没有照片"). The camera is the device set with setCameraDevice (the
+// media layer installs the desktop's camera at launch), or pictures a test gives with
+// setCameraImages (each shot takes the next one); with neither, or a device that is not there, it
+// is "not available" and isSourceTypeAvailable says so, so callers take their "no camera" road.
+// With the movie media type the camera records a film: the shutter starts and stops it and the
+// delegate gets the MP4's path in mediaURL.
 //
 // Picking a picture: with editing allowed, a square crop screen follows and the delegate gets the
 // original and the cropped picture; without, the delegate gets the original at once. Cancel
@@ -69,6 +69,10 @@ class ImagePickerController : public NavigationController {
     // --- What the platform holds (process-wide; reset between tests) ---
     static void setLibraryImages(std::vector<gfx::ImagePtr> images);
     static const std::vector<gfx::ImagePtr>& libraryImages();
+    // The folder the library is read from when no pictures were given: $PELINOR_PICTURES, else
+    // the user's pictures folder (XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else
+    // ~/Pictures); empty when there is none.
+    static std::string libraryFolder();
     // The PNG and JPEG files of a folder, in name order; false when it cannot be read.
     static bool loadLibraryImagesFromFolder(const std::string& folder);
     static void setCameraImages(std::vector<gfx::ImagePtr> images);
@@ -76,6 +80,9 @@ class ImagePickerController : public NavigationController {
     struct CameraDevice {
         std::function<bool()> available;
         std::function<gfx::ImagePtr()> takePicture;
+        // Starts the live picture of the view finder: pictures reach the sink on the main thread
+        // while the returned session is held.
+        std::function<std::shared_ptr<void>(std::function<void(gfx::ImagePtr)> sink)> startPreview;
         // Starts a film into the path; `done` later gets the path, or "" when it failed.
         std::function<bool(const std::string& path, std::function<void(const std::string&)> done)>
             startRecording;

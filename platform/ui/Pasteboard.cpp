@@ -9,6 +9,7 @@ Pasteboard& Pasteboard::generalPasteboard() {
 
 void Pasteboard::resetForTesting() {
     generalPasteboard().string_.reset();
+    generalPasteboard().store_ = {};
 }
 
 }  // namespace ui

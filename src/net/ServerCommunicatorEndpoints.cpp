@@ -194,7 +194,8 @@ void ServerCommunicator::buildFriendshipByUserId(std::int64_t userId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(endpoint::api() + "/friends_recommend/auto?user_id=" +
-                                                std::to_string(userId) + "&" + *q,
+                                                endpoint::encode(endpoint::decimal(userId)) + "&" +
+                                                *q,
                                             false);
 }
 

@@ -6,6 +6,7 @@
 #include "gfx/ImageLookup.h"
 #include "services/ChatClient.h"
 #include "services/CrashReporter.h"
+#include "services/MailComposeViewController.h"
 #include "services/PushClient.h"
 #include "services/SocialKit.h"
 #include "services/UsageAnalytics.h"
@@ -277,6 +278,8 @@ void AppDelegate::actionsWhenEnterApp() {
         StudentRecordBehaviorManager::stopTimer();
     }
     AppUpdateChecker::sharedInstance().checkUpdateWhenEnterForeground();
+    // Mail written while no mail server was named or reachable leaves once one is.
+    services::MailComposeViewController::sendOutboxMails();
 }
 
 void AppDelegate::actionsWillAppEnterForeground() {

@@ -278,7 +278,7 @@ void TeacherHomeViewController::initContainer() {
     catalogTagStale_ = false;
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
     TeacherGlobal::sharedInstance().setMainViewController(sharedAs<ui::ViewController>());
-    UserFriendShipManager::buildCurrentLoginUserClassFriendsShip();
+    UserFriendShipManager::sharedInstance().buildCurrentLoginUserClassFriendsShip();
     checkUpdate();
 }
 

@@ -24,7 +24,8 @@ class ClassManageRoutesTest : public ::testing::Test {
         client->set_read_timeout(static_cast<time_t>(30 * base::realTimeLimitScale()), 0);
     }
     std::string withToken(const std::string& path) {
-        return path + "?access_token=" + server.issueToken("teacher");
+        return path + (path.find('?') == std::string::npos ? "?" : "&") +
+               "access_token=" + server.issueToken("teacher");
     }
     int send(const std::string& method, const std::string& path, const httplib::Params& form = {}) {
         auto status = [](const httplib::Result& r) { return r ? r->status : 0; };
@@ -98,6 +99,12 @@ TEST_F(ClassManageRoutesTest, BadIdsAndBodiesAreRefusedAndChangeNothing) {
          "/friends_recommend/group",
          {{"user_id", "2001"}, {"group_id", "999"}},
          400},
+        {"class friendships without a user", "GET", "/friends_recommend/auto", {}, 400},
+        {"class friendships of another user",
+         "GET",
+         "/friends_recommend/auto?user_id=1003",
+         {},
+         403},
     };
     for (const Case& c : cases) EXPECT_EQ(send(c.method, c.path, c.form), c.status) << c.what;
     EXPECT_EQ(ids("/group/301"), (Ids{2001, 2002}));
@@ -105,10 +112,31 @@ TEST_F(ClassManageRoutesTest, BadIdsAndBodiesAreRefusedAndChangeNothing) {
     EXPECT_EQ(ids("/nogroup"), (Ids{2004, 2005}));
     EXPECT_EQ(list("/group").size(), 2u);
     EXPECT_EQ(list("/user/relationship/invite").size(), 2u);
+    EXPECT_EQ(ids("/user/relationship/easemob"), (Ids{2004, 2005}));
+}
+
+// The teacher's chat friends are the students he accepted; asking for the class friendships
+// (for himself only) adds his classes' members, once, and a student cannot ask it.
+TEST_F(ClassManageRoutesTest, ClassFriendshipsMakeTheClassMembersFriends) {
+    EXPECT_EQ(ids("/user/relationship/easemob"), (Ids{2004, 2005}));
+    auto r = client->Get(withToken("/friends_recommend/auto?user_id=1001").c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(json::parse(r->body)["added"], 3);
     EXPECT_EQ(ids("/user/relationship/easemob"), (Ids{2001, 2002, 2003, 2004, 2005}));
+    r = client->Get(withToken("/friends_recommend/auto?user_id=1001").c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(json::parse(r->body)["added"], 0);
+    EXPECT_EQ(ids("/user/relationship/easemob").size(), 5u);
+
+    const std::string student = server.issueToken("student");
+    r = client->Get(("/friends_recommend/auto?user_id=2001&access_token=" + student).c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403);
 }
 
 TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
+    ASSERT_EQ(send("GET", "/friends_recommend/auto?user_id=1001"), 200);
     // A student in no class joins a class (no source), leaves it again (no target).
     EXPECT_EQ(send("POST", "/group/move", {{"id", "2004"}, {"target", "302"}}), 200);
     EXPECT_EQ(ids("/group/302"), (Ids{2003, 2004}));
@@ -189,7 +217,7 @@ TEST_F(ClassManageRoutesTest, AStudentsChatFriendsAreTheirOwnTeachersAndFriends)
     EXPECT_EQ(send("POST", "/user/relationship/2002/accept"), 200);
     EXPECT_EQ(chatFriends(newStudent), (Friends{{1001, "TEACHER"}}));
     // A teacher's chat friends are still the teacher's students.
-    EXPECT_TRUE(ids("/user/relationship/easemob").count(2001));
+    EXPECT_TRUE(ids("/user/relationship/easemob").count(2004));
 }
 
 // Applications students make in this run join the teacher's pending ones; the teacher's answer

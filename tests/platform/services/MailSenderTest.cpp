@@ -237,6 +237,69 @@ TEST_F(MailSenderTest, AMailThatCannotGoIsKeptInTheOutbox) {
         EXPECT_EQ(line.message.find("s3cret"), std::string::npos) << line.message;
 }
 
+// Mail written while no server was named waits in the outbox; once a server is named and
+// reachable a pass sends it whole, oldest first, and empties the outbox; while the server cannot
+// be reached the mail stays for the next pass.
+TEST_F(MailSenderTest, TheOutboxIsSentOnceAServerIsThere) {
+    base::Settings::reloadForTesting(
+        Value::dictionary({{"mail", Value::dictionary({{"canSendMail", true}})}}));
+    EXPECT_FALSE(MailComposeViewController::sendOutboxMails()) << "no server named";
+    auto first = report();
+    send(first);
+    auto second = report();
+    second.subject = "第二封";
+    second.isHTML = true;
+    second.body = "<p>second</p>\n\nwith a blank line";
+    second.attachments.clear();
+    send(second);
+    ASSERT_EQ(outboxFolders().size(), 2u);
+    EXPECT_FALSE(MailComposeViewController::sendOutboxMails()) << "still no server";
+
+    auto runPass = [] {
+        if (!MailComposeViewController::sendOutboxMails()) return false;
+        return base::RunLoop::main().runUntil(
+            [] { return MailComposeViewController::deliveriesUnderway() == 0; }, 60);
+    };
+    SmtpSink sink(folder(), "teacher@school.test", "s3cret-word");
+    ASSERT_GT(sink.port(), 0) << "the SMTP sink did not start";
+    // Named but not reachable (nothing listens on the port): everything stays.
+    useServer(Value::dictionary({{"host", "127.0.0.1"},
+                                 {"port", 1},
+                                 {"user", "teacher@school.test"},
+                                 {"password", "s3cret-word"},
+                                 {"tls", false}}));
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(outboxFolders().size(), 2u);
+    EXPECT_TRUE(sink.mail(1).isNil());
+
+    useServer(Value::dictionary({{"host", "127.0.0.1"},
+                                 {"port", sink.port()},
+                                 {"user", "teacher@school.test"},
+                                 {"password", "s3cret-word"},
+                                 {"tls", false}}));
+    ASSERT_TRUE(runPass());
+    EXPECT_TRUE(outboxFolders().empty());
+    const Value one = sink.mail(1), two = sink.mail(2);
+    ASSERT_FALSE(one.isNil());
+    ASSERT_FALSE(two.isNil());
+    EXPECT_EQ(one["subject"].stringValue(), first.subject);
+    ASSERT_EQ(one["to"].count(), 2u);
+    EXPECT_EQ(one["to"][1].stringValue(), "teacher@school.test");
+    EXPECT_EQ(one["body"].stringValue(), first.body);
+    ASSERT_EQ(one["attachments"].count(), 2u);
+    EXPECT_EQ(one["attachments"][0]["filename"].stringValue(), "选题.zip");
+    EXPECT_EQ(one["attachments"][0]["data"].stringValue(),
+              base::crypto::base64Encode(first.attachments[0].data));
+    // The name the outbox gave the attachment that was no plain file name.
+    EXPECT_EQ(one["attachments"][1]["filename"].stringValue(), "attachment-2");
+    EXPECT_EQ(two["subject"].stringValue(), "第二封");
+    EXPECT_EQ(two["body_type"].stringValue(), "text/html");
+    EXPECT_EQ(two["body"].stringValue(), "<p>second</p>\n\nwith a blank line");
+    EXPECT_FALSE(MailComposeViewController::sendOutboxMails()) << "nothing left to send";
+    for (const auto& line : base::Log::capturedForTesting())
+        EXPECT_EQ(line.message.find("s3cret"), std::string::npos) << line.message;
+}
+
 TEST_F(MailSenderTest, HeadersCannotBeBrokenInto) {
     services::MailMessage mail;
     mail.subject = "Report\r\nBcc: all@school.test";

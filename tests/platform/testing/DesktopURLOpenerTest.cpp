@@ -1,6 +1,6 @@
-// The desktop opener hands a web address to the session's handler for its scheme: a private
-// desktop (its own data and configuration folders) whose default browser is a small script that
-// writes down the address it was started with.
+// The desktop opener hands a web or mail address to the session's handler for its scheme: a
+// private desktop (its own data and configuration folders) whose default browser and mail program
+// is a small script that writes down the address it was started with.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -35,10 +35,11 @@ TEST_F(DesktopURLOpenerTest, TheDesktopsBrowserIsStartedWithTheAddress) {
     chmod(browser.c_str(), 0755);
     std::ofstream(home / "data/applications/pelinor-test-browser.desktop")
         << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << browser.string()
-        << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+        << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n";
     std::ofstream(home / "config/mimeapps.list")
         << "[Default Applications]\nx-scheme-handler/https=pelinor-test-browser.desktop\n"
-        << "x-scheme-handler/http=pelinor-test-browser.desktop\n";
+        << "x-scheme-handler/http=pelinor-test-browser.desktop\n"
+        << "x-scheme-handler/mailto=pelinor-test-browser.desktop\n";
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_DATA_DIRS", (home / "none").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -52,6 +53,13 @@ TEST_F(DesktopURLOpenerTest, TheDesktopsBrowserIsStartedWithTheAddress) {
     EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return fs::exists(seen); }, 20));
     EXPECT_EQ(base::FileManager::readText(seen.string()).value_or(""),
               "https://example.org/lesson?id=7&x=%E4%B8%AD");
+
+    // A mail address goes to the desktop's handler of mail addresses the same way.
+    fs::remove(seen);
+    EXPECT_TRUE(app.openURL("mailto:head@school.test?subject=%E6%8A%A5%E5%91%8A"));
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return fs::exists(seen); }, 20));
+    EXPECT_EQ(base::FileManager::readText(seen.string()).value_or(""),
+              "mailto:head@school.test?subject=%E6%8A%A5%E5%91%8A");
 
     // A scheme the desktop has no handler for says so.
     std::string why;

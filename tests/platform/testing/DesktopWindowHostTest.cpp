@@ -1,8 +1,9 @@
 // The desktop window host under a private X server (Xvfb): mouse clicks injected as SDL events
 // reach a button through the touch dispatch, typed text and keys reach the first responder,
-// frames are presented only when something changed, and closing the window sends the app to the
-// background and terminates it, so what stores flush then is written. Skipped when no X server
-// can be started; no other test initialises SDL.
+// frames are presented only when something changed, minimising and restoring the window are the
+// app's background and foreground, copy and paste use the desktop's clipboard, and closing the
+// window sends the app to the background and terminates it, so what stores flush then is written.
+// Skipped when no X server can be started; no other test initialises SDL.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "VirtualDisplay.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/Strings.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
@@ -26,6 +28,7 @@
 #include "ui/DesktopWindowHost.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
+#include "ui/Pasteboard.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/TouchDispatch.h"
@@ -210,6 +213,79 @@ TEST_F(DesktopWindowHostTest, ClosingTheWindowBackgroundsAndTerminatesTheApp) {
     EXPECT_TRUE(host->isClosed());
     EXPECT_EQ(seen, (std::vector<std::string>{"background", "terminate"}));
     EXPECT_EQ(Application::sharedApplication().applicationState(), ApplicationState::Background);
+}
+
+// Minimising is leaving the app, restoring is coming back: the application's own notifications
+// follow, as on a device.
+TEST_F(DesktopWindowHostTest, MinimisingSendsTheAppToTheBackgroundAndRestoringBringsItBack) {
+    std::vector<std::string> seen;
+    auto& center = base::NotificationCenter::defaultCenter();
+    auto onBackground =
+        center.addObserver(ApplicationDidEnterBackgroundNotification,
+                           [&](const base::Notification&) { seen.push_back("background"); });
+    auto onForeground =
+        center.addObserver(ApplicationWillEnterForegroundNotification,
+                           [&](const base::Notification&) { seen.push_back("foreground"); });
+    auto onActive =
+        center.addObserver(ApplicationDidBecomeActiveNotification,
+                           [&](const base::Notification&) { seen.push_back("active"); });
+    auto windowEvent = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = host->sdlWindowId();
+        e.window.event = event;
+        SDL_PushEvent(&e);
+        pumpAndRun();
+    };
+    // A restore that follows no minimising (a maximised window made smaller) changes nothing.
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(seen.empty());
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(Application::sharedApplication().applicationState(), ApplicationState::Background);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(Application::sharedApplication().applicationState(), ApplicationState::Active);
+    EXPECT_EQ(seen, (std::vector<std::string>{"background", "foreground", "active"}));
+    EXPECT_FALSE(host->isClosed());
+}
+
+// Copy and paste go through the desktop's clipboard: Ctrl+C puts the field's selection there,
+// what another program put there is pasted with Ctrl+V, and the app's own copy commands reach it.
+TEST_F(DesktopWindowHostTest, CopyAndPasteGoThroughTheDesktopsClipboard) {
+    auto key = [&](SDL_Keycode sym, Uint16 mod) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.windowID = host->sdlWindowId();
+        k.key.keysym.sym = sym;
+        k.key.keysym.mod = mod;
+        SDL_PushEvent(&k);
+        pumpAndRun();
+    };
+    click(ui::testing::UIDriver::windowCenterOf(*field));
+    ASSERT_TRUE(field->isFirstResponder());
+    field->insertText("你好 world");
+    field->setSelectedRange({0, 2});
+    key(SDLK_c, KMOD_LCTRL);
+    char* copied = SDL_GetClipboardText();
+    ASSERT_TRUE(copied);
+    EXPECT_STREQ(copied, "你好");
+    SDL_free(copied);
+
+    ASSERT_EQ(SDL_SetClipboardText("from the desktop"), 0);
+    field->setSelectedRange({base::toUtf16(field->text()).size(), 0});
+    key(SDLK_v, KMOD_LCTRL);
+    EXPECT_EQ(field->text(), "你好 worldfrom the desktop");
+
+    Pasteboard::generalPasteboard().setString("第一条");
+    copied = SDL_GetClipboardText();
+    ASSERT_TRUE(copied);
+    EXPECT_STREQ(copied, "第一条");
+    SDL_free(copied);
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "第一条");
+
+    // Without the window the pasteboard is the process's own again.
+    host.reset();
+    Pasteboard::generalPasteboard().setString("kept inside");
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "kept inside");
 }
 
 namespace {

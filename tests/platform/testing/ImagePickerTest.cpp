@@ -6,9 +6,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "base/FileManager.h"
 #include "base/RealTimeLimits.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "gfx/Canvas.h"
@@ -17,6 +23,7 @@
 #include "testing/UIDriver.h"
 #include "ui/ImageCropViewController.h"
 #include "ui/ImagePickerController.h"
+#include "ui/ImageView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -220,6 +227,81 @@ TEST_F(ImagePickerTest, LibraryPicksInjectedPicturesWithOrWithoutEditing) {
     }
 }
 
+// Sets environment variables for one test and puts them back after it (nullptr: unset).
+class ScopedEnvironment {
+  public:
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Without $PELINOR_PICTURES the library is the user's pictures folder, as the desktop's
+// user-dirs.dirs names it; a library with no folder shows "没有照片".
+TEST_F(ImagePickerTest, TheLibraryIsTheUsersPicturesFolder) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::path(base::Sandbox::tmpPath()) / "home";
+    fs::create_directories(home / ".config");
+    ScopedEnvironment env;
+    env.set("HOME", home.c_str());
+    env.set("XDG_CONFIG_HOME", nullptr);
+    env.set("PELINOR_PICTURES", nullptr);
+    const std::string h = home.string();
+    struct Case {
+        const char* what;
+        const char* userDirs;  // nullptr: no user-dirs.dirs
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"no user-dirs.dirs", nullptr, h + "/Pictures"},
+        {"under the home folder",
+         "# made by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", h + "/Bilder"},
+        {"absolute", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/srv/photos\"\n",
+         "/srv/photos"},
+        {"turned off (the home folder)", "XDG_PICTURES_DIR=\"$HOME/\"\n", ""},
+        {"malformed (as not named)", "XDG_PICTURES_DIR=$HOME/Bilder\n", h + "/Pictures"},
+        {"not named", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", h + "/Pictures"},
+    };
+    const std::string userDirs = (home / ".config" / "user-dirs.dirs").string();
+    for (const Case& c : cases) {
+        base::FileManager::remove(userDirs);
+        if (c.userDirs)
+            ASSERT_TRUE(
+                base::FileManager::writeFileAtomically(userDirs, std::string_view(c.userDirs)));
+        EXPECT_EQ(ui::ImagePickerController::libraryFolder(), c.folder) << c.what;
+    }
+    env.set("PELINOR_PICTURES", "/srv/other");
+    EXPECT_EQ(ui::ImagePickerController::libraryFolder(), "/srv/other");
+    env.set("PELINOR_PICTURES", nullptr);
+
+    // The folder's pictures fill the library the picker shows.
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(
+        userDirs, std::string_view("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n")));
+    fs::create_directories(home / "Bilder");
+    ASSERT_TRUE(quarters({120, 80})->writePng((home / "Bilder" / "a.png").string()));
+    auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::PhotoLibrary);
+    picker->setDelegate(recorder_);
+    present(picker);
+    EXPECT_FALSE(driver_.hasText("没有照片"));
+    ASSERT_EQ(ui::ImagePickerController::libraryImages().size(), 1u);
+    EXPECT_EQ(ui::ImagePickerController::libraryImages()[0]->size(), Size(120, 80));
+}
+
 TEST_F(ImagePickerTest, CameraIsNotAvailableUntilItHasPictures) {
     EXPECT_FALSE(
         ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
@@ -245,18 +327,30 @@ TEST_F(ImagePickerTest, CameraIsNotAvailableUntilItHasPictures) {
 }
 
 // The desktop's camera, with FFmpeg's generated test picture standing in for the device: the
-// view finder shows it, "拍照" takes a picture, and in the film mode "录像" and "停止" record an
-// MP4.
+// view finder shows its live picture, "拍照" takes a picture, and in the film mode "录像" and
+// "停止" record an MP4.
 TEST_F(ImagePickerTest, TheDesktopCameraTakesPicturesAndFilms) {
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"media", base::Value::dictionary(
-                       {{"cameraInput", base::Value("lavfi:testsrc=size=320x240:rate=25")}})}}));
+                       {{"cameraInput", base::Value("lavfi:testsrc=size=320x240:rate=25")},
+                        {"soundInput", base::Value("none")}})}}));
     media::VideoCamera::install();
     ASSERT_TRUE(
         ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
     auto camera = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
     camera->setDelegate(recorder_);
     present(camera);
+    // The view finder's picture changes as the camera's does.
+    auto finder = std::dynamic_pointer_cast<ui::ImageView>(
+        driver_.findViewByAccessibilityIdentifier("viewfinder"));
+    ASSERT_TRUE(finder);
+    std::set<const gfx::Image*> pictures;
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [&] {
+            if (finder->image()) pictures.insert(finder->image().get());
+            return pictures.size() >= 3;
+        },
+        60 * base::realTimeLimitScale()));
     ASSERT_TRUE(driver_.screenshot(screenshotPath("image-picker-camera.png")));
     driver_.tapText("拍照");
     ASSERT_EQ(recorder_->picks, 1);

@@ -101,7 +101,7 @@ TEST_F(ApplicationTest, BackgroundTasksExpireAfterTheAllowance) {
     EXPECT_EQ(app().backgroundTaskCount(), 0u);
 }
 
-TEST_F(ApplicationTest, UrlsBadgeAndStatusBarOrientation) {
+TEST_F(ApplicationTest, UrlsNotificationsBadgeAndStatusBarOrientation) {
     EXPECT_TRUE(app().openURL("https://example.org/a"));
     EXPECT_FALSE(app().openURL("weixin://x"));
     app().setSchemeOpenable("weixin", true);
@@ -109,24 +109,41 @@ TEST_F(ApplicationTest, UrlsBadgeAndStatusBarOrientation) {
     EXPECT_FALSE(app().canOpenURL("no scheme"));
     EXPECT_EQ(app().openedURLs(), std::vector<std::string>{"https://example.org/a"});
 
-    // With a desktop opener the web addresses go on to it (a store address as its web page);
-    // every other scheme is only recorded, and an opener that fails makes the answer false.
+    // With a desktop opener the web and mail addresses go on to it (a store address as its web
+    // page); every other scheme is only recorded, and an opener that fails makes the answer false.
     std::vector<std::string> shown;
     bool opens = true;
     app().setURLOpener([&](const std::string& url) {
         shown.push_back(url);
         return opens;
     });
-    for (const char* url : {"http://example.org/b", "HTTPS://example.org/c", "mailto:a@b.test",
-                            "tel:123", "itms-apps://store.example/app/id42", "itms-apps:bad",
-                            "https://example.org/a b", "weixin://x", "file:///etc/passwd"})
+    for (const char* url :
+         {"http://example.org/b", "HTTPS://example.org/c", "mailto:a@b.test", "tel:123",
+          "itms-apps://store.example/app/id42", "itms-apps:bad", "https://example.org/a b",
+          "weixin://x", "file:///etc/passwd", "mailto:", "mailto:a@b.test?subject=Hi%20there",
+          "mailto:a@b.test\r\nBcc:x@y.test"})
         app().openURL(url);
     EXPECT_EQ(shown, (std::vector<std::string>{"http://example.org/b", "HTTPS://example.org/c",
-                                               "https://store.example/app/id42"}));
-    EXPECT_EQ(app().openedURLs().size(), 9u) << "refused schemes are not recorded";
+                                               "mailto:a@b.test", "https://store.example/app/id42",
+                                               "mailto:a@b.test?subject=Hi%20there"}));
+    EXPECT_EQ(app().openedURLs().size(), 12u) << "refused schemes are not recorded";
     opens = false;
     EXPECT_FALSE(app().openURL("https://example.org/d"));
     EXPECT_TRUE(app().openURL("tel:123"));
+
+    // A due local notification goes to the presenter as well as the app's list; a later one
+    // only waits in the list.
+    std::vector<std::string> presented;
+    app().setLocalNotificationPresenter(
+        [&](const base::Value& n) { presented.push_back(n.get("alertBody").stringValue()); });
+    const double now = base::RunLoop::main().now();
+    for (auto [body, at] : {std::pair{"now", now}, std::pair{"later", now + 60}})
+        app().scheduleLocalNotification(base::Value::dictionary(
+            {{"fireDate", base::Value::date(at)}, {"alertBody", base::Value(body)}}));
+    app().scheduleLocalNotification(
+        base::Value::dictionary({{"alertBody", base::Value("undated")}}));
+    EXPECT_EQ(presented, (std::vector<std::string>{"now", "undated"}));
+    EXPECT_EQ(app().scheduledLocalNotifications().count(), 3u);
 
     app().setApplicationIconBadgeNumber(3);
     EXPECT_EQ(app().applicationIconBadgeNumber(), 3);

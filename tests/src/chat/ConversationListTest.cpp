@@ -25,6 +25,7 @@
 #include "src/chat/TeacherConversationViewController.h"
 #include "src/chat/UserChatManager.h"
 #include "src/chat/UserContactViewController.h"
+#include "src/chat/UserFriendShipManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
@@ -296,10 +297,12 @@ TEST_F(ConversationListTest, PhoneOpensAGivenStudentAtOnce) {
 
 TEST_F(ConversationListTest, TabletStudentCardKeepsTheStudentsConversationOpen) {
     ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
-    // The teacher's friends come from the service: his students, the one in no class too.
-    UserChatManager::sharedInstance().getFriendsList();
+    // The teacher's friends come from the service: his classes' students once the class
+    // friendships are made (which fetches the list again), the one in no class too.
+    CommonInfoPersistenceManager::saveUserId(base::Value(std::int64_t{1001}));
+    UserFriendShipManager::sharedInstance().buildCurrentLoginUserClassFriendsShip();
     ASSERT_TRUE(runUntil(
-        [] { return UserChatManager::sharedInstance().getFriendsListFromLocal().count() > 0; }));
+        [] { return UserChatManager::sharedInstance().getFriendsListFromLocal().count() == 5; }));
     auto home = ui::ViewController::create();
     nav_ = ui::NavigationController::create(home);
     window_->setRootViewController(nav_);

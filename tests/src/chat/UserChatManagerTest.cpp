@@ -47,22 +47,20 @@ class UserChatManagerTest : public nettest::NetWorld {
 };
 
 TEST_F(UserChatManagerTest, CachesTheFriendsWithoutTheUsersOwnEntry) {
-    // The teacher's friends are his students, under their chat accounts.
+    // The teacher's friends are the students he accepted, under their chat accounts.
     CommonInfoPersistenceManager::saveUserId(base::Value(std::int64_t{1001}));
     EXPECT_TRUE(manager().getFriendsListFromLocal().isNil());
     ASSERT_TRUE(fetch());
     ASSERT_TRUE(delegate_->calls[0].first);
-    EXPECT_EQ(chatNames(delegate_->calls[0].second),
-              (std::vector<std::string>{"u2001", "u2002", "u2003", "u2004", "u2005"}));
+    EXPECT_EQ(chatNames(delegate_->calls[0].second), (std::vector<std::string>{"u2004", "u2005"}));
     EXPECT_EQ(manager().getFriendsListFromLocal(), delegate_->calls[0].second);
     EXPECT_EQ(delegate_->calls[0].second.items()[0].get("user_type").stringValue(), "STUDENT");
 
     // A list holding the user's own entry: the delegate hears all, the cache keeps the others.
-    CommonInfoPersistenceManager::saveUserId(base::Value(std::string("2002")));
+    CommonInfoPersistenceManager::saveUserId(base::Value(std::string("2004")));
     ASSERT_TRUE(fetch(2));
-    EXPECT_EQ(delegate_->calls[1].second.count(), 5u);
-    EXPECT_EQ(chatNames(manager().getFriendsListFromLocal()),
-              (std::vector<std::string>{"u2001", "u2003", "u2004", "u2005"}));
+    EXPECT_EQ(delegate_->calls[1].second.count(), 2u);
+    EXPECT_EQ(chatNames(manager().getFriendsListFromLocal()), (std::vector<std::string>{"u2005"}));
 }
 
 TEST_F(UserChatManagerTest, FailuresAndBrokenRepliesKeepTheCache) {
@@ -112,7 +110,7 @@ TEST_F(UserChatManagerTest, OnlyTheLastRequestIsAnswered) {
     ASSERT_TRUE(fetch(1));
     base::RunLoop::main().runUntilIdle();
     ASSERT_EQ(delegate_->calls.size(), 1u);
-    EXPECT_EQ(chatNames(delegate_->calls[0].second).front(), "u2001");
+    EXPECT_EQ(chatNames(delegate_->calls[0].second).front(), "u2004");
 }
 
 TEST_F(UserChatManagerTest, RecordingTitleDotsCycleOnTheClock) {
