@@ -15,10 +15,12 @@ std::string scorePageText(const json& value) {
     return {};
 }
 
-std::string scorePageFrame(const std::string& body) {
+std::string scorePageFrame(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html>\n<html lang=\"zh\">\n<head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-           "<title>学习成绩</title>\n<style>\n"
+           "<title>" +
+           title +
+           "</title>\n<style>\n"
            "  body { margin: 0; padding: 16px; font-family: \"WenQuanYi Micro Hei\", \"DejaVu "
            "Sans\", sans-serif; color: #222; background: #fdf8ee; }\n"
            "  h1 { font-size: 24px; color: #c06000; }\n"
@@ -26,7 +28,8 @@ std::string scorePageFrame(const std::string& body) {
            "  .figure { flex: 1; background: #fff; border-radius: 8px; padding: 10px; "
            "text-align: center; }\n"
            "  .figure b { display: block; font-size: 26px; color: #ff6f12; }\n"
-           "  table { width: 100%; border-collapse: collapse; background: #fff; font-size: 16px; }\n"
+           "  table { width: 100%; border-collapse: collapse; background: #fff; font-size: 16px; "
+           "}\n"
            "  td, th { padding: 8px; border-bottom: 1px solid #eee; text-align: left; }\n"
            "  p { font-size: 17px; line-height: 1.6; }\n"
            "</style></head>\n<body>\n" +
@@ -35,8 +38,8 @@ std::string scorePageFrame(const std::string& body) {
 }  // namespace
 
 std::string scorePageHtml(const json& account, const json& card) {
-    std::string body = "<h1>" + scorePageText(account.value("nickname", json(""))) +
-                       "的学习成绩</h1>\n<div class=\"figures\">";
+    const std::string title = scorePageText(account.value("nickname", json(""))) + "的学习成绩";
+    std::string body = "<h1>" + title + "</h1>\n<div class=\"figures\">";
     const std::pair<const char*, const char*> figures[] = {
         {"总积分", "credits"}, {"今日积分", "todayScore"}, {"等级", "level"}};
     for (const auto& [name, key] : figures) {
@@ -48,7 +51,7 @@ std::string scorePageHtml(const json& account, const json& card) {
     const json lessons = card.value("lessons", json::array());
     if (!lessons.is_array() || lessons.empty()) {
         body += "<p>还没有学过的课程。</p>\n";
-        return scorePageFrame(body);
+        return scorePageFrame(title, body);
     }
     body += "<table>\n<tr><th>日期</th><th>课程</th><th>状态</th></tr>\n";
     for (const auto& lesson : lessons) {
@@ -60,11 +63,11 @@ std::string scorePageHtml(const json& account, const json& card) {
                 "</td></tr>\n";
     }
     body += "</table>\n";
-    return scorePageFrame(body);
+    return scorePageFrame(title, body);
 }
 
 std::string scorePageNotFoundHtml() {
-    return scorePageFrame("<h1>学习成绩</h1>\n<p>没有找到这位同学的成绩。</p>\n");
+    return scorePageFrame("学习成绩", "<h1>学习成绩</h1>\n<p>没有找到这位同学的成绩。</p>\n");
 }
 
 }  // namespace devserver
