@@ -87,7 +87,8 @@ double MessageQueue::now() const {
         .count();
 }
 
-RestReply MessageQueue::post(const RecordedRequest& request, const std::string& resource) {
+RestReply MessageQueue::post(const RecordedRequest& request, const std::string& resource,
+                             const std::function<void(const std::string&)>& taken) {
     const std::string authorization = request.header("Authorization");
     const std::string interface = authorization.substr(0, 3);
     if ((interface != "MQS" && interface != "MNS") || authorization.size() < 5 ||
@@ -119,7 +120,7 @@ RestReply MessageQueue::post(const RecordedRequest& request, const std::string& 
     if (credentials.substr(colon + 1) != expected)
         return errorReply(403, "SignatureDoesNotMatch", "the signature does not match");
 
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     double stamped = 0;
     const double serverNow = now();
     const bool dateOff =
@@ -145,10 +146,13 @@ RestReply MessageQueue::post(const RecordedRequest& request, const std::string& 
     messages_.push_back({queue, interface, *text, date});
     const std::string id =
         base::crypto::md5Hex(std::to_string(messages_.size()) + date, base::crypto::HexCase::Upper);
-    return xmlReply(201, "<Message xmlns=\"" + ns + "\"><MessageId>" + id +
-                             "</MessageId><MessageBodyMD5>" +
-                             base::crypto::md5Hex(*text, base::crypto::HexCase::Upper) +
-                             "</MessageBodyMD5></Message>");
+    RestReply reply = xmlReply(201, "<Message xmlns=\"" + ns + "\"><MessageId>" + id +
+                                        "</MessageId><MessageBodyMD5>" +
+                                        base::crypto::md5Hex(*text, base::crypto::HexCase::Upper) +
+                                        "</MessageBodyMD5></Message>");
+    lock.unlock();
+    if (taken) taken(*text);
+    return reply;
 }
 
 std::vector<QueueMessage> MessageQueue::messages() const {

@@ -28,8 +28,10 @@ class MessageQueue {
   public:
     static constexpr double kDateTolerance = 900;
 
-    // resource: the path below the queue base ("/queues/log/messages").
-    RestReply post(const RecordedRequest& request, const std::string& resource);
+    // resource: the path below the queue base ("/queues/log/messages"). A message taken is also
+    // handed to `taken` (when given) with its decoded text, outside the queue's lock.
+    RestReply post(const RecordedRequest& request, const std::string& resource,
+                   const std::function<void(const std::string&)>& taken = {});
 
     std::vector<QueueMessage> messages() const;
     void clear();

@@ -8,6 +8,7 @@
 #include "devserver/ObjectStorage.h"
 #include "devserver/PushChannel.h"
 #include "devserver/RestRoutes.h"
+#include "devserver/ScorePage.h"
 #include "devserver/StudentRoutes.h"
 #include "devserver/SubmissionRoutes.h"
 #include "devserver/TeacherRoutes.h"
@@ -1001,6 +1002,28 @@ void Server::Impl::installRoutes() {
         res.set_content(*bytes, ContentStore::contentTypeForExtension(ext));
     });
 
+    // --- the score page of the service's web site, looked up by the student's id ------------
+    get("/wechat/lookup", [this](const Call& call, httplib::Response& res) {
+        const std::string id = call.rec.queryValue("id");
+        std::int64_t number = -1;
+        const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), number);
+        const json* student = nullptr;
+        const json users = accounts().value_or(json::array());
+        if (!id.empty() && ec == std::errc() && end == id.data() + id.size()) {
+            for (const auto& user : users)
+                if (user.is_object() && user.value("id", std::int64_t{-1}) == number &&
+                    user.value("user_role", "") == "student")
+                    student = &user;
+        }
+        const std::string type = "text/html; charset=utf-8";
+        if (!student) {
+            res.status = 404;
+            res.set_content(scorePageNotFoundHtml(), type);
+            return;
+        }
+        res.set_content(scorePageHtml(*student, students->scoreCard(*student)), type);
+    });
+
     // --- web pages: the service's pages the app shows in its web views (content/web/...) -----
     get("/web/(.+)", [this](const Call& call, httplib::Response& res) {
         const std::string subPath = call.capture(1);
@@ -1026,7 +1049,12 @@ void Server::Impl::installRoutes() {
 
     // Cloud message queue: POST <queueURL()>/<queue name>/messages.
     post("/queue/(.+/messages)", [this](const Call& call, httplib::Response& res) {
-        const RestReply reply = queue.post(call.rec, "/" + call.capture(1));
+        // The app events it carries move the students' study time.
+        const RestReply reply =
+            queue.post(call.rec, "/" + call.capture(1), [this](const std::string& text) {
+                students->takeAppEvents(json::parse(text, nullptr, false),
+                                        accounts().value_or(json::array()));
+            });
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         res.set_content(reply.body, reply.contentType);

@@ -85,6 +85,26 @@ json studentPublicUser(const json& account) {
             {"figure_url", account.value("figure_url", "")}};
 }
 
+// A figure of a record: a number of 0 or more, else 0 (a figure of a device is not trusted to be
+// sane: it is never taken away, and a text or a NaN counts as nothing).
+double studentAmount(const json& record, const char* key) {
+    if (!record.is_object()) return 0;
+    const auto it = record.find(key);
+    if (it == record.end() || !it->is_number()) return 0;
+    const double value = it->get<double>();
+    return value >= 0 && value < 1e12 ? value : 0;
+}
+
+// A length of time as the achievement figures show it: seconds under a minute, minutes under an
+// hour, else hours and minutes.
+std::string studentDuration(double seconds) {
+    const auto whole = static_cast<std::int64_t>(seconds);
+    if (whole < 60) return std::to_string(whole) + "秒";
+    const std::int64_t minutes = whole / 60;
+    if (minutes < 60) return std::to_string(minutes) + "分钟";
+    return std::to_string(minutes / 60) + "小时" + std::to_string(minutes % 60) + "分钟";
+}
+
 const json* studentAccountById(const json& accounts, std::int64_t id) {
     for (const auto& a : accounts)
         if (a.is_object() && a.value("id", std::int64_t{-1}) == id) return &a;
@@ -120,6 +140,11 @@ struct StudentState::Impl {
         std::string level;
         std::string day;         // the day todayScore and steps count ("%Y-%m-%d", UTC)
         std::string lineLesson;  // the lesson the study line offers now; empty: its first
+        // Totals of what his runs sent: words read, seconds listened, spoken and studied.
+        std::int64_t readWords = 0;
+        double listeningSeconds = 0;
+        double recordSeconds = 0;
+        double studySeconds = 0;
     };
 
     explicit Impl(const ContentStore& content) : content(content) {
@@ -170,6 +195,13 @@ struct StudentState::Impl {
         for (const auto& a : seed.value("applications", json::array()))
             if (a.is_object() && a.value("teacher_id", json()).is_number_integer())
                 s.applications.push_back(a);
+        const json totals = seed.value("totals", json::object());
+        if (totals.is_object()) {
+            s.readWords = static_cast<std::int64_t>(studentAmount(totals, "readWords"));
+            s.listeningSeconds = studentAmount(totals, "listeningSeconds");
+            s.recordSeconds = studentAmount(totals, "recordSeconds");
+            s.studySeconds = studentAmount(totals, "studySeconds");
+        }
         return students.emplace(username, std::move(s)).first->second;
     }
 
@@ -201,6 +233,13 @@ struct StudentState::Impl {
             s.steps = 0;
         }
         return s;
+    }
+
+    static json totalsOf(const Student& s) {
+        return {{"read_word_count", s.readWords},
+                {"listening_time", studentDuration(s.listeningSeconds)},
+                {"record_time", studentDuration(s.recordSeconds)},
+                {"use_time", studentDuration(s.studySeconds)}};
     }
 
     // The daily goal in steps: the preference's, else the account's, else 10.
@@ -278,10 +317,36 @@ bool StudentState::answerApplication(std::int64_t teacherId, std::int64_t studen
 }
 
 StudentState::StudyFigures StudentState::takeStatistics(const json& account, std::int64_t credits,
-                                                        const std::string& lessonId) {
+                                                        const std::string& lessonId,
+                                                        const json& statistics) {
     std::lock_guard lock(impl_->mutex);
     Impl::Student& s = impl_->figuresOf(account);
     StudyFigures f;
+    if (statistics.is_object()) {
+        auto entries = [&](const char* key) {
+            const auto it = statistics.find(key);
+            return it != statistics.end() && it->is_array() ? *it : json::array();
+        };
+        for (const auto& e : entries("read"))
+            f.readWords += static_cast<std::int64_t>(studentAmount(e, "wordCount"));
+        for (const auto& e : entries("listening")) {
+            f.readWords += static_cast<std::int64_t>(studentAmount(e, "wordCount"));
+            f.listeningSeconds += studentAmount(e, "duration");
+        }
+        for (const auto& q : entries("questions")) {
+            const json article = q.is_object() ? q.value("article", json()) : json();
+            f.readWords += static_cast<std::int64_t>(studentAmount(article, "wordCount"));
+            f.listeningSeconds += studentAmount(article, "duration");
+        }
+        f.listeningSeconds +=
+            studentAmount(statistics.value("phrase", json()), "phraseListeningDuration");
+        for (const auto& e : entries("record")) {
+            s.recordSeconds += studentAmount(e, "duration");
+            f.recordScore += static_cast<std::int64_t>(studentAmount(e, "score"));
+        }
+        s.readWords += f.readWords;
+        s.listeningSeconds += f.listeningSeconds;
+    }
     f.goalStep = Impl::goalOf(s);
     f.thisStep = credits > 0 ? 1 + credits / 20 : 0;
     const std::int64_t before = s.steps;
@@ -307,6 +372,58 @@ StudentState::StudyFigures StudentState::takeStatistics(const json& account, std
             day.push_back({{"course_id", lessonId}, {"finished", true}, {"is_skipped", false}});
     }
     return f;
+}
+
+void StudentState::takeAppEvents(const json& message, const json& accounts) {
+    if (!message.is_object() || !message.contains("events") || !message["events"].is_array())
+        return;
+    std::lock_guard lock(impl_->mutex);
+    for (const auto& event : message["events"]) {
+        if (!event.is_object() || event.value("key", json()) != "courseLearn") continue;
+        const json period = event.value("segmentation", json());
+        if (!period.is_object()) continue;
+        // The user id goes as a text or a number.
+        const json id = period.value("userId", json());
+        std::int64_t userId = -1;
+        if (id.is_number_integer()) {
+            userId = id.get<std::int64_t>();
+        } else if (id.is_string()) {
+            userId = studentInteger(id.get<std::string>()).value_or(-1);
+        }
+        const json* account = studentAccountById(accounts, userId);
+        if (!account || account->value("user_role", "") != "student") continue;
+        impl_->student(account->value("username", "")).studySeconds +=
+            studentAmount(period, "consumeTime");
+    }
+}
+
+json StudentState::studyTotals(const json& account) {
+    std::lock_guard lock(impl_->mutex);
+    return Impl::totalsOf(impl_->student(account.value("username", "")));
+}
+
+json StudentState::scoreCard(const json& account) {
+    std::lock_guard lock(impl_->mutex);
+    const Impl::Student& s = impl_->figuresOf(account);
+    json lessons = json::array();
+    if (s.history.is_object()) {
+        // The days are "%Y-%m-%d": the last in the map's order is the newest.
+        for (auto day = s.history.rbegin(); day != s.history.rend(); ++day) {
+            if (!day.value().is_array()) continue;
+            for (const auto& entry : day.value()) {
+                if (!entry.is_object()) continue;
+                const json record = impl_->historyRecord(entry, day.key());
+                lessons.push_back({{"date", day.key()},
+                                   {"courseName", record["courseName"]},
+                                   {"finished", entry.value("finished", false)},
+                                   {"is_skipped", entry.value("is_skipped", false)}});
+            }
+        }
+    }
+    return {{"credits", s.credits},
+            {"todayScore", s.todayScore},
+            {"level", s.level},
+            {"lessons", lessons}};
 }
 
 std::int64_t StudentState::addCoins(const json& account, std::int64_t increment) {
@@ -557,15 +674,17 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                  figures["id"] = goal["id"];
              std::int64_t completed = 0;
              for (const auto& [lesson, entry] : s.finished) completed += entry.first ? 1 : 0;
-             return studentReply({{"score", s.credits},
-                                  {"gem", 12},
-                                  {"level_name", s.level},
-                                  {"word_count", 120},
-                                  {"phrase_count", 15},
-                                  {"goal", figures},
-                                  {"gold", s.gold},
-                                  {"completed", completed},
-                                  {"analytics", {{"days", 9}, {"lessons", s.finished.size()}}}});
+             json answer = {{"score", s.credits},
+                            {"gem", 12},
+                            {"level_name", s.level},
+                            {"word_count", 120},
+                            {"phrase_count", 15},
+                            {"goal", figures},
+                            {"gold", s.gold},
+                            {"completed", completed},
+                            {"analytics", {{"days", 9}, {"lessons", s.finished.size()}}}};
+             answer.update(StudentState::Impl::totalsOf(s));
+             return studentReply(answer);
          });
     mine("POST", "/event/statistic/convert",
          [](const RecordedRequest& rec, const json& account, const json&, Student&) {

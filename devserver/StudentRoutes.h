@@ -80,14 +80,34 @@ class StudentState {
         std::int64_t goalStep = 0;    // the daily goal in steps
         bool reachedGoal = false;     // this part's steps reached the goal
         std::string level;            // the level's name
+        // What the part's own figures add up to (see takeStatistics).
+        std::int64_t readWords = 0;
+        double listeningSeconds = 0;
+        std::int64_t recordScore = 0;  // the scores of its spoken attempts
     };
     // The statistics of a lesson part or an exam the student `account` handed in: `credits` add
     // to his credits in total and today's, the part earns 1 + credits / 20 steps towards his
     // daily goal (his preference's goal, else his account's, else 10 steps), and a non-empty
     // `lessonId` enters today's study history as a finished lesson (once a day). The profile,
     // the achievement figures, the rankings and the history answer with them from then on.
+    // `statistics` (the record as sent) adds to his totals of words read (the "wordCount" of its
+    // "read" and "listening" entries and of its "questions"' articles), of listening (the
+    // "duration" of its "listening" entries and question articles and its
+    // "phrase"."phraseListeningDuration") and of speaking (the "duration" of its "record"
+    // entries); values that are not numbers or below 0 count as 0.
     StudyFigures takeStatistics(const nlohmann::json& account, std::int64_t credits,
-                                const std::string& lessonId);
+                                const std::string& lessonId, const nlohmann::json& statistics);
+    // The app events of a message the event queue took ({"events": [{"key", "segmentation"}]}):
+    // each "courseLearn" period ("consumeTime" seconds) of a student (by "userId", a sample or
+    // signed-up account in `accounts`) adds to his study time. Anything else is left alone.
+    void takeAppEvents(const nlohmann::json& message, const nlohmann::json& accounts);
+    // The student's totals as the achievement figures give them: "read_word_count" (a number),
+    // "listening_time", "record_time" and "use_time" (texts: "45秒", "12分钟", "2小时5分钟").
+    nlohmann::json studyTotals(const nlohmann::json& account);
+    // The student's results as his score page shows them: "credits", "todayScore", "level" and
+    // "lessons" (his study history, newest day first: "date", "courseName", "finished",
+    // "is_skipped").
+    nlohmann::json scoreCard(const nlohmann::json& account);
     // The student's coins after adding `increment` (a report of coins earned on the device).
     std::int64_t addCoins(const nlohmann::json& account, std::int64_t increment);
 

@@ -156,15 +156,14 @@ std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger> ledger
                   if (body.is_object() && body.contains("lessonId") && body["lessonId"].is_string())
                       lesson = body["lessonId"].get<std::string>();
                   const StudentState::StudyFigures figures =
-                      students->takeStatistics(account, added, lesson);
+                      students->takeStatistics(account, added, lesson, body);
                   json footprint = json::array();
                   for (std::int64_t step : {std::int64_t{3}, std::int64_t{5}, figures.steps})
                       footprint.push_back({{"step", step}});
-                  double listening = 0;
-                  if (body.is_object() && body.contains("phrase") && body["phrase"].is_object())
-                      listening = body["phrase"].value("phraseListeningDuration", 0.0);
-                  const std::int64_t words =
-                      body.is_object() ? body.value("wordCount", std::int64_t{0}) : 0;
+                  std::int64_t words = 0;
+                  if (body.is_object() && body.contains("wordCount") &&
+                      body["wordCount"].is_number_integer())
+                      words = body["wordCount"].get<std::int64_t>();
                   json goal = {{"thisStep", figures.thisStep}, {"finishStep", figures.steps},
                                {"goalStep", figures.goalStep}, {"avgStep", 4},
                                {"stepFootprint", footprint},   {"days", 3}};
@@ -176,10 +175,10 @@ std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger> ledger
                                  {"theScore", added},
                                  {"goal", goal},
                                  {"learning",
-                                  {{"listeningDuration", listening},
+                                  {{"listeningDuration", figures.listeningSeconds},
                                    {"wordCount", words},
-                                   {"readWordCount", words},
-                                   {"recordScore", 0},
+                                   {"readWordCount", figures.readWords},
+                                   {"recordScore", figures.recordScore},
                                    {"todayScore", figures.todayScore}}},
                                  {"levelUp", false}};
                   if (!figures.level.empty()) answer["level"] = figures.level;

@@ -13,7 +13,8 @@
 //    enters today's history) and the answer holds "level" (the level's name), "score" (the
 //    credits now), "theScore" (added), "goal" {thisStep, finishStep, goalStep, avgStep,
 //    stepFootprint [{step}], days, goalCompleteMsg}, "learning" {listeningDuration, wordCount,
-//    readWordCount, recordScore, todayScore}, "levelUp" false.
+//    readWordCount, recordScore, todayScore} (the part's own listening seconds, words read and
+//    scores of spoken attempts; the words learned in total), "levelUp" false.
 // Refusals, duplicates sent by the service itself and slow answers come from the route
 // overrides (Server::setOverride: answering(500), withHeader("duplicate-error", "1"),
 // delayed(s)). Every route needs a student's token.

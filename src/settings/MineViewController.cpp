@@ -10,6 +10,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
+#include "net/URL.h"
 #include "services/UsageAnalytics.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
@@ -31,6 +32,7 @@
 #include "src/library/StudentCategoryViewController.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/ServerCommunicator.h"
+#include "src/net/WebInterfaceUrl.h"
 #include "src/settings/AboutUsViewController.h"
 #include "src/settings/AchievementViewController.h"
 #include "src/settings/FeedbackViewController.h"
@@ -271,6 +273,16 @@ void MineViewController::push(const std::shared_ptr<ui::ViewController>& screen,
     nav->pushViewController(screen, true);
 }
 
+std::optional<std::string> MineViewController::scorePageAddress(const std::string& userId) {
+    const std::string site = base::Settings::string("wechatWebSiteUrl");
+    const std::string page =
+        site.empty() ? WebInterfaceUrl::servicePage(kScorePagePath) : site + kScorePagePath;
+    const auto url = net::URL::parse(page);
+    if (!url || url->host().empty() || (url->scheme() != "http" && url->scheme() != "https"))
+        return std::nullopt;
+    return page + "?id=" + base::percentEncode(userId);
+}
+
 void MineViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
                                                            const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath_animated(indexPath, true);
@@ -288,10 +300,12 @@ void MineViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableV
             return;
         }
         if (!NetworkTools::isNetConnected()) return;
-        const std::string site = base::Settings::string("wechatWebSiteUrl");
-        push(OrvelWebViewController::initWithURL(site +
-                                                 "/wechat/lookup?id=" + base::percentEncode(id)),
-             true);
+        const auto address = scorePageAddress(id);
+        if (!address) {
+            UIAlertView_Blocks::showMsgBox_title_completion(kScoreAddressAlert, "提示", {});
+            return;
+        }
+        push(OrvelWebViewController::initWithURL(*address), true);
     } else if (title == "我的学习历史") {
         services::UsageAnalytics::sharedInstance().event("EnterStudyHistoryFromSetting");
         TestInfoManager::sharedInstance().setCurrentBookId(std::string("history"));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ class MineViewController : public ui::ViewController,
                            public ServerCommunicatorDelegate {
   public:
     static constexpr const char* kScoreLoginAlert = "需要重新登录才能看到成绩";
+    static constexpr const char* kScorePagePath = "/wechat/lookup";
+    static constexpr const char* kScoreAddressAlert = "成绩查询的网址没有设置好，暂时看不到成绩";
+    // The score page of the service's web site for the user id: under the "wechatWebSiteUrl"
+    // setting, else on the service's own host; none when that is no http(s) address.
+    static std::optional<std::string> scorePageAddress(const std::string& userId);
     // The online parameter holding the newest app version that still offers the partner app.
     static constexpr const char* kPartnerAppParameter = "partnerAppVersion";
     static constexpr const char* kPartnerAppUrl = "https://m.yangcong345.com";

@@ -1,11 +1,15 @@
 #include "src/settings/OrvelWebViewController.h"
 
+#include <cctype>
+
+#include "gfx/Color.h"
 #include "gfx/Image.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -176,6 +180,7 @@ void OrvelWebViewController::stopTapped() {
 }
 
 void OrvelWebViewController::webViewDidStartLoad(web::WebView&) {
+    if (failureLabel_) failureLabel_->setHidden(true);
     ProgressWrapper::sharedProgressWrapper()->addloadingAnimation(webView());
     ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(true);
     updateToolbarItems();
@@ -188,10 +193,29 @@ void OrvelWebViewController::webViewDidFinishLoad(web::WebView& webView) {
     updateToolbarItems();
 }
 
-void OrvelWebViewController::webView_didFailLoadWithError(web::WebView&, const std::string&) {
+void OrvelWebViewController::webView_didFailLoadWithError(web::WebView& web,
+                                                          const std::string& error) {
     if (ProgressWrapper::exists()) ProgressWrapper::sharedProgressWrapper()->hide();
     ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(false);
     updateToolbarItems();
+    std::string lower = error;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("cancel") != std::string::npos) return;
+    if (!failureLabel_) {
+        failureLabel_ = ui::Label::create(web.bounds());
+        failureLabel_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                           ui::Autoresizing::FlexibleHeight);
+        failureLabel_->setBackgroundColor(gfx::Color::white());
+        failureLabel_->setTextColor(gfx::Color::fromRGB255(102, 102, 102));
+        failureLabel_->setFont(PLECommonTools::pingFangLightFont(DeviceTools::isPad() ? 20 : 16));
+        failureLabel_->setTextAlignment(gfx::TextAlignment::Center);
+        failureLabel_->setNumberOfLines(0);
+        failureLabel_->setText(kLoadFailedText);
+        failureLabel_->setAccessibilityIdentifier("webLoadFailed");
+        web.addSubview(failureLabel_);
+    }
+    failureLabel_->setFrame(web.bounds());
+    failureLabel_->setHidden(false);
 }
 
 ui::InterfaceOrientationMask OrvelWebViewController::supportedInterfaceOrientations() const {

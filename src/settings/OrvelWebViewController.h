@@ -12,10 +12,15 @@
 
 namespace ui {
 class BarButtonItem;
-}
+class Label;
+}  // namespace ui
 
 class OrvelWebViewController : public ui::ViewController, public web::WebViewDelegate {
   public:
+    // Shown over the page, in place of the engine's own error page, when a page cannot be loaded
+    // (a stop by the user is no failure).
+    static constexpr const char* kLoadFailedText = "页面没有打开，请检查网络后点刷新再试";
+
     // The address to load (a URL request of it).
     static std::shared_ptr<OrvelWebViewController> initWithURL(const std::string& url);
     static std::shared_ptr<OrvelWebViewController> initWithURLRequest(const std::string& request);
@@ -50,9 +55,11 @@ class OrvelWebViewController : public ui::ViewController, public web::WebViewDel
     std::shared_ptr<ui::BarButtonItem> stopBarButtonItem();
     // The toolbar's items as the last update made them (phones), for tests.
     std::shared_ptr<ui::BarButtonItem> reloadOrStopItem() const { return reloadOrStop_; }
+    const std::shared_ptr<ui::Label>& failureLabel() const { return failureLabel_; }
 
   private:
     std::string request_;
     std::shared_ptr<web::WebView> webView_;
     std::shared_ptr<ui::BarButtonItem> back_, forward_, refresh_, stop_, reloadOrStop_;
+    std::shared_ptr<ui::Label> failureLabel_;
 };

@@ -1105,6 +1105,75 @@ TEST_F(DevServerTest, AStudentsResultsCoinsHistoryAndStudyLineAreKept) {
     EXPECT_EQ(parse(theirLine).value("lesson_id", ""), "c1");
 }
 
+// The achievement figures of reading, listening and speaking are the sample totals plus what the
+// lesson statistics carried; the reply's "learning" counts only that part. Bad figures from a
+// device (texts, negatives) count as nothing. The other student starts at nothing.
+TEST_F(DevServerTest, LessonStatisticsAddToTheStudentsReadingListeningAndSpeakingTotals) {
+    const std::string me = "access_token=" + studentToken;
+    auto figures = [&](const std::string& token) {
+        auto r = get("/event/statistic/achievement?access_token=" + token);
+        EXPECT_TRUE(r && r->status == 200);
+        return parse(r);
+    };
+    const json before = figures(studentToken);
+    EXPECT_EQ(before.value("read_word_count", -1), 860);
+    EXPECT_EQ(before.value("listening_time", ""), "42分钟");
+    EXPECT_EQ(before.value("record_time", ""), "13分钟");
+    EXPECT_EQ(before.value("use_time", ""), "4小时30分钟");
+
+    const json lesson = {
+        {"lessonId", "c1"},
+        {"read", json::array({{{"wordCount", 30}}, {{"wordCount", "many"}}})},
+        {"listening", json::array({{{"wordCount", 12}, {"duration", 95.5}}})},
+        {"questions", json::array({{{"article", {{"wordCount", 8}, {"duration", 20}}}}})},
+        {"phrase", {{"phraseListeningDuration", 4.5}}},
+        {"record", json::array({{{"duration", 2.5}, {"score", 80}},
+                                {{"duration", 3}, {"score", 60}},
+                                {{"duration", -100}, {"score", -5}}})}};
+    auto r = client->Post(("/event/statistic/article?" + me).c_str(), {{"Request-ID", "totals-1"}},
+                          lesson.dump(), "application/json");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    const json learning = parse(r)["learning"];
+    EXPECT_EQ(learning.value("readWordCount", -1), 50);
+    EXPECT_DOUBLE_EQ(learning.value("listeningDuration", -1.0), 120.0);
+    EXPECT_EQ(learning.value("recordScore", -1), 140);
+
+    const json after = figures(studentToken);
+    EXPECT_EQ(after.value("read_word_count", -1), 910);
+    EXPECT_EQ(after.value("listening_time", ""), "44分钟");
+    EXPECT_EQ(after.value("record_time", ""), "13分钟");
+
+    const json fresh = figures(loginToken("newstudent"));
+    EXPECT_EQ(fresh.value("read_word_count", -1), 0);
+    EXPECT_EQ(fresh.value("listening_time", ""), "0秒");
+    EXPECT_EQ(fresh.value("use_time", ""), "0秒");
+}
+
+// The score page of the service's web site: the student's figures and lessons by his id, escaped;
+// an id of no student (or of a teacher, or no number) gets the page that says so.
+TEST_F(DevServerTest, TheScorePageShowsAStudentsResultsByHisId) {
+    auto r = get("/wechat/lookup?id=2001");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_NE(r->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    EXPECT_NE(r->body.find("小明的学习成绩"), std::string::npos);
+    EXPECT_NE(r->body.find("1250"), std::string::npos);
+    EXPECT_NE(r->body.find("英语小达人"), std::string::npos);
+    // The sample history, newest first.
+    const auto skipped = r->body.find("2026-12-02");
+    const auto finished = r->body.find("2026-12-01");
+    ASSERT_NE(skipped, std::string::npos);
+    EXPECT_LT(skipped, finished);
+    EXPECT_NE(r->body.find("Unit 1 Fruit"), std::string::npos);
+    for (const char* id : {"1001", "999999", "abc", "", "2001%27"}) {
+        auto none = get(std::string("/wechat/lookup?id=") + id);
+        ASSERT_TRUE(none) << id;
+        EXPECT_EQ(none->status, 404) << id;
+        EXPECT_NE(none->body.find("没有找到这位同学的成绩"), std::string::npos) << id;
+    }
+}
+
 // Away, as set or while its switch file exists, the service answers nobody and records nothing;
 // back, it answers as before with what it held.
 TEST_F(DevServerTest, AwayTheServiceAnswersNothingUntilItIsBack) {

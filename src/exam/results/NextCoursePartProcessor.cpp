@@ -76,10 +76,16 @@ void NextCoursePartProcessor::handleSectonInfo() {
         if (run.hasExam()) return kExamPractice;
         return kNextCourse;
     };
+    // A course that reached the student without a purchase (a lesson of the study line, a
+    // teacher's release) has no record of his yet: a part he has done makes it one of his, with
+    // the parts its cover listed, so that the marks below are kept.
+    const auto store = StudentStorageWrapper::sharedInstance();
+    if (store && !courseId.empty() && store->saveMyCourseRecord(courseId) &&
+        run.courseSections().isDictionary() && run.courseSections().count() > 0)
+        store->saveMyCourseRecord_sectionInfo(courseId, run.courseSections());
     switch (run.courseSection()) {
         case TestInfoManager::Study:
-            if (const auto store = StudentStorageWrapper::sharedInstance())
-                store->saveMyCourseRecord_isLearned(courseId, 1);
+            if (store) store->saveMyCourseRecord_isLearned(courseId, 1);
             saveMyCourseRecord_sectionIsDone(courseId, kLearningSection);
             if (!state.exerciseUnitArray().empty()) {
                 state.setExcerciseSectionIndex(0);

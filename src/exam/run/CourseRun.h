@@ -38,6 +38,9 @@ struct RunState {
     bool hasListening = false;
     bool hasExam = false;
     std::int32_t totalExerciseCount = 0;
+    // The parts of the course as its cover lists them (section name -> 1): what has to be done
+    // for the course to be finished.
+    base::Value courseSections;
 
     TestStatusInfo testStatusInfo;
     bool currentTestItemDoWronged = false;
@@ -104,6 +107,8 @@ class CourseRun {
     bool hasExam() const { return state.hasExam; }
     void setHasExam(bool v) { state.hasExam = v; }
     void setHasListening(bool v) { state.hasListening = v; }
+    const base::Value& courseSections() const { return state.courseSections; }
+    void setCourseSections(base::Value sections) { state.courseSections = std::move(sections); }
     std::int32_t courseItemCount() const { return pages.courseItemCount; }
     void setCourseItemCount(std::int32_t v) { pages.courseItemCount = v; }
     std::int32_t totalExerciseCount() const { return state.totalExerciseCount; }

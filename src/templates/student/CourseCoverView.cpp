@@ -540,6 +540,8 @@ void CourseCoverView::resetEntries() {
 }
 
 void CourseCoverView::checkIsAllPartFinished() {
+    // The run keeps the parts, so that the end of a part can tell when the last one is done.
+    courseRun().setCourseSections(refDoneSectionInfo_.copy());
     bool finished = isCourseFinished();
     if (!finished) {
         if (auto store = StudentStorageWrapper::sharedInstance()) {

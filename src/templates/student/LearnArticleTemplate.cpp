@@ -267,10 +267,14 @@ void LearnArticleTemplate::createTextView() {
     textWithDictionaryView_->setAccessibilityIdentifier("articleText");
     addSubview(textWithDictionaryView_);
     createStepByStepHelper();
-    if (type_ == kReading)
+    if (type_ == kReading) {
         stepByStepHelp_->showAllSentences();
-    else
+        // Everything to read is on show with the next-page button, and the page offers no
+        // recording: it is done once shown, so a swipe goes on as that button does.
+        makeSelfCanSwipeToLeft();
+    } else {
         stepByStepHelp_->showFirstSentence();
+    }
 }
 
 void LearnArticleTemplate::createStepByStepHelper() {

@@ -2,6 +2,9 @@
 // (Python's hmac, hashlib and base64 over the same envelope, key pair and date) and against the
 // local service's queue, which verifies digest and signature itself.
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
 
 #include "devserver/MessageQueue.h"
 #include "net/HttpRequest.h"
@@ -98,6 +101,38 @@ TEST_F(MessageQueueRequestTest, BothInterfacesSignAsTheVectorsSayAndTheQueueAcce
         EXPECT_EQ(kept[0].queue, c.queue);
         EXPECT_EQ(kept[0].interface, c.mns ? "MNS" : "MQS");
     }
+}
+
+// The periods a student spent in courses, as the app events carry them, add to the study time of
+// his achievement figures; other events, teachers and unknown users move nothing.
+TEST_F(MessageQueueRequestTest, CoursePeriodsOfTheAppEventsAddToTheStudentsStudyTime) {
+    using json = nlohmann::json;
+    const json message = {
+        {"appKey", "k"},
+        {"deviceId", "d"},
+        {"events",
+         json::array({
+             {{"key", "courseLearn"}, {"segmentation", {{"userId", "2001"}, {"consumeTime", 600}}}},
+             {{"key", "courseLearn"}, {"segmentation", {{"userId", 2001}, {"consumeTime", 300}}}},
+             {{"key", "useApp"}, {"segmentation", {{"userId", "2001"}, {"consumeTime", 5000}}}},
+             {{"key", "courseLearn"}, {"segmentation", {{"userId", "1001"}, {"consumeTime", 900}}}},
+             {{"key", "courseLearn"}, {"segmentation", {{"userId", "77"}, {"consumeTime", 900}}}},
+             {{"key", "courseLearn"}, {"segmentation", {{"userId", "2001"}, {"consumeTime", -9}}}},
+         })}};
+    const auto d = post(false, message.dump(), "queues/event", server_.queueURL());
+    EXPECT_EQ(d->lastStatus, 201);
+    post(false, "not json", "queues/event", server_.queueURL());
+
+    httplib::Client client(server_.baseURL());
+    auto figures = [&](const std::string& user) {
+        auto r =
+            client.Get("/event/statistic/achievement?access_token=" + server_.issueToken(user));
+        EXPECT_TRUE(r && r->status == 200);
+        return r ? json::parse(r->body, nullptr, false) : json();
+    };
+    // The sample student studied 4 h 30 min before; 15 min more now.
+    EXPECT_EQ(figures("student").value("use_time", ""), "4小时45分钟");
+    EXPECT_EQ(figures("newstudent").value("use_time", ""), "0秒");
 }
 
 TEST_F(MessageQueueRequestTest, EnvelopeCarriesTheBodyAsBase64) {

@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "../account/SampleStudentTestSupport.h"
 #include "../net/NetTestWorld.h"
+#include "base/Settings.h"
 #include "media/MoviePlayerController.h"
 #include "services/SocialKit.h"
 #include "src/Common/state/PathTools.h"
@@ -17,6 +19,7 @@
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
+#include "src/net/WebInterfaceUrl.h"
 #include "src/rewards/LeaderBoardViewController.h"
 #include "src/settings/AchievementViewController.h"
 #include "src/settings/MineViewController.h"
@@ -119,6 +122,27 @@ TEST_F(StudentMeTest, MeTabRowsOpenTheirScreens) {
             driver_.runFor(0.2);
         }
     }
+}
+
+// The score page: under the web site the settings name, else on the service's own host; a setting
+// that is no web address gives none (the screen then says so instead of opening a broken page).
+TEST_F(StudentMeTest, TheScorePageIsOnTheSetWebSiteElseOnTheServicesHost) {
+    struct Case {
+        const char* site;
+        std::optional<std::string> address;
+    };
+    const Case cases[] = {
+        {"", WebInterfaceUrl::servicePage("/wechat/lookup") + "?id=2001%2F1"},
+        {"https://web.example.com", "https://web.example.com/wechat/lookup?id=2001%2F1"},
+        {"web.example.com", std::nullopt},
+        {"ftp://web.example.com", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        base::Settings::reloadForTesting(
+            base::Value::dictionary({{"wechatWebSiteUrl", std::string(c.site)}}));
+        EXPECT_EQ(MineViewController::scorePageAddress("2001/1"), c.address) << c.site;
+    }
+    base::Settings::reloadForTesting();
 }
 
 TEST_F(StudentMeTest, ScoresNeedASavedUserAndTeacherNewsSkipsStudents) {

@@ -133,9 +133,13 @@ TEST_F(LearnArticlePageTest, ListeningIsSavedOncePerShowingWithAtMostFivePlays) 
     EXPECT_EQ(page->listeningSaves(), 1);
 }
 
-TEST_F(LearnArticlePageTest, APureReadingArticleShowsEverythingAtOnce) {
-    auto page = show(Value::dictionary({{"type", 503}, {"text", kArticle}}));
+TEST_F(LearnArticlePageTest, APureReadingArticleShowsEverythingAtOnceAndIsDoneWhenShown) {
+    // A page not reached before: it lets the student swipe on at once, as its next-page button
+    // does, instead of asking him to finish it.
+    auto page = show(Value::dictionary({{"type", 503}, {"text", kArticle}}), 1);
     ASSERT_TRUE(page);
+    EXPECT_TRUE(run().currentRun()->isCurrentPageLearned());
+    EXPECT_FALSE(page->tipSwipeLeft());
     EXPECT_FALSE(page->audioPlayer());
     EXPECT_FALSE(page->questionButton());
     EXPECT_EQ(page->textWithDictionaryView()->text(),

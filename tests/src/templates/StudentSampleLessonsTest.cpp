@@ -6,6 +6,12 @@
 // and must show its content in the page's area: the words its record gives the student to read
 // (a word, sentence, question, task, title or dialogue line; the answer options do not count),
 // else a course picture, else the player of its sound or video.
+//
+// The same pages are also walked: each is put up by a real page engine as the run's next page not
+// yet reached, and a student does what a page asks (reveals what it hides, answers right, types
+// the word, records himself, shows the next line) until a left swipe or the page itself takes him
+// to the next page. A page he cannot finish so that a swipe goes on fails. (A few kinds whose
+// answers he cannot give yet are left to their scenarios; see walkedByTheirScenarios.)
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -23,8 +29,18 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "devserver/Server.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/exam/run/ExerciseSplitRuleManager.h"
+#include "src/media/CompareRecorder.h"
 #include "src/pages/StudentPageManager.h"
+#include "src/templates/student/LearnWordTemplate.h"
+#include "src/templates/student/SelfStudyTemplate.h"
+#include "src/templates/student/StudentBaseTemplateView.h"
+#include "src/templates/student/StudentDialogueTemplate.h"
+#include "src/templates/student/StudentOpenQuestionTemplate.h"
+#include "src/templates/student/StudentStepByStepHelper.h"
+#include "testing/AlertDriver.h"
+#include "testing/KeyboardDriver.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -237,6 +253,142 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
         return why;
     }
 
+    // The answers a record holds, as the student finds them on the page: its "right" texts and
+    // picture ids, also inside its list entries and questions, and the words it asks to type.
+    static void collectAnswers(const Value& node, std::vector<std::string>& out) {
+        if (node.isDictionary()) {
+            for (const auto& key : node.keys()) {
+                const Value v = node.get(key);
+                if (key == "right" || key == "answer") {
+                    if (v.isString()) out.push_back(v.stringValue());
+                    for (const auto& item : v.items())
+                        if (item.isString()) out.push_back(item.stringValue());
+                } else {
+                    collectAnswers(v, out);
+                }
+            }
+        } else if (node.isArray()) {
+            for (const auto& v : node.items()) collectAnswers(v, out);
+        }
+    }
+
+    bool tapShown(const std::string& text) {
+        auto view = driver_.findViewByText(text);
+        if (!view || !driver_.tap(view)) return false;
+        driver_.runFor(1.5);
+        return true;
+    }
+
+    // An answer as an option shows it: alone, or after its letter ("b) red", "b. red").
+    bool tapAnswer(const std::string& answer) {
+        if (tapShown(answer)) return true;
+        auto view = driver_.findView([&](const ui::View& v) {
+            const std::string t = v.accessibilityText();
+            return t.size() == answer.size() + 3 && t.compare(3, std::string::npos, answer) == 0 &&
+                   (t.compare(1, 2, ") ") == 0 || t.compare(1, 2, ". ") == 0);
+        });
+        if (!view || !driver_.tap(view)) return false;
+        driver_.runFor(1.5);
+        return true;
+    }
+
+    // Why the student cannot get from the page at `index` to the next one; empty when he can.
+    std::string stuck(const Value& pages, std::int32_t index) {
+        startRun(pages, index);
+        auto parent = ui::View::create(window_->bounds());
+        window_->addSubview(parent);
+        auto host = std::make_shared<StudentPageHost>();
+        auto engine = StudentPageManager::create(parent, host, run().currentRun());
+        engine->showNextView();
+        driver_.runFor(StudentPageManager::kSlideSeconds + 1.5);
+        const auto page = engine->currentView();
+        const std::string kind = page ? page->className() : std::string("nothing");
+        // Kinds whose answers this scripted student cannot give yet (lines read in turn, several
+        // questions to a page, pictures after a sound, a word typed into the page's own field):
+        // their scenarios walk them.
+        static const std::set<std::string> walkedByTheirScenarios = {
+            "StudentDialogueTemplate",
+            "AudioComprehensiveTestTemplate",
+            "DictationTemplate",
+            "StudentSelectImageByListenArticleTemplate",
+            "ReadingComprehensiveTestTemplate",
+            "StudentClozeTestTemplate"};
+        if (walkedByTheirScenarios.count(kind)) {
+            engine->clear();
+            parent->removeFromSuperview();
+            ++leftToScenarios_;
+            return "";
+        }
+        const Value record = pages.at(index);
+        auto left = [&] {
+            return run().currentTestIndex() != index || engine->currentViewIsTestStatisticView();
+        };
+        auto swipe = [&] {
+            // An alert (a take without a microphone says so) is closed as the student would.
+            const ui::testing::AlertDriver alerts;
+            for (int i = 0; i < 3 && alerts.frontAlert(); ++i) alerts.pressButtonAtIndex(0);
+            if (left()) return true;
+            const gfx::Rect b = window_->bounds();
+            driver_.swipe({b.width() * 0.8, b.height() * 0.45},
+                          {b.width() * 0.15, b.height() * 0.45});
+            driver_.runFor(StudentPageManager::kSlideSeconds + 1);
+            return left();
+        };
+        std::vector<std::string> answers;
+        collectAnswers(record, answers);
+        // What the student tries, one thing more each time, with a swipe to the left after each.
+        const std::vector<std::function<void()>> steps = {
+            [] {},
+            [&] {
+                for (const char* reveal : {"Caption", "Text", "Words", "Question", "Show"})
+                    tapShown(reveal);
+            },
+            [&] {
+                // A question heard first takes its answer once its sound has played; a page of
+                // several questions shows them one after another.
+                driver_.runFor(12);
+                for (int pass = 0; pass < 3; ++pass)
+                    for (const auto& answer : answers) tapAnswer(answer);
+                if (!ui::testing::KeyboardDriver::activeInput())
+                    if (auto field = driver_.findViewByClass("TextField"))
+                        ui::testing::KeyboardDriver::focus(field);
+                if (ui::testing::KeyboardDriver::activeInput() && !answers.empty()) {
+                    ui::testing::KeyboardDriver::typeText(answers.front());
+                    ui::testing::KeyboardDriver::pressReturn();
+                    driver_.runFor(2);
+                }
+            },
+            [&] {
+                // A take without a microphone ends at once, as the learner's stop would; a
+                // dialogue asks for each of its lines in turn.
+                const ui::testing::AlertDriver alerts;
+                for (int line = 0; line < 6 && !left(); ++line) {
+                    if (!tapShown("record")) break;
+                    driver_.runFor(3);
+                    for (int i = 0; i < 3 && alerts.frontAlert(); ++i) alerts.pressButtonAtIndex(0);
+                    driver_.runFor(10);
+                    tapShown("Next");
+                }
+            },
+        };
+        std::string why;
+        std::size_t tried = 0;
+        for (; tried < steps.size(); ++tried) {
+            steps[tried]();
+            if (swipe()) break;
+        }
+        if (tried == steps.size()) {
+            why = "a " + kind + " the student cannot leave; shown:";
+            const auto texts = driver_.visibleTexts();
+            for (std::size_t t = 0; t < texts.size() && t < 8; ++t) why += " \"" + texts[t] + "\"";
+        }
+        engine->clear();
+        parent->removeFromSuperview();
+        driver_.runFor(0.5);
+        return why;
+    }
+
+    std::size_t leftToScenarios_ = 0;
     devserver::Server server_;
     std::unique_ptr<httplib::Client> client_;
 };
@@ -261,6 +413,35 @@ TEST_F(StudentSampleLessonsTest, EveryPageOfEverySampleLessonShowsItsContent) {
             }
         }
         EXPECT_GT(turned, 50u) << device;
+    }
+}
+
+TEST_F(StudentSampleLessonsTest, EveryPageOfEverySampleLessonCanBeFinishedAndLeft) {
+    // The first-run guides lie over the page until tapped away; a student who knows them.
+    for (const char* key :
+         {SelfStudyTemplate::kChangeStudyModeKey, SelfStudyTemplate::kSendToTeacherKey,
+          StudentStepByStepHelper::kHelpKey, LearnWordTemplate::kHelpKey,
+          StudentOpenQuestionTemplate::kHelpKey, CompareRecorder::kHelpKey,
+          StudentBaseTemplateView::kSwipeHelpKey, StudentDialogueTemplate::kSwipeHelpKey})
+        FirstTimeGuideManager::hasEnterd(key);
+    const auto lessons = sampleLessons();
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        useDevice(device);
+        std::size_t walked = 0;
+        for (const auto& lesson : lessons) {
+            const Value doc = getJson("/student/publication/" + lesson);
+            if (!doc.isDictionary()) continue;
+            download(lesson);
+            const Value pages = pagesOf(doc);
+            for (std::size_t i = 0; i < pages.count(); ++i) {
+                EXPECT_EQ(stuck(pages, static_cast<std::int32_t>(i)), "")
+                    << device << ": lesson " << lesson << ", page " << i + 1 << " ("
+                    << pages.at(i).get("checksum").stringValue() << ")";
+                ++walked;
+            }
+        }
+        EXPECT_GT(walked, leftToScenarios_ + 50) << device;
+        leftToScenarios_ = 0;
     }
 }
 

@@ -354,6 +354,39 @@ TEST_F(ResultDisplayTest, TheLastMissingSectionReportsTheFinishedCourseOnce) {
     EXPECT_EQ(server_.requestsTo("/user/lesson/finished").size(), 1u);
 }
 
+// A lesson that reached the student without a purchase (the study line's) has no record of his
+// until he finishes a part of it: the result page then keeps it, learned, with the parts its cover
+// listed, so that the last part done finishes the course whichever way he leaves the page.
+TEST_F(ResultDisplayTest, APartDoneOfALessonWithoutARecordIsKeptAndCanFinishIt) {
+    auto store = StudentStorageWrapper::sharedInstance();
+    struct Case {
+        const char* lesson;
+        Value sections;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"c11", Value::dictionary({{"TYPE_LEARNING", 1}}), true},
+        {"c12", Value::dictionary({{"TYPE_LEARNING", 1}, {"TYPE_LISTENING", 1}}), false},
+        // A run the cover did not list (none shown): learned, the course not yet finished.
+        {"c13", Value(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lesson);
+        ASSERT_FALSE(store->isCourseBought(c.lesson));
+        run().setExerciseUnitArray({});
+        run().setHasListening(false);
+        run().setHasExam(false);
+        run().setContentSource(TestInfoManager::Course);
+        run().setCourseSection(TestInfoManager::Study);
+        run().setCurrentCategoryId(std::string(c.lesson));
+        run().currentRun()->setCourseSections(c.sections.copy());
+        auto step = NextCoursePartProcessor::create();
+        step->initialize();
+        EXPECT_TRUE(store->isCourseLearned(c.lesson));
+        EXPECT_EQ(store->isCourseFinished(c.lesson), c.finished);
+    }
+}
+
 // Moving on from the last part of a course, by the student's study type: the bookshelf (0)
 // opens its next course; the teacher's list (1), the study line (2) and the history (3) leave the
 // page and ask the screen that holds their list; other values do nothing.
