@@ -138,7 +138,7 @@ std::vector<StudentEndpointCase> studentEndpointCases(const std::string& qqAppId
          },
          "POST",
          "/openid/bind",
-         {},
+         {{"access_token", t}},
          {{"open_id", "qq-openid-table-2"}, {"platform_name", "qzone"}, {"id", "2001"}},
          {},
          {},
@@ -881,11 +881,16 @@ TEST_F(StudentEndpointsTest, SocialLoginNeedsBindingThenLogsIn) {
 }
 
 TEST_F(StudentEndpointsTest, SocialBindToAnOldUserAndPlatformRefusals) {
-    CommonInfoPersistenceManager::saveTokenId(std::nullopt);
+    // Joining an existing user takes that user's login: without one the service refuses.
     const auto account = studentQQAccount("qq-openid-old-1", "tok");
+    CommonInfoPersistenceManager::saveTokenId(std::nullopt);
     base::Value answer =
         send([&](auto& c) { c.bindQQAccout_oldUserId(account, std::string("2001")); });
+    EXPECT_FALSE(answer.has("access_token"));
+    CommonInfoPersistenceManager::saveTokenId(studentToken_);
+    answer = send([&](auto& c) { c.bindQQAccout_oldUserId(account, std::string("2001")); });
     EXPECT_EQ(answer.get("username").stringValue(), "student");
+    CommonInfoPersistenceManager::saveTokenId(std::nullopt);
     answer = send([&](auto& c) { c.loginWithQQAcount_payload(account, std::nullopt); });
     EXPECT_EQ(server_.accountOfToken(answer.get("access_token").stringValue()), "student");
 
