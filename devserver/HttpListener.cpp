@@ -32,32 +32,58 @@ constexpr int kSweepMillis = 100;
 
 const char* reasonPhrase(int status) {
     switch (status) {
-        case 100: return "Continue";
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 206: return "Partial Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 304: return "Not Modified";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 409: return "Conflict";
-        case 413: return "Payload Too Large";
-        case 414: return "URI Too Long";
-        case 416: return "Range Not Satisfiable";
-        case 429: return "Too Many Requests";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        default: return "Status";
+        case 100:
+            return "Continue";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 206:
+            return "Partial Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 409:
+            return "Conflict";
+        case 413:
+            return "Payload Too Large";
+        case 414:
+            return "URI Too Long";
+        case 416:
+            return "Range Not Satisfiable";
+        case 429:
+            return "Too Many Requests";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        default:
+            return "Status";
     }
 }
 
@@ -123,8 +149,8 @@ std::string headerParameter(std::string_view value, std::string_view name) {
             std::string_view rest = value.substr(eq + 1);
             if (!rest.empty() && rest.front() == '"') {
                 const std::size_t close = rest.find('"', 1);
-                return std::string(rest.substr(1, close == std::string_view::npos ? rest.npos
-                                                                                   : close - 1));
+                return std::string(
+                    rest.substr(1, close == std::string_view::npos ? rest.npos : close - 1));
             }
             return std::string(trimmed(rest.substr(0, rest.find(';'))));
         }
@@ -234,8 +260,8 @@ std::optional<std::pair<std::size_t, std::size_t>> byteRange(std::string_view he
     const std::string_view spec = header.substr(6);
     const std::size_t dash = spec.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    const auto first = spec.substr(0, dash).empty() ? std::optional<std::size_t>()
-                                                    : decimal(spec.substr(0, dash));
+    const auto first =
+        spec.substr(0, dash).empty() ? std::optional<std::size_t>() : decimal(spec.substr(0, dash));
     const auto last = spec.substr(dash + 1).empty() ? std::optional<std::size_t>()
                                                     : decimal(spec.substr(dash + 1));
     if (!spec.substr(0, dash).empty() && !first) return std::nullopt;
@@ -303,15 +329,15 @@ struct HttpListener::Connection {
     int fd = -1;
     int peerPort = 0;
     std::string peerAddress;
-    std::string in;               // received bytes not yet taken by a request
-    bool owned = false;           // a thread works on it (guarded by the listener's mutex)
-    bool answeredOnce = false;    // an answer has gone: the connection is kept alive
-    bool continueSent = false;    // "100 Continue" went for the request being read
-    bool draining = false;        // refused: what still comes is read and dropped until the end
-    std::size_t awaiting = 0;     // the length the buffer must reach for the request's body
-    double waitStart = 0;         // the wait for the current request began (connect or answer)
-    double requestStart = 0;      // its first byte came; 0 while none has
-    double lastByte = 0;          // the latest bytes came
+    std::string in;             // received bytes not yet taken by a request
+    bool owned = false;         // a thread works on it (guarded by the listener's mutex)
+    bool answeredOnce = false;  // an answer has gone: the connection is kept alive
+    bool continueSent = false;  // "100 Continue" went for the request being read
+    bool draining = false;      // refused: what still comes is read and dropped until the end
+    std::size_t awaiting = 0;   // the length the buffer must reach for the request's body
+    double waitStart = 0;       // the wait for the current request began (connect or answer)
+    double requestStart = 0;    // its first byte came; 0 while none has
+    double lastByte = 0;        // the latest bytes came
 };
 
 HttpListener::HttpListener() = default;
@@ -487,8 +513,7 @@ void HttpListener::readable(const std::shared_ptr<Connection>& c) {
 
     auto refuse = [&](int status, const std::string& why) {
         const std::string body = refusalBody(status, why);
-        const std::string head = "HTTP/1.1 " + std::to_string(status) + " " +
-                                 reasonPhrase(status) +
+        const std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) +
                                  "\r\nContent-Type: application/json; charset=utf-8\r\n"
                                  "Content-Length: " +
                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
@@ -512,16 +537,16 @@ void HttpListener::readable(const std::shared_ptr<Connection>& c) {
                                        std::to_string(kMaxTargetBytes) + " bytes");
             if (static_cast<std::size_t>(std::count(in.begin(), in.end(), '\n')) >
                 kMaxHeaderLines + 1)
-                return refuse(431, "more than " + std::to_string(kMaxHeaderLines) +
-                                       " header lines");
+                return refuse(431,
+                              "more than " + std::to_string(kMaxHeaderLines) + " header lines");
             if (in.size() > kMaxHeaderBytes)
                 return refuse(431, "a header section longer than " +
                                        std::to_string(kMaxHeaderBytes) + " bytes");
             break;
         }
         if (headEnd > kMaxHeaderBytes)
-            return refuse(431, "a header section longer than " + std::to_string(kMaxHeaderBytes) +
-                                   " bytes");
+            return refuse(
+                431, "a header section longer than " + std::to_string(kMaxHeaderBytes) + " bytes");
         // The request line.
         const std::size_t lineEnd = in.find("\r\n");
         const std::string_view line(in.data(), lineEnd);
@@ -534,8 +559,8 @@ void HttpListener::readable(const std::shared_ptr<Connection>& c) {
         req->target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
         req->version = std::string(line.substr(sp2 + 1));
         if (req->target.size() > kMaxTargetBytes)
-            return refuse(414, "the target is longer than " + std::to_string(kMaxTargetBytes) +
-                                   " bytes");
+            return refuse(
+                414, "the target is longer than " + std::to_string(kMaxTargetBytes) + " bytes");
         if (req->method.empty() || req->target.empty() || req->target.front() != '/')
             return refuse(400, "the request line names no method or no path");
         // The header lines.
@@ -547,8 +572,8 @@ void HttpListener::readable(const std::shared_ptr<Connection>& c) {
             if (colon == std::string_view::npos || colon == 0)
                 return refuse(400, "a header line without a name");
             if (++lines > kMaxHeaderLines)
-                return refuse(431, "more than " + std::to_string(kMaxHeaderLines) +
-                                       " header lines");
+                return refuse(431,
+                              "more than " + std::to_string(kMaxHeaderLines) + " header lines");
             req->headers.emplace(std::string(trimmed(header.substr(0, colon))),
                                  std::string(trimmed(header.substr(colon + 1))));
             at = eol + 2;
@@ -557,14 +582,13 @@ void HttpListener::readable(const std::shared_ptr<Connection>& c) {
         const std::size_t bodyStart = headEnd + 4;
         std::size_t requestEnd = bodyStart;
         const bool chunked = containsToken(req->get_header_value("Transfer-Encoding"), "chunked");
-        const bool expectsContinue =
-            containsToken(req->get_header_value("Expect"), "100-continue");
+        const bool expectsContinue = containsToken(req->get_header_value("Expect"), "100-continue");
         if (chunked) {
             bool bad = false, tooLong = false;
             auto whole = dechunk(in, bodyStart, maxBody_, bad, tooLong);
             if (tooLong)
-                return refuse(413, "the body is longer than " + std::to_string(maxBody_) +
-                                       " bytes");
+                return refuse(413,
+                              "the body is longer than " + std::to_string(maxBody_) + " bytes");
             if (bad) return refuse(400, "the chunked body cannot be read");
             if (!whole) {
                 if (expectsContinue && !c->continueSent) {
@@ -579,8 +603,8 @@ void HttpListener::readable(const std::shared_ptr<Connection>& c) {
             const auto length = decimal(req->get_header_value("Content-Length"));
             if (!length) return refuse(400, "Content-Length is not a number");
             if (*length > maxBody_)
-                return refuse(413, "the body is longer than " + std::to_string(maxBody_) +
-                                       " bytes");
+                return refuse(413,
+                              "the body is longer than " + std::to_string(maxBody_) + " bytes");
             if (in.size() < bodyStart + *length) {
                 // The body is read into place; the head is looked at again once it is all in.
                 c->awaiting = bodyStart + *length;
@@ -623,8 +647,8 @@ void HttpListener::readable(const std::shared_ptr<Connection>& c) {
         std::string body = dropping ? std::string() : std::move(res.body);
         if (!dropping && res.status == 200 && req->has_header("Range")) {
             bool unsatisfiable = false;
-            const auto range = byteRange(req->get_header_value("Range"), body.size(),
-                                         unsatisfiable);
+            const auto range =
+                byteRange(req->get_header_value("Range"), body.size(), unsatisfiable);
             if (range) {
                 res.status = 206;
                 res.set_header("Content-Range", "bytes " + std::to_string(range->first) + "-" +
@@ -638,16 +662,16 @@ void HttpListener::readable(const std::shared_ptr<Connection>& c) {
             }
         }
         if (dropping) keepAlive = false;
-        std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " +
-                          reasonPhrase(res.status) + "\r\n";
+        std::string out =
+            "HTTP/1.1 " + std::to_string(res.status) + " " + reasonPhrase(res.status) + "\r\n";
         for (const auto& [name, value] : res.headers) {
             if (equalsIgnoringCase(name, "Content-Length") ||
                 equalsIgnoringCase(name, "Connection"))
                 continue;
             out += name + ": " + value + "\r\n";
         }
-        const std::size_t length = dropping ? std::max<std::size_t>(res.content_length_, 1)
-                                            : body.size();
+        const std::size_t length =
+            dropping ? std::max<std::size_t>(res.content_length_, 1) : body.size();
         if (res.status != 304 && res.status != 204)
             out += "Content-Length: " + std::to_string(length) + "\r\n";
         out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
@@ -685,7 +709,8 @@ void HttpListener::sweep() {
             if (c->draining) {
                 cut = now - c->lastByte > idle_ || now - c->requestStart > deadline_;
             } else if (c->in.empty()) {
-                const double limit = c->answeredOnce ? idle_.load() : std::max(idle_.load(), firstRequest_.load());
+                const double limit =
+                    c->answeredOnce ? idle_.load() : std::max(idle_.load(), firstRequest_.load());
                 cut = now - c->waitStart > limit;
             } else {
                 cut = now - c->lastByte > idle_ || now - c->requestStart > deadline_;

@@ -1,6 +1,7 @@
 // Student purchases, coins, finished lessons, the study preference, the study history, the study
 // line's recommendations and the teachers' released lessons.
 
+#include "net/HttpRequest.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/net/EndpointAddresses.h"
 #include "src/net/StudentServerCommunicator.h"

@@ -40,7 +40,8 @@ class LoginAttemptsTest : public ::testing::Test {
 
 TEST_F(LoginAttemptsTest, RepeatedWrongPasswordsWaitLongerEachTimeWhileOthersLogIn) {
     // The first wrong passwords in a row are answered at once, as a user mistyping would be.
-    for (int i = 0; i < Server::kFreeLoginFailures; ++i) EXPECT_EQ(login("teacher", "x"), "PASSWORD_ERROR");
+    for (int i = 0; i < Server::kFreeLoginFailures; ++i)
+        EXPECT_EQ(login("teacher", "x"), "PASSWORD_ERROR");
     // Then the name waits, the right password too (a guess would learn nothing from it), in any
     // letter case; other accounts are not held up.
     EXPECT_EQ(login("teacher", "teach123"), "TOO_MANY_ATTEMPTS");
@@ -49,7 +50,8 @@ TEST_F(LoginAttemptsTest, RepeatedWrongPasswordsWaitLongerEachTimeWhileOthersLog
 
     // 500 guesses at once: none of them is checked while the name waits.
     int checked = 0;
-    for (int i = 0; i < 500; ++i) checked += login("teacher", "guess" + std::to_string(i)) != "TOO_MANY_ATTEMPTS";
+    for (int i = 0; i < 500; ++i)
+        checked += login("teacher", "guess" + std::to_string(i)) != "TOO_MANY_ATTEMPTS";
     EXPECT_EQ(checked, 0);
 
     // Each failure after the lock doubles the wait.
@@ -61,7 +63,8 @@ TEST_F(LoginAttemptsTest, RepeatedWrongPasswordsWaitLongerEachTimeWhileOthersLog
     EXPECT_EQ(login("teacher", "teach123"), "success");
 
     // A login starts the count afresh.
-    for (int i = 0; i < Server::kFreeLoginFailures; ++i) EXPECT_EQ(login("teacher", "x"), "PASSWORD_ERROR");
+    for (int i = 0; i < Server::kFreeLoginFailures; ++i)
+        EXPECT_EQ(login("teacher", "x"), "PASSWORD_ERROR");
     EXPECT_EQ(login("teacher", "teach123"), "TOO_MANY_ATTEMPTS");
     // The wait never grows beyond its cap.
     for (int i = 0; i < 40; ++i) {

@@ -166,7 +166,7 @@ TEST_F(OwnershipTest, EveryRouteThatNeedsALoginRefusesARequestWithoutOne) {
 // A route that names another account's class, student, book, device, review item or account
 // refuses a token of someone who does not own it and changes nothing; the owner's is taken.
 TEST_F(OwnershipTest, ARouteRefusesWhatItNamesToAnyoneButItsOwner) {
-    const std::string teacher = server.issueToken("teacher");        // owns classes 301 and 302
+    const std::string teacher = server.issueToken("teacher");          // owns classes 301 and 302
     const std::string otherTeacher = server.issueToken("newteacher");  // owns nothing
     const std::string student = server.issueToken("student");          // 2001, in class 301
     const std::string otherStudent = server.issueToken("qqstudent");   // 2003
@@ -213,8 +213,8 @@ TEST_F(OwnershipTest, ARouteRefusesWhatItNamesToAnyoneButItsOwner) {
         // another teacher's practice book
         {"POST", "/pebase/book/21/rename", "name=taken", "name=mine", otherTeacher, teacher},
         {"POST", "/pebase/book/21/list", "name=taken", "name=mine", otherTeacher, teacher},
-        {"POST", "/summary/link", "bookId=21&summaryId=s2", "bookId=21&summaryId=s1",
-         otherTeacher, teacher},
+        {"POST", "/summary/link", "bookId=21&summaryId=s2", "bookId=21&summaryId=s1", otherTeacher,
+         teacher},
         // another user's device, push address and login; review decisions in another's name
         {"POST", "/relationship/bind", "deviceMark=d1&userId=2003", "deviceMark=d1&userId=2001",
          otherStudent, student},
@@ -251,8 +251,7 @@ TEST_F(OwnershipTest, ARouteRefusesWhatItNamesToAnyoneButItsOwner) {
     EXPECT_EQ(group[0].value("name", ""), "三年级一班");
     EXPECT_TRUE(json::parse(send("GET", "/group", "", otherTeacher).second).empty());
     EXPECT_EQ(server.pushChannel().usersBoundTo("d1"), std::vector<std::int64_t>{2001});
-    EXPECT_EQ(server.pushChannel().addressesOf(2001),
-              std::vector<std::string>{"u2001@localhost"});
+    EXPECT_EQ(server.pushChannel().addressesOf(2001), std::vector<std::string>{"u2001@localhost"});
     const json items = json::parse(send("GET", "/manager/audit/9001", "", "").second);
     EXPECT_EQ(items[0].value("status", 99), 1);
     EXPECT_EQ(items[0].value("operator", ""), "teacher");
@@ -279,8 +278,8 @@ TEST_F(OwnershipTest, NoticesAndWordCountsAreEachAccountsOwn) {
     const std::string sync = "/event/statistic/synchronize/word?last_update_time=0&identifier=x";
     auto words = [&](const std::string& token, const std::string& body) {
         std::set<std::string> texts;
-        httplib::Result r = client->Post((sync + "&access_token=" + token).c_str(), body,
-                                         "application/json");
+        httplib::Result r =
+            client->Post((sync + "&access_token=" + token).c_str(), body, "application/json");
         if (!r) return texts;
         for (const auto& w : json::parse(r->body).value("wordList", json::array()))
             texts.insert(w.value("word", ""));
