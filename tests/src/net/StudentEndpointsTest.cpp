@@ -788,18 +788,24 @@ TEST_F(StudentEndpointsTest, TheServiceKeepsWhatStudentsDo) {
     EXPECT_EQ(applications[2].get("status").stringValue(), "invite");
     EXPECT_EQ(applications[2].get("target").get("username").stringValue(), "newteacher");
     as("newteacher");
-    const std::string teacherToken = CommonInfoPersistenceManager::getTokenId().value_or("");
     // The teacher's list: the sample applications, then this student's.
     const base::Value pending = send([](auto& c) { c.getApplyStatus(); });
     ASSERT_GE(pending.count(), 1u);
     EXPECT_EQ(pending[pending.count() - 1].get("message").stringValue(), "老师好");
-    // A teacher reads a student's history by the student's id.
-    const base::Value dates = send([&](auto& c) {
-        c.requestAsynchronous_needAccessToken(
-            ServerManager::sharedInstance().getBaseServerAddress() +
-                "/course_history/date?user_id=2001&access_token=" + teacherToken,
-            false);
-    });
+    // A teacher reads the history of a student he teaches by the student's id; one the student
+    // has only applied to does not.
+    auto history = [&] {
+        const std::string token = CommonInfoPersistenceManager::getTokenId().value_or("");
+        return send([&](auto& c) {
+            c.requestAsynchronous_needAccessToken(
+                ServerManager::sharedInstance().getBaseServerAddress() +
+                    "/course_history/date?user_id=2001&access_token=" + token,
+                false);
+        });
+    };
+    EXPECT_FALSE(history().has("course_date"));
+    as("teacher");
+    const base::Value dates = history();
     ASSERT_EQ(dates.get("course_date").count(), 2u);
     EXPECT_EQ(dates.get("course_date")[0].get("date").stringValue(), "2026-12-02");
     as("student");
