@@ -1,9 +1,19 @@
 // The local learning service as its clients feel it, on 127.0.0.1.
 //
 // BM_KeptAliveGet: one client asks GET /ping again and again over one kept-alive connection;
-// the iteration time is one request and its whole answer. The counter "ratio" is the mean time
-// against the goal of 1 ms ("answer_ms" / "goal_ms"; below 1 meets it). Before the service sent
-// its answers at once, each one waited some 40 ms for the client's delayed acknowledgement.
+// the iteration time is one request and its whole answer, a reconnection included when the
+// service closes the connection. The counter "ratio" is the mean time against the goal of 1 ms
+// ("answer_ms" / "goal_ms"; below 1 meets it). Before the service sent its answers at once, each
+// one waited some 40 ms for the client's delayed acknowledgement.
+//
+// BM_AgainstNginx/<clients>: <clients> clients, each on its own kept-alive connection, ask
+// GET /ping as fast as they are answered, first of an nginx started by the bench on loopback
+// (its reference: the same trivial answer from a web server built for speed, all cores), then of
+// the service; a connection that ends is opened again inside the timing and counted under
+// "errors". Counters: "service_rps" and "nginx_rps" (answers a second), their p99 in ms, and
+// "ratio" = service_rps / nginx_rps (the goal is 0.9 or more, with no errors). Before the service
+// served its connections from one epoll set, a thread held each connection and closed it after
+// 20 answers: 0.78 at 1 client, 0.61 at 16 and 256, a p99 of 202 ms at 256.
 //
 // BM_MemoryAfterBigPosts/<posts>: eight clients post URL-encoded forms of 5 MB, <posts> in all,
 // to pelinor-devserver in a process of its own; once every answer is in, that process should be
@@ -17,6 +27,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -87,37 +98,204 @@ void BM_KeptAliveGet(benchmark::State& state) {
     int fd = connectTo(server.port());
     if (fd < 0) return state.SkipWithError("no connection");
     std::string pending;
-    int sinceConnect = 0;
     double total = 0;
+    int reconnects = 0;
     for (auto _ : state) {
-        // The service closes a kept-alive connection after 20 answers: the next one is opened
-        // outside the measurement.
-        if (sinceConnect == 19) {
-            state.PauseTiming();
-            ::close(fd);
-            fd = connectTo(server.port());
-            pending.clear();
-            sinceConnect = 0;
-            state.ResumeTiming();
-        }
         const auto begin = std::chrono::steady_clock::now();
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(request.size()) ||
-            !readAnswer(fd, pending)) {
+        bool answered = false;
+        for (int attempt = 0; attempt < 2 && !answered; ++attempt) {
+            answered = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                           static_cast<ssize_t>(request.size()) &&
+                       readAnswer(fd, pending);
+            if (!answered) {
+                // The service closed the connection: opening the next one is part of the wait.
+                ::close(fd);
+                fd = connectTo(server.port());
+                pending.clear();
+                ++reconnects;
+            }
+        }
+        if (!answered) {
             state.SkipWithError("the connection ended");
             break;
         }
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
                      .count();
-        ++sinceConnect;
     }
     ::close(fd);
     const double meanMs = state.iterations() ? total / double(state.iterations()) : 0;
     state.counters["answer_ms"] = meanMs;
     state.counters["goal_ms"] = kGoalMs;
+    state.counters["reconnects"] = reconnects;
     state.counters["ratio"] = meanMs / kGoalMs;
 }
 BENCHMARK(BM_KeptAliveGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A free loopback port (bound and let go: the reference server takes it at once).
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// nginx on 127.0.0.1:<port> answering GET /ping with "pong", from a folder of its own; its
+// process, or -1 when it cannot be had (not installed: scripts/setup installs it).
+pid_t startNginx(const std::filesystem::path& dir, int port) {
+    const char* binary = "/usr/sbin/nginx";
+    if (!std::filesystem::exists(binary)) return -1;
+    std::filesystem::create_directories(dir / "tmp");
+    const std::string d = dir.string();
+    const std::string conf = d + "/nginx.conf";
+    if (FILE* f = std::fopen(conf.c_str(), "w")) {
+        std::fprintf(f,
+                     "worker_processes auto;\ndaemon off;\npid %s/nginx.pid;\n"
+                     "error_log %s/error.log;\n"
+                     "events { worker_connections 4096; }\n"
+                     "http {\n access_log off;\n keepalive_requests 100000000;\n"
+                     " keepalive_timeout 60s;\n client_body_temp_path %s/tmp;\n"
+                     " proxy_temp_path %s/tmp;\n fastcgi_temp_path %s/tmp;\n"
+                     " uwsgi_temp_path %s/tmp;\n scgi_temp_path %s/tmp;\n"
+                     " server {\n  listen 127.0.0.1:%d;\n"
+                     "  location = /ping { default_type text/plain; return 200 \"pong\"; }\n"
+                     " }\n}\n",
+                     d.c_str(), d.c_str(), d.c_str(), d.c_str(), d.c_str(), d.c_str(), d.c_str(),
+                     port);
+        std::fclose(f);
+    } else {
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(binary, binary, "-q", "-p", d.c_str(), "-c", conf.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Ready once it accepts a connection.
+    for (int i = 0; i < 500; ++i) {
+        const int fd = connectTo(port);
+        if (fd >= 0) {
+            ::close(fd);
+            return pid;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+struct LoadResult {
+    double requestsPerSecond = 0;
+    double p99Ms = 0;
+    int errors = 0;
+};
+
+// `clients` threads, each on its own kept-alive connection, ask GET /ping `perClient` times;
+// a connection that ends is opened again within the timing and counted as an error.
+LoadResult keptAliveLoad(int port, int clients, int perClient) {
+    const std::string request = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::vector<std::vector<float>> latencies(static_cast<std::size_t>(clients));
+    std::atomic<int> errors{0};
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            auto& mine = latencies[static_cast<std::size_t>(c)];
+            mine.reserve(static_cast<std::size_t>(perClient));
+            int fd = connectTo(port);
+            std::string pending;
+            ++ready;
+            while (!go) std::this_thread::yield();
+            for (int i = 0; i < perClient; ++i) {
+                const auto begin = std::chrono::steady_clock::now();
+                bool answered = false;
+                for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+                    answered = fd >= 0 &&
+                               ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                                   static_cast<ssize_t>(request.size()) &&
+                               readAnswer(fd, pending);
+                    if (!answered) {
+                        ++errors;
+                        if (fd >= 0) ::close(fd);
+                        fd = connectTo(port);
+                        pending.clear();
+                    }
+                }
+                mine.push_back(std::chrono::duration<float, std::milli>(
+                                   std::chrono::steady_clock::now() - begin)
+                                   .count());
+            }
+            if (fd >= 0) ::close(fd);
+        });
+    }
+    while (ready < clients) std::this_thread::yield();
+    const auto begin = std::chrono::steady_clock::now();
+    go = true;
+    for (auto& t : threads) t.join();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::vector<float> all;
+    for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+    LoadResult result;
+    result.errors = errors;
+    result.requestsPerSecond = seconds > 0 ? double(all.size()) / seconds : 0;
+    if (!all.empty()) {
+        const auto at = all.begin() + static_cast<std::ptrdiff_t>(all.size() * 99 / 100);
+        std::nth_element(all.begin(), at, all.end());
+        result.p99Ms = *at;
+    }
+    return result;
+}
+
+void BM_AgainstNginx(benchmark::State& state) {
+    const int clients = static_cast<int>(state.range(0));
+    const int perClient = std::max(200, 60000 / clients);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("service_bench_nginx_" + std::to_string(::getpid()));
+    const int nginxPort = freePort();
+    const pid_t nginx = startNginx(dir, nginxPort);
+    if (nginx <= 0) return state.SkipWithError("nginx could not be started (scripts/setup)");
+    devserver::Server server;
+    if (!server.start(0)) {
+        ::kill(nginx, SIGTERM);
+        ::waitpid(nginx, nullptr, 0);
+        return state.SkipWithError("the service did not start");
+    }
+    LoadResult reference, service;
+    for (auto _ : state) {
+        reference = keptAliveLoad(nginxPort, clients, perClient);
+        service = keptAliveLoad(server.port(), clients, perClient);
+    }
+    server.stop();
+    ::kill(nginx, SIGTERM);
+    ::waitpid(nginx, nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    state.counters["nginx_rps"] = reference.requestsPerSecond;
+    state.counters["service_rps"] = service.requestsPerSecond;
+    state.counters["nginx_p99_ms"] = reference.p99Ms;
+    state.counters["service_p99_ms"] = service.p99Ms;
+    state.counters["errors"] = reference.errors + service.errors;
+    state.counters["ratio"] = reference.requestsPerSecond > 0
+                                  ? service.requestsPerSecond / reference.requestsPerSecond
+                                  : 0;
+}
+BENCHMARK(BM_AgainstNginx)
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(256)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The service's own executable (pelinor-devserver, beside the benchmarks in the build folder),
 // so that only its memory is measured: its process and port. Stopped with SIGTERM.

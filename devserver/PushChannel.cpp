@@ -146,11 +146,20 @@ bool PushChannel::addToken(const std::string& deviceMark, const std::string& typ
     return true;
 }
 
-void PushChannel::bind(std::int64_t userId, const std::string& deviceMark) {
+bool PushChannel::bind(std::int64_t userId, const std::string& deviceMark) {
     std::lock_guard lock(mutex_);
-    // A device serves one user at a time.
-    for (auto& [user, marks] : bindings_) marks.erase(deviceMark);
+    for (const auto& [user, marks] : bindings_)
+        if (user != userId && marks.count(deviceMark)) return false;
     bindings_[userId].insert(deviceMark);
+    return true;
+}
+
+std::vector<std::int64_t> PushChannel::usersBoundTo(const std::string& deviceMark) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::int64_t> users;
+    for (const auto& [user, marks] : bindings_)
+        if (marks.count(deviceMark)) users.push_back(user);
+    return users;
 }
 
 void PushChannel::unbind(std::int64_t userId, const std::string& deviceMark) {

@@ -52,8 +52,11 @@ class PushChannel {
     void addDevice(const std::string& deviceMark);
     // False for a device that never registered or a token that is empty.
     bool addToken(const std::string& deviceMark, const std::string& type, const std::string& token);
-    void bind(std::int64_t userId, const std::string& deviceMark);
+    // A device serves one user at a time: false (and no change) when another user is bound to it.
+    bool bind(std::int64_t userId, const std::string& deviceMark);
     void unbind(std::int64_t userId, const std::string& deviceMark);
+    // The users bound to a device.
+    std::vector<std::int64_t> usersBoundTo(const std::string& deviceMark) const;
     // The registration ids of the devices bound to the user.
     std::vector<std::string> addressesOf(std::int64_t userId) const;
 

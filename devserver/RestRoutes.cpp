@@ -74,7 +74,8 @@ RestHandler fixed(json doc) {
 }
 }  // namespace
 
-std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel> push) {
+std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel> push,
+                                  UserOfToken userOfToken) {
     std::vector<RestRoute> routes;
     auto add = [&](std::string method, std::string pattern, bool token, RestHandler handler) {
         routes.push_back(
@@ -82,6 +83,11 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
     };
     auto addForAccount = [&](std::string pattern, AccountRestHandler handler) {
         routes.push_back(RestRoute{"POST", std::move(pattern), true, {}, std::move(handler)});
+    };
+    // The id of the user whose token the request carries, if any.
+    auto caller = [userOfToken](const RecordedRequest& rec) -> std::optional<std::int64_t> {
+        if (!userOfToken) return std::nullopt;
+        return userOfToken(rec.queryValue("access_token"));
     };
 
     // --- account ---
@@ -113,7 +119,8 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
             const auto increment = parseInteger(rec.formValue("increment"));
             if (!gold || !increment) return reply({{"error", "gold and increment"}}, 400);
             const bool kept = coins && account.value("user_role", "") == "student";
-            answer["gold"] = kept ? coins(account, *increment) : *gold + *increment;
+            answer["gold"] =
+                kept ? coins(account, *increment, rec.header("Request-ID")) : *gold + *increment;
         }
         if (hasField(rec, "realname")) {
             const std::string name = base::trimmed(rec.formValue("realname"));
@@ -156,11 +163,21 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
             if (push) push->addDevice(mark);
             return reply({{"code", "success"}, {"received", formEcho(rec)}});
         });
+    // A device nobody is bound to takes a push address from anyone (it registers before its
+    // first login); once users are bound to it, only their login changes where their notices go.
     add("POST", "/token/addtoken", false,
-        [push](const RecordedRequest& rec, const std::vector<std::string>&) {
+        [push, caller](const RecordedRequest& rec, const std::vector<std::string>&) {
             const std::string type = rec.formValue("type");
             if (type != "APNS_TOKEN" && type != "JPUSH_TOKEN")
                 return reply({{"error", "type"}}, 400);
+            const auto bound = push ? push->usersBoundTo(rec.formValue("deviceMark"))
+                                    : std::vector<std::int64_t>{};
+            if (!bound.empty()) {
+                const auto user = caller(rec);
+                if (!user) return reply({{"error", "the device's user must be signed in"}}, 401);
+                if (std::find(bound.begin(), bound.end(), *user) == bound.end())
+                    return reply({{"error", "not your device"}}, 403);
+            }
             if (push && !push->addToken(rec.formValue("deviceMark"), type, rec.formValue("token")))
                 return reply({{"error", "unknown device or empty token"}}, 400);
             return reply({{"code", "success"}, {"received", formEcho(rec)}});
@@ -171,11 +188,12 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
                       const auto userId = parseInteger(rec.formValue("userId"));
                       if (!userId || *userId != account.value("id", std::int64_t{0}))
                           return reply({{"error", "not your account"}}, 403);
+                      // A device bound to somebody else stays his until he unbinds it.
                       if (push) {
-                          if (rec.path == "/relationship/bind")
-                              push->bind(*userId, rec.formValue("deviceMark"));
-                          else
+                          if (rec.path == "/relationship/unbind")
                               push->unbind(*userId, rec.formValue("deviceMark"));
+                          else if (!push->bind(*userId, rec.formValue("deviceMark")))
+                              return reply({{"error", "the device is bound to another user"}}, 403);
                       }
                       return reply({{"code", "success"}, {"received", formEcho(rec)}});
                   });
@@ -184,7 +202,7 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
     // service forgets a read notice.
     struct ConsumedNotices {
         std::mutex mutex;
-        std::set<std::string> ids;
+        std::map<std::int64_t, std::set<std::string>> ids;  // per account
     };
     auto consumed = std::make_shared<ConsumedNotices>();
     routes.push_back(RestRoute{
@@ -204,18 +222,18 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
                     notices.push_back(notice);
             json unread = json::array();
             std::lock_guard lock(consumed->mutex);
+            const auto& read = consumed->ids[account.value("id", std::int64_t{0})];
             for (const auto& notice : notices)
-                if (!consumed->ids.count(std::to_string(notice.value("id", 0))))
-                    unread.push_back(notice);
+                if (!read.count(std::to_string(notice.value("id", 0)))) unread.push_back(notice);
             return reply(unread);
         }});
-    add("POST", "/notification/consume", true,
-        [consumed](const RecordedRequest& rec, const std::vector<std::string>&) {
-            const auto ids = rec.formValues("id");
-            std::lock_guard lock(consumed->mutex);
-            consumed->ids.insert(ids.begin(), ids.end());
-            return reply({{"consumed", ids}});
-        });
+    addForAccount("/notification/consume", [consumed](const RecordedRequest& rec,
+                                                      const json& account, const json&) {
+        const auto ids = rec.formValues("id");
+        std::lock_guard lock(consumed->mutex);
+        consumed->ids[account.value("id", std::int64_t{0})].insert(ids.begin(), ids.end());
+        return reply({{"consumed", ids}});
+    });
 
     // --- chat accounts and friends ---
     add("POST", "/easemob/retry", true, success());
@@ -289,13 +307,17 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
         [audits](const RecordedRequest&, const std::vector<std::string>& c) {
             return reply(audits->itemsOf(c.at(1)));
         });
-    add("POST", "/manager/audit", false,
-        [audits](const RecordedRequest& rec, const std::vector<std::string>&) {
+    // A decision needs a login, and is made in the signed-in reviewer's own name.
+    addForAccount(
+        "/manager/audit", [audits](const RecordedRequest& rec, const json& account, const json&) {
             const auto itemId = parseInteger(rec.formValue("id"));
             const auto status = parseInteger(rec.formValue("status"));
             if (!itemId || !status || *status < -1 || *status > 2)
                 return reply({{"error", "bad id or status"}}, 400);
-            const std::string reviewer = rec.formValue("username");
+            const std::string reviewer = account.value("username", "");
+            const std::string named = rec.formValue("username");
+            if (!named.empty() && base::lowercased(named) != base::lowercased(reviewer))
+                return reply({{"error", "a decision is made in one's own name"}}, 403);
             const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::system_clock::now().time_since_epoch())
                                          .count();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,22 @@ struct RestRoute {
 };
 
 // Adds a report of coins earned on a device (`increment`) to the coins the service keeps for the
-// student `account`, answering the new total.
-using CoinKeeper = std::function<std::int64_t(const nlohmann::json& account, std::int64_t)>;
+// student `account`, answering the new total; a report whose request id was taken before adds
+// nothing.
+using CoinKeeper = std::function<std::int64_t(const nlohmann::json& account, std::int64_t,
+                                              const std::string& requestId)>;
 
 class PushChannel;
+
+// The id of the user an access token was issued to (nullopt for none).
+using UserOfToken = std::function<std::optional<std::int64_t>(const std::string& token)>;
 
 // `coins` keeps the students' coins that "/user/profile" reports; without it the answer is the
 // reported total plus the increment, kept nowhere. `push` keeps the devices, their push addresses
 // and bindings, and the notices of each user (none: the device routes only answer).
-std::vector<RestRoute> restRoutes(CoinKeeper coins = {}, std::shared_ptr<PushChannel> push = {});
+// `userOfToken` names the signed-in caller of the routes that take a request without a login but
+// judge one when it comes (a device's push address).
+std::vector<RestRoute> restRoutes(CoinKeeper coins = {}, std::shared_ptr<PushChannel> push = {},
+                                  UserOfToken userOfToken = {});
 
 }  // namespace devserver

@@ -1,8 +1,8 @@
 #include "devserver/Server.h"
 
-#include "devserver/ConnectionWatch.h"
 #include "devserver/ContentStore.h"
 #include "devserver/ExamReleases.h"
+#include "devserver/HttpListener.h"
 #include "devserver/JsonDepth.h"
 #include "devserver/MessageQueue.h"
 #include "devserver/ObjectStorage.h"
@@ -25,13 +25,16 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -283,30 +286,13 @@ std::vector<std::string> RecordedRequest::formValues(std::string_view name) cons
     return values;
 }
 
-// The workers: a thread pool that tells the connection watch how many connections wait for one.
-class WatchedPool : public httplib::TaskQueue {
-  public:
-    explicit WatchedPool(ConnectionWatch& watch) : watch_(watch), pool_(Server::kWorkers) {}
-    void enqueue(std::function<void()> fn) override {
-        watch_.connectionQueued();
-        pool_.enqueue([this, fn = std::move(fn)] {
-            watch_.connectionTaken();
-            fn();
-        });
-    }
-    void shutdown() override { pool_.shutdown(); }
-
-  private:
-    ConnectionWatch& watch_;
-    httplib::ThreadPool pool_;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Server
 
 struct Server::Impl {
     explicit Impl(std::string rootDir) : rootText(std::move(rootDir)), content(rootText) {
-        connections.setRequestDeadline(kRequestSeconds);
+        listener.setMaxBodyBytes(kMaxBodyBytes);
+        listener.setRequestDeadline(kRequestSeconds);
     }
 
     // Answers held back by a delay end early when the server stops, so stopping never waits out
@@ -347,10 +333,37 @@ struct Server::Impl {
     std::shared_ptr<ExamReleases> examReleases = std::make_shared<ExamReleases>();
     std::shared_ptr<PushChannel> push = std::make_shared<PushChannel>();
     ObjectStorage storage;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
+    HttpListener listener;
+    bool running = false;
     std::atomic<int> port{0};
-    socket_t listenSocket = -1;
+    // The routes in the order they were added: the first whose method and pattern match a
+    // request answers it. `prefix` is the pattern's literal start, compared before the pattern.
+    struct Route {
+        std::string method;
+        std::string prefix;
+        std::regex pattern;
+        std::function<void(httplib::Request&, httplib::Response&)> run;
+    };
+    std::vector<Route> routes;
+    void dispatch(httplib::Request& req, httplib::Response& res) const {
+        const std::string& method = req.method == "HEAD" ? std::string("GET") : req.method;
+        for (const Route& route : routes) {
+            if (route.method != method || req.path.compare(0, route.prefix.size(), route.prefix))
+                continue;
+            if (!std::regex_match(req.path, req.matches, route.pattern)) continue;
+            return route.run(req, res);
+        }
+        answerError(res, 404, "no such route");
+    }
+    void addRoute(const std::string& method, const std::string& pattern,
+                  std::function<void(httplib::Request&, httplib::Response&)> run) {
+        std::size_t literal = std::min(pattern.find_first_of(".[]()*+?{}|^$\\"), pattern.size());
+        // A quantifier makes the character before it optional.
+        if (literal < pattern.size() && literal > 0 && std::strchr("*+?{", pattern[literal]))
+            --literal;
+        routes.push_back(
+            Route{method, pattern.substr(0, literal), std::regex(pattern), std::move(run)});
+    }
 
     // Away: the service is gone for its clients (a device that lost its network), set directly
     // or while the switch file exists.
@@ -362,6 +375,47 @@ struct Server::Impl {
         return !awaySwitch.empty() && std::filesystem::exists(awaySwitch, ignored);
     }
 
+    // Wrong passwords, per account name: after a few in a row each further try of that name waits
+    // for a lock that doubles with every failure, so passwords cannot be guessed at speed while
+    // the right user's first tries are never slowed.
+    struct LoginFailures {
+        int count = 0;
+        double lockedUntil = 0;
+    };
+    std::mutex loginMutex;
+    std::map<std::string, LoginFailures> loginFailures;  // by lower-cased account name
+    std::function<double()> loginClock;                  // set before start(); none: real time
+    double loginNow() const {
+        if (loginClock) return loginClock();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    // Seconds the name must still wait before its password is checked again (0: none).
+    double loginWait(const std::string& name) {
+        std::lock_guard lock(loginMutex);
+        const auto it = loginFailures.find(name);
+        return it == loginFailures.end() ? 0 : std::max(0.0, it->second.lockedUntil - loginNow());
+    }
+    void loginFailed(const std::string& name) {
+        std::lock_guard lock(loginMutex);
+        if (loginFailures.size() >= kTrackedLoginNames && !loginFailures.count(name)) {
+            // Names with a few failures and no lock go first; locked ones stay locked.
+            std::erase_if(loginFailures, [](const auto& entry) {
+                return entry.second.count < kFreeLoginFailures;
+            });
+            if (loginFailures.size() >= kTrackedLoginNames) return;
+        }
+        LoginFailures& f = loginFailures[name];
+        if (++f.count < kFreeLoginFailures) return;
+        const int doublings = std::min(f.count - kFreeLoginFailures, 16);
+        f.lockedUntil = loginNow() + std::min(kFirstLoginLockSeconds * (1 << doublings),
+                                              kLongestLoginLockSeconds);
+    }
+    void loginSucceeded(const std::string& name) {
+        std::lock_guard lock(loginMutex);
+        loginFailures.erase(name);
+    }
+
     mutable std::mutex mutex;
     std::map<std::string, json> teacherPreferences;  // teacher id -> saved preference
     std::mutex signupMutex;  // one sign-up at a time, so a name cannot be taken twice
@@ -370,7 +424,6 @@ struct Server::Impl {
     std::size_t logBodyBytes = kLogBodyBytes;
     std::size_t logTotalBytes = kLogBytes;
     std::size_t logHeldBytes = 0;  // what the records in `log` hold
-    ConnectionWatch connections;
 
     // Drops the oldest records beyond the limits (mutex held). The latest record stays even
     // when it alone holds more than the byte limit (its body is cut already).
@@ -572,10 +625,9 @@ struct Server::Impl {
 
     // --- routing -----------------------------------------------------------------------------
 
-    httplib::Server::Handler wrap(Handler handler) {
+    std::function<void(httplib::Request&, httplib::Response&)> wrap(Handler handler) {
         return [this, handler = std::move(handler)](const httplib::Request& req,
                                                     httplib::Response& res) {
-            connections.requestArrived(req.remote_port);
             if (isAway()) {
                 // Nothing is recorded and no route runs: the connection closes before any answer
                 // is whole.
@@ -640,58 +692,33 @@ struct Server::Impl {
         };
     }
 
-    // Requests with a body read it through a content reader: the HTTP layer's own reading
-    // refuses URL-encoded forms over 8 KB, and grows the body a few kilobytes at a time. Read
-    // here, the body is held once at its whole length (within kMaxBodyBytes, which the layer
-    // checks) and given back to the system once the answer is made.
-    httplib::Server::HandlerWithContentReader withBody(Handler h) {
-        return [handler = wrap(std::move(h))](const httplib::Request& req, httplib::Response& res,
-                                              const httplib::ContentReader& reader) {
-            std::size_t held = 0;
-            {
-                httplib::Request whole = req;
-                if (!readBody(whole, reader)) {
-                    if (res.status == -1) res.status = 400;  // else 413 for a body too long
-                    return;
-                }
-                held = whole.body.size();
-                for (const auto& [name, part] : whole.files) held += part.content.size();
-                handler(whole, res);
+    // Requests with a body: the memory of a big one goes back to the system once its answer is
+    // made.
+    std::function<void(httplib::Request&, httplib::Response&)> withBody(Handler h) {
+        return [handler = wrap(std::move(h))](httplib::Request& req, httplib::Response& res) {
+            std::size_t held = req.body.size();
+            for (const auto& [name, part] : req.files) held += part.content.size();
+            handler(req, res);
+            if (held >= kReturnMemoryAfterBytes) {
+                std::string().swap(req.body);
+                req.files.clear();
+                returnFreeMemory();
             }
-            if (held >= kReturnMemoryAfterBytes) returnFreeMemory();
         };
     }
-    static bool readBody(httplib::Request& whole, const httplib::ContentReader& reader) {
-        if (whole.is_multipart_form_data()) {
-            auto part = whole.files.end();
-            return reader(
-                [&](const httplib::MultipartFormData& file) {
-                    part = whole.files.emplace(file.name, file);
-                    return true;
-                },
-                [&](const char* data, std::size_t n) {
-                    if (part == whole.files.end()) return false;
-                    part->second.content.append(data, n);
-                    return true;
-                });
-        }
-        const auto length = whole.get_header_value<std::uint64_t>("Content-Length");
-        if (length > 0 && length <= kMaxBodyBytes) whole.body.reserve(length);
-        return reader([&](const char* data, std::size_t n) {
-            if (whole.body.size() + n > kMaxBodyBytes) return false;
-            whole.body.append(data, n);
-            return true;
-        });
-    }
 
-    void get(const std::string& pattern, Handler h) { http->Get(pattern, wrap(std::move(h))); }
+    void get(const std::string& pattern, Handler h) {
+        addRoute("GET", pattern, wrap(std::move(h)));
+    }
     void post(const std::string& pattern, Handler h) {
-        http->Post(pattern, withBody(std::move(h)));
+        addRoute("POST", pattern, withBody(std::move(h)));
     }
     void del(const std::string& pattern, Handler h) {
-        http->Delete(pattern, withBody(std::move(h)));
+        addRoute("DELETE", pattern, withBody(std::move(h)));
     }
-    void put(const std::string& pattern, Handler h) { http->Put(pattern, withBody(std::move(h))); }
+    void put(const std::string& pattern, Handler h) {
+        addRoute("PUT", pattern, withBody(std::move(h)));
+    }
 
     void installRoutes();
 };
@@ -712,11 +739,22 @@ void Server::Impl::installRoutes() {
     post("/login", [this](const Call& call, httplib::Response& res) {
         const std::string username = call.rec.formValue("username");
         const std::string password = call.rec.formValue("password");
+        std::string name = username;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (const double wait = loginWait(name); wait > 0) {
+            // Refused without looking at the password: a guess learns nothing while it waits.
+            res.set_header("Retry-After", std::to_string(static_cast<long>(std::ceil(wait))));
+            return answerJson(res, json{{"code", "TOO_MANY_ATTEMPTS"},
+                                        {"msg", "密码错误次数过多，请稍后再试"},
+                                        {"retry_after", std::ceil(wait)}});
+        }
         const auto users = accounts();
         if (users && users->is_array()) {
             for (const auto& user : *users) {
                 if (!equalsIgnoringCase(user.value("username", ""), username)) continue;
                 if (user.value("password", "") != password) break;
+                loginSucceeded(name);
                 // Each edition names itself in its User-Agent; an account of the other kind is
                 // refused the way a wrong password is, with a message the login screen shows.
                 const std::string edition = clientEdition(call.rec.header("User-Agent"));
@@ -743,6 +781,7 @@ void Server::Impl::installRoutes() {
         }
         // The login screen shows "msg" for any code other than "success"; a 401 would be taken for
         // an expired session by the client, so a wrong password is an ordinary answer.
+        loginFailed(name);
         answerJson(res, json{{"code", "PASSWORD_ERROR"}, {"msg", "用户名或密码错误"}});
     });
 
@@ -817,6 +856,11 @@ void Server::Impl::installRoutes() {
                                                ? std::to_string(id.get<long long>())
                                                : (id.is_string() ? id.get<std::string>() : "");
                 if (idText != oldId) continue;
+                // Joining an existing account hands out its login: only that account's own
+                // signed-in user may do it, or anybody knowing an id would sign in as it.
+                if (!equalsIgnoringCase(accountOfToken(call.rec.queryValue("access_token")),
+                                        user.value("username", "")))
+                    return answerError(res, 403, "binding an existing account needs its login");
                 {
                     std::lock_guard lock(mutex);
                     socialBindings[platform + " " + openId] = user.value("username", "");
@@ -1110,24 +1154,32 @@ void Server::Impl::installRoutes() {
 
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
     std::vector<RestRoute> routes = restRoutes(
-        [students = students](const json& account, std::int64_t increment) {
-            return students->addCoins(account, increment);
+        [students = students](const json& account, std::int64_t increment,
+                              const std::string& requestId) {
+            return students->addCoins(account, increment, requestId);
         },
-        push);
+        push,
+        [this](const std::string& token) -> std::optional<std::int64_t> {
+            const auto user = userForToken(token);
+            if (!user) return std::nullopt;
+            return user->value("id", std::int64_t{0});
+        });
     // A route of one family refuses the other kind of account (403); a path both families
     // serve is open to both.
-    std::vector<RestRoute> teacherFamily =
-        teacherRoutes(content, examReleases, students,
-                      [this](const std::string& token) { return accountOfToken(token); });
+    TeachesStudent teaches;
+    std::vector<RestRoute> teacherFamily = teacherRoutes(
+        content, examReleases, students,
+        [this](const std::string& token) { return accountOfToken(token); }, &teaches);
     for (RestRoute& route : teacherFamily) route.role = "teacher";
     // A lesson a teacher releases is a notice for each student it goes to.
     for (RestRoute& route : teacherFamily) {
-        if (route.method != "POST" || route.pattern != "/course/recommend/manual" || !route.handler)
+        if (route.method != "POST" || route.pattern != "/course/recommend/manual" ||
+            !route.accountHandler)
             continue;
-        // It now needs the teacher's account: its name goes into the notice.
-        route.accountHandler = [inner = std::move(route.handler), push = push](
-                                   const RecordedRequest& rec, const json& account, const json&) {
-            RestReply answer = inner(rec, {});
+        route.accountHandler = [inner = std::move(route.accountHandler), push = push](
+                                   const RecordedRequest& rec, const json& account,
+                                   const json& accounts) {
+            RestReply answer = inner(rec, account, accounts);
             const json body = json::parse(answer.body, nullptr, false);
             if (answer.status != 200 || !body.is_object() || body.value("code", "") != "success")
                 return answer;
@@ -1193,17 +1245,28 @@ void Server::Impl::installRoutes() {
                 same->pattern,
                 true,
                 {},
-                [teacher = *same, student = studentRoute](
+                [teacher = *same, student = studentRoute, teaches](
                     const RecordedRequest& rec, const json& account, const json& accounts) {
                     auto answer = [&](const RestRoute& side) {
                         return side.accountHandler ? side.accountHandler(rec, account, accounts)
                                                    : side.handler(rec, {rec.path});
                     };
                     if (account.value("user_role", "") == "student") return answer(student);
-                    // A teacher asking about one student ("user_id") reads that student's records;
-                    // a student without any (or without an account here) has the sample
-                    // statistics of the teacher family.
+                    // A teacher asking about one student ("user_id") reads that student's records
+                    // when he teaches him; a student without any (or without an account here) has
+                    // the sample statistics of the teacher family.
                     if (rec.hasQuery("user_id")) {
+                        std::int64_t id = 0;
+                        const std::string text = rec.queryValue("user_id");
+                        const auto [end, ec] =
+                            std::from_chars(text.data(), text.data() + text.size(), id);
+                        if (ec != std::errc() || end != text.data() + text.size() ||
+                            !teaches(account.value("id", std::int64_t{0}), id))
+                            return RestReply{
+                                404,
+                                json{{"code", "NOT_FOUND"}, {"msg", "不是你的学生"}}.dump(),
+                                "application/json; charset=utf-8",
+                                {}};
                         RestReply own = answer(student);
                         const json body = json::parse(own.body, nullptr, false);
                         auto emptyList = [&](const char* key) {
@@ -1303,70 +1366,34 @@ std::string Server::defaultContentRoot() {
 }
 
 bool Server::start(int port) {
-    if (impl_->http) return false;
+    if (impl_->running) return false;
     impl_->setStopping(false);
-    impl_->http = std::make_unique<httplib::Server>();
-    impl_->http->set_keep_alive_max_count(20);
-    // Each connection holds a worker while it lasts, so idle or slow ones are closed soon and
-    // there are workers enough for a burst of requests alongside them.
-    impl_->http->set_read_timeout(idleSeconds_, 0);
-    impl_->http->set_keep_alive_timeout(idleSeconds_);
-    impl_->http->new_task_queue = [this] { return new WatchedPool(impl_->connections); };
-    // The watch learns when a request has arrived whole (in the routes, which run once the body
-    // has been read) and when its answer has gone.
-    impl_->http->set_logger([this](const httplib::Request& req, const httplib::Response&) {
-        impl_->connections.answerSent(req.remote_port);
-    });
-    impl_->http->set_payload_max_length(kMaxBodyBytes);
-    // Answers go out as they are written: the HTTP layer writes the head and the body apart,
-    // and with Nagle's algorithm the body waited for the client's delayed acknowledgement of the
-    // head (some 40 ms per answer on a kept-alive connection). Accepted connections take the
-    // option from the listening socket.
-    impl_->http->set_tcp_nodelay(true);
-    // The library listens with a queue of 5 connections, so a burst of clients met refusals and
-    // retries; the listening socket is noted as it is made, and its queue widened once bound.
-    impl_->http->set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
-        int on = 1;
-        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        impl_->listenSocket = sock;
-    });
-    impl_->http->set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            answerError(res, 500, "internal error");
-        });
+    impl_->routes.clear();
     impl_->installRoutes();
-    int bound = 0;
-    if (port == 0) {
-        bound = impl_->http->bind_to_any_port("127.0.0.1");
-    } else if (impl_->http->bind_to_port("127.0.0.1", port)) {
-        bound = port;
-    }
-    if (bound <= 0) {
-        impl_->http.reset();
+    impl_->listener.setIdleSeconds(idleSeconds_);
+    const int bound = impl_->listener.start(
+        port, kWorkers, [impl = impl_.get()](httplib::Request& req, httplib::Response& res) {
+            impl->dispatch(req, res);
+        });
+    if (bound <= 0 || (port != 0 && bound != port)) {
+        impl_->listener.stop();
         return false;
     }
-    ::listen(impl_->listenSocket, kListenBacklog);
     impl_->port = bound;
-    impl_->connections.start(bound);
-    // The socket already listens; connections made before the thread runs wait in the backlog.
-    impl_->thread = std::thread([http = impl_->http.get()] { http->listen_after_bind(); });
-    // stop() only takes effect once the accept loop runs, so start() returns when it does.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!impl_->http->is_running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    impl_->running = true;
     return true;
 }
 
 void Server::stop() {
-    if (!impl_->http) return;
+    if (!impl_->running) return;
     impl_->setStopping(true);
-    impl_->http->stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
-    impl_->http.reset();
-    impl_->connections.stop();
+    impl_->listener.stop();
+    impl_->running = false;
     impl_->port = 0;
+}
+
+void Server::setLoginClock(std::function<double()> now) {
+    impl_->loginClock = std::move(now);
 }
 
 void Server::setAway(bool away) {
@@ -1380,7 +1407,7 @@ bool Server::isAway() const {
 }
 
 bool Server::isRunning() const {
-    return impl_->http != nullptr;
+    return impl_->running;
 }
 int Server::port() const {
     return impl_->port;
@@ -1423,11 +1450,11 @@ void Server::setLogLimits(std::size_t records, std::size_t bodyBytes, std::size_
 }
 
 void Server::setRequestDeadline(double seconds) {
-    impl_->connections.setRequestDeadline(seconds);
+    impl_->listener.setRequestDeadline(seconds);
 }
 
 void Server::setSlowClientSeconds(double seconds) {
-    impl_->connections.setSlowClientSeconds(seconds);
+    impl_->listener.setFirstRequestSeconds(seconds);
 }
 
 std::size_t Server::loggedBytes() const {
@@ -1468,6 +1495,19 @@ std::string Server::issueToken(const std::string& username) {
         if (user.value("username", "") == username) return impl_->issueToken(username);
     }
     return {};
+}
+
+std::string Server::addAccount(const std::string& username, const std::string& role) {
+    {
+        std::lock_guard signupLock(impl_->signupMutex);
+        for (const auto& account : impl_->accounts().value_or(json::array())) {
+            if (equalsIgnoringCase(account.value("username", ""), username)) return {};
+        }
+        std::lock_guard lock(impl_->mutex);
+        const int id = 5001 + static_cast<int>(impl_->signedUpAccounts.size());
+        impl_->signedUpAccounts.push_back(Impl::newAccount(id, username, role, "email"));
+    }
+    return impl_->issueToken(username);
 }
 
 std::string Server::accountOfToken(const std::string& token) const {

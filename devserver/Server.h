@@ -6,15 +6,14 @@
 // and can be told, route by route, to answer with a given status, an entity tag, a delay, a broken
 // body or a dropped connection.
 //
-// Hostile input gets a clear refusal before any route runs: a body longer than kMaxBodyBytes
-// answers 413, a JSON body nested deeper than kMaxJsonDepth answers 400 (neither is recorded).
-// Idle connections are closed after kIdleSeconds; a request that has not arrived whole within
-// kRequestSeconds (a client sending a byte a second) is cut off; and while connections wait for
-// a worker, kept-alive connections idle since their answer and connections whose first request
-// has not arrived whole within a few seconds are cut first, so idle or slow clients cannot hold
-// the others up (a client that sends its request within a few seconds is answered). The request log
-// keeps the latest records only, each body (and form value) cut to a limit and all of them within a
-// byte limit; see setLogLimits.
+// Hostile input gets a clear refusal before any route runs (devserver/HttpListener.h has the
+// limits): a body longer than kMaxBodyBytes answers 413, a JSON body nested deeper than
+// kMaxJsonDepth answers 400 (neither is recorded). Connections wait for bytes without holding a
+// thread; a new connection's first request must begin within a few seconds, idle kept-alive
+// connections are closed after kIdleSeconds, and a request that has not arrived whole within
+// kRequestSeconds of its first byte (a client sending a byte a second) is cut off. The request
+// log keeps the latest records only, each body (and form value) cut to a limit and all of them
+// within a byte limit; see setLogLimits.
 
 #include <functional>
 #include <memory>
@@ -119,14 +118,22 @@ class Server {
     static constexpr std::size_t kMaxBodyBytes = 32u << 20;
     static constexpr int kMaxJsonDepth = 512;  // as deep as the app's own JSON reader goes
     static constexpr int kIdleSeconds = 2;     // read and keep-alive time-out
-    static constexpr int kWorkers = 128;
+    static constexpr int kWorkers = 128;       // threads that read requests and run routes
     static constexpr int kListenBacklog = 1024;
     static constexpr std::size_t kLogRecords = 1000;
     static constexpr std::size_t kLogBodyBytes = 64u << 10;
     static constexpr std::size_t kLogBytes = 64u << 20;  // all records together
-    // A request must arrive whole (line, headers and body) this long after a worker took its
-    // connection or its previous answer went; a client that sends slower is cut off.
+    // A request must arrive whole (line, headers and body) this long after its first byte; a
+    // client that sends slower is cut off.
     static constexpr double kRequestSeconds = 10;
+    // Wrong passwords for one account name: the first kFreeLoginFailures in a row are answered
+    // at once; from then on the name waits kFirstLoginLockSeconds after a failure, twice as long
+    // after each further one, up to kLongestLoginLockSeconds, and a try while it waits is
+    // answered "TOO_MANY_ATTEMPTS" without its password being checked. A login resets it.
+    static constexpr int kFreeLoginFailures = 5;
+    static constexpr double kFirstLoginLockSeconds = 1;
+    static constexpr double kLongestLoginLockSeconds = 300;
+    static constexpr std::size_t kTrackedLoginNames = 10000;
 
     // contentRoot empty: the sample content of the source tree (defaultContentRoot()).
     explicit Server(std::string contentRoot = {});
@@ -140,6 +147,9 @@ class Server {
     void stop();  // waits for the serving thread (answers held back by a delay end at once); safe
                   // to call twice
     bool isRunning() const;
+    // The clock of the wrong-password locks, in seconds (tests hand it their manual clock);
+    // nullptr: the real one.
+    void setLoginClock(std::function<double()> now);
     // Away, the service is gone for its clients as for a device without a network: every
     // connection closes before an answer is whole, no route runs and nothing is recorded. It is
     // away while set so, or while the switch file exists (a path set before start(); the
@@ -172,8 +182,8 @@ class Server {
     void setRequestDeadline(double seconds);
     // The read and keep-alive time-out (kIdleSeconds unless set); before start().
     void setIdleSeconds(int seconds) { idleSeconds_ = seconds; }
-    // How long, while connections wait for a worker, a connection may hold one before its first
-    // request has arrived whole (3 s unless set).
+    // How long a new connection may take to begin its first request (3 s unless set, and never
+    // less than the idle time-out).
     void setSlowClientSeconds(double seconds);
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;  // exact path
     void clearRequests();
@@ -191,6 +201,9 @@ class Server {
     // whose a token is ("" for a token never issued).
     std::string issueToken(const std::string& username);
     std::string accountOfToken(const std::string& token) const;
+    // A test whose user the samples lack makes his account as a registration would (a
+    // password-less account of `role`) and takes a token for it; "" when the name is taken.
+    std::string addAccount(const std::string& username, const std::string& role = "teacher");
 
     // What the student routes of results and statistics took (devserver/SubmissionRoutes.h).
     SubmissionLedger& submissions() const;

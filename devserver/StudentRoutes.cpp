@@ -130,7 +130,10 @@ struct StudentState::Impl {
         std::set<std::int64_t> friends;
         std::set<std::int64_t> friendRequests;  // users this student asked
         std::map<std::int64_t, std::string> aliases;
-        std::set<std::string> shares;  // what already earned coins
+        std::set<std::string> shares;       // what already earned coins
+        std::set<std::string> coinReports;  // the request ids of the coin reports taken
+        // The kept word and phrase counts ({"words", "phrases"}), started from the sample ones.
+        json wordCounts = json::object();
         // The study figures, taken from the account on first use (see figuresOf).
         bool figuresTaken = false;
         std::int64_t credits = 0;
@@ -187,6 +190,8 @@ struct StudentState::Impl {
             if (f.is_object() && f.contains("lesson"))
                 s.finished[f.value("lesson", "")] = {f.value("finished", false), 1};
         s.history = seed.value("history", json::object());
+        for (const char* kind : {"words", "phrases"})
+            s.wordCounts[kind] = progress.value(kind, json::array());
         s.released = seed.value("released", json::array());
         for (const auto& t : seed.value("teachers", json::array()))
             if (t.is_number_integer()) s.teachers.insert(t.get<std::int64_t>());
@@ -426,10 +431,11 @@ json StudentState::scoreCard(const json& account) {
             {"lessons", lessons}};
 }
 
-std::int64_t StudentState::addCoins(const json& account, std::int64_t increment) {
+std::int64_t StudentState::addCoins(const json& account, std::int64_t increment,
+                                    const std::string& requestId) {
     std::lock_guard lock(impl_->mutex);
     Impl::Student& s = impl_->figuresOf(account);
-    s.gold += increment;
+    if (requestId.empty() || s.coinReports.insert(requestId).second) s.gold += increment;
     return s.gold;
 }
 
@@ -444,7 +450,7 @@ void StudentState::addProfileFields(json& profile) {
     if (profile.contains("goal") && profile["goal"].is_object())
         profile["goal"]["current_step"] = s.steps;
     std::int64_t lastWord = 0;
-    for (const auto& w : impl_->progress.value("words", json::array()))
+    for (const auto& w : s.wordCounts.value("words", json::array()))
         lastWord = std::max(lastWord, w.value("updateTime", std::int64_t{0}));
     profile["interface_version"] = {{"buy", std::to_string(s.buyVersion)},
                                     {"finished", std::to_string(s.finishedVersion)},
@@ -529,83 +535,83 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
     // "template"}, "count"}]}; empty: none); they are added to the kept counts, which then carry a
     // new time. The answer lists every word and phrase changed after last_update_time, each
     // {"word"|"phrase", "template", "count", "updateTime"}, and the latest time.
-    add("POST", "/event/statistic/synchronize/word", true,
-        [state](const RecordedRequest& rec, const std::vector<std::string>&) {
-            const auto since = studentInteger(rec.queryValue("last_update_time"));
-            if (!since || rec.queryValue("identifier").empty())
-                return studentRefusal("PARAM_ERROR", "last_update_time and identifier");
-            json sent = json::object();
-            if (!rec.body.empty()) sent = json::parse(rec.body, nullptr, false);
-            if (!sent.is_object())
-                return studentRefusal("PARAM_ERROR", "body is not a JSON object");
-            // A number, or the text of one; anything else gives the fallback.
-            auto integer = [](const json& v, std::int64_t fallback) {
-                if (v.is_number_integer()) return v.get<std::int64_t>();
-                if (v.is_string()) return studentInteger(v.get<std::string>()).value_or(fallback);
-                return fallback;
-            };
-            auto lower = [](std::string text) {
-                for (char& c : text)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                return text;
-            };
-            std::lock_guard lock(state->mutex);
-            json& progress = state->progress;
-            for (const char* kind : {"words", "phrases"})
-                if (!progress.contains(kind) || !progress[kind].is_array())
-                    progress[kind] = json::array();
-            std::int64_t latest = *since;
-            for (const char* kind : {"words", "phrases"})
-                for (const auto& e : progress[kind])
-                    if (e.is_object())
-                        latest = std::max(latest, integer(e.value("updateTime", json()), 0));
-            const std::int64_t now = latest + 1;
-            const json data = sent.value("data", json::array());
-            for (const auto& e : data.is_array() ? data : json::array()) {
-                if (!e.is_object() || !e.contains("key") || !e["key"].is_string()) continue;
-                const std::string key = e["key"].get<std::string>();
-                if (key != "word" && key != "phrase") continue;
-                const json seg = e.value("segmentation", json::object());
-                if (!seg.is_object() || !seg.contains(key) || !seg[key].is_string()) continue;
-                const std::string text = seg[key].get<std::string>();
-                if (text.empty()) continue;
-                const std::int64_t tmpl = integer(seg.value("template", json()), 500);
-                const std::int64_t count = integer(e.value("count", json()), 1);
-                json& list = progress[key == "word" ? "words" : "phrases"];
-                bool found = false;
-                for (auto& kept : list) {
-                    if (!kept.is_object() || !kept.contains(key) || !kept[key].is_string())
-                        continue;
-                    if (lower(kept[key].get<std::string>()) != lower(text) ||
-                        integer(kept.value("template", json()), 500) != tmpl)
-                        continue;
-                    kept["count"] = integer(kept.value("count", json()), 0) + count;
-                    kept["updateTime"] = now;
-                    found = true;
-                    break;
-                }
-                if (!found)
-                    list.push_back(
-                        {{key, text}, {"template", tmpl}, {"count", count}, {"updateTime", now}});
-                latest = now;
-            }
-            auto changed = [&](const char* kind) {
-                json out = json::array();
-                for (const auto& e : progress[kind]) {
-                    if (!e.is_object() || integer(e.value("updateTime", json()), 0) <= *since)
-                        continue;
-                    json entry = e;
-                    if (!entry.contains("template")) entry["template"] = 500;
-                    if (!entry.contains("count")) entry["count"] = 1;
-                    out.push_back(entry);
-                }
-                return out;
-            };
-            const json words = changed("words");
-            const json phrases = changed("phrases");
-            return studentReply(
-                {{"wordList", words}, {"phraseList", phrases}, {"updateTime", latest}});
-        });
+    // Each student's counts are his own.
+    mine("POST", "/event/statistic/synchronize/word",
+         [](const RecordedRequest& rec, const json&, const json&, Student& student) {
+             const auto since = studentInteger(rec.queryValue("last_update_time"));
+             if (!since || rec.queryValue("identifier").empty())
+                 return studentRefusal("PARAM_ERROR", "last_update_time and identifier");
+             json sent = json::object();
+             if (!rec.body.empty()) sent = json::parse(rec.body, nullptr, false);
+             if (!sent.is_object())
+                 return studentRefusal("PARAM_ERROR", "body is not a JSON object");
+             // A number, or the text of one; anything else gives the fallback.
+             auto integer = [](const json& v, std::int64_t fallback) {
+                 if (v.is_number_integer()) return v.get<std::int64_t>();
+                 if (v.is_string()) return studentInteger(v.get<std::string>()).value_or(fallback);
+                 return fallback;
+             };
+             auto lower = [](std::string text) {
+                 for (char& c : text)
+                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                 return text;
+             };
+             json& progress = student.wordCounts;
+             for (const char* kind : {"words", "phrases"})
+                 if (!progress.contains(kind) || !progress[kind].is_array())
+                     progress[kind] = json::array();
+             std::int64_t latest = *since;
+             for (const char* kind : {"words", "phrases"})
+                 for (const auto& e : progress[kind])
+                     if (e.is_object())
+                         latest = std::max(latest, integer(e.value("updateTime", json()), 0));
+             const std::int64_t now = latest + 1;
+             const json data = sent.value("data", json::array());
+             for (const auto& e : data.is_array() ? data : json::array()) {
+                 if (!e.is_object() || !e.contains("key") || !e["key"].is_string()) continue;
+                 const std::string key = e["key"].get<std::string>();
+                 if (key != "word" && key != "phrase") continue;
+                 const json seg = e.value("segmentation", json::object());
+                 if (!seg.is_object() || !seg.contains(key) || !seg[key].is_string()) continue;
+                 const std::string text = seg[key].get<std::string>();
+                 if (text.empty()) continue;
+                 const std::int64_t tmpl = integer(seg.value("template", json()), 500);
+                 const std::int64_t count = integer(e.value("count", json()), 1);
+                 json& list = progress[key == "word" ? "words" : "phrases"];
+                 bool found = false;
+                 for (auto& kept : list) {
+                     if (!kept.is_object() || !kept.contains(key) || !kept[key].is_string())
+                         continue;
+                     if (lower(kept[key].get<std::string>()) != lower(text) ||
+                         integer(kept.value("template", json()), 500) != tmpl)
+                         continue;
+                     kept["count"] = integer(kept.value("count", json()), 0) + count;
+                     kept["updateTime"] = now;
+                     found = true;
+                     break;
+                 }
+                 if (!found)
+                     list.push_back(
+                         {{key, text}, {"template", tmpl}, {"count", count}, {"updateTime", now}});
+                 latest = now;
+             }
+             auto changed = [&](const char* kind) {
+                 json out = json::array();
+                 for (const auto& e : progress[kind]) {
+                     if (!e.is_object() || integer(e.value("updateTime", json()), 0) <= *since)
+                         continue;
+                     json entry = e;
+                     if (!entry.contains("template")) entry["template"] = 500;
+                     if (!entry.contains("count")) entry["count"] = 1;
+                     out.push_back(entry);
+                 }
+                 return out;
+             };
+             const json words = changed("words");
+             const json phrases = changed("phrases");
+             return studentReply(
+                 {{"wordList", words}, {"phraseList", phrases}, {"updateTime", latest}});
+         });
     add("POST", "/pebase/timeline", true,
         [](const RecordedRequest& rec, const std::vector<std::string>&) {
             if (json::parse(rec.body, nullptr, false).is_discarded())

@@ -32,8 +32,9 @@
 //  3. POST /openid/bind (form open_id, platform_name, then "id" of an existing user, or
 //     "nickname" and "figure_url"): binds the open id to that user, or makes a new student (user
 //     name "<platform_name>_<open_id>", first_login 1), and answers the login answer, whose token
-//     every route accepts from then on. An open id already bound answers its user's login answer.
-//     From then on after_bind answers the login answer too.
+//     every route accepts from then on. Binding to an existing user needs that user's own
+//     access_token in the query (403 otherwise): the answer is his login. An open id already bound
+//     answers its user's login answer. From then on after_bind answers the login answer too.
 //  4. GET /user/me of a new student says "first_login": 1 until POST /user/first_login, which
 //     answers {"gold","gift"}.
 
@@ -108,8 +109,10 @@ class StudentState {
     // "lessons" (his study history, newest day first: "date", "courseName", "finished",
     // "is_skipped").
     nlohmann::json scoreCard(const nlohmann::json& account);
-    // The student's coins after adding `increment` (a report of coins earned on the device).
-    std::int64_t addCoins(const nlohmann::json& account, std::int64_t increment);
+    // The student's coins after adding `increment` (a report of coins earned on the device). A
+    // report with a request id taken before (a report sent again) adds nothing.
+    std::int64_t addCoins(const nlohmann::json& account, std::int64_t increment,
+                          const std::string& requestId = {});
 
     struct Impl;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -154,15 +155,27 @@ constexpr std::size_t kPracticeLimit = 50;
 constexpr const char* kNotYourBook = "只能修改自己的练习册";
 constexpr const char* kBookFull = "每本练习册最多只能有50个练习";
 
-struct State {
-    std::mutex mutex;
-    json classes;   // [{id, name, count, image, background, students:[ids]}]
-    json students;  // every student record known to the teacher
-    json nogroup;   // ids of the teacher's students in no class
+// One teacher's classes and students. Each teacher sees and changes only his own: another
+// teacher's class or student is unknown to him (404), as if it did not exist.
+struct Roster {
+    json classes = json::array();  // [{id, name, count, image, background, students:[ids]}]
+    json nogroup = json::array();  // ids of the teacher's students in no class
+    json invite = json::array();   // pending sample applications (records with "message")
     // The students who are the teacher's chat friends: those he accepted, and his classes'
     // members once he asked to be befriended with them.
     std::set<std::int64_t> friends;
-    json invite;                       // pending applications (records with "message")
+};
+
+// The sample teacher of users.json owns the sample classes, students and applications; every
+// other teacher starts with none.
+constexpr std::int64_t kSampleTeacherId = 1001;
+
+struct State {
+    std::mutex mutex;
+    std::map<std::int64_t, Roster> rosters;  // teacher id -> his classes and students
+    // The roster of the teacher the current call is made for; set under the lock for each call.
+    Roster* mine = nullptr;
+    json students;                     // every student record known to the teachers
     json recommended = json::array();  // lessons sent to students: {lesson_ids, user_ids}
     json data;                         // the rest of teacher.json (reports, items, books, ...)
     json classReports;  // class_reports.json: per class id its lesson "report" and "learning"
@@ -184,7 +197,7 @@ struct State {
         return all.contains(studentId) ? all[studentId] : json::object();
     }
     json* classById(std::int64_t id) {
-        for (auto& group : classes)
+        for (auto& group : mine->classes)
             if (group.value("id", std::int64_t{-1}) == id) return &group;
         return nullptr;
     }
@@ -204,7 +217,7 @@ struct State {
     // application's "message" and its "status".
     json applications() const {
         json list = json::array();
-        for (const auto& a : invite) {
+        for (const auto& a : mine->invite) {
             list.push_back({{"status", "invite"},
                             {"source",
                              {{"id", a.value("id", json())},
@@ -222,11 +235,12 @@ struct State {
         return list;
     }
     json classList() {
-        for (auto& group : classes) group["count"] = group.value("students", json::array()).size();
-        return classes;
+        for (auto& group : mine->classes)
+            group["count"] = group.value("students", json::array()).size();
+        return mine->classes;
     }
     bool inAnyClass(std::int64_t studentId) const {
-        for (const auto& group : classes) {
+        for (const auto& group : mine->classes) {
             for (const auto& id : group.value("students", json::array()))
                 if (id == studentId) return true;
         }
@@ -239,11 +253,22 @@ struct State {
     }
     // A student who leaves his last class stays the teacher's student, in no class.
     void settle(std::int64_t studentId) {
+        json& nogroup = mine->nogroup;
         if (inAnyClass(studentId)) {
             eraseId(nogroup, studentId);
         } else if (std::find(nogroup.begin(), nogroup.end(), json(studentId)) == nogroup.end()) {
             nogroup.push_back(studentId);
         }
+    }
+    // A student of the teacher: in one of his classes or among his students in no class.
+    bool teaches(std::int64_t studentId) const {
+        const json& nogroup = mine->nogroup;
+        return inAnyClass(studentId) ||
+               std::find(nogroup.begin(), nogroup.end(), json(studentId)) != nogroup.end();
+    }
+    bool teaches(const std::string& studentId) const {
+        const auto id = integer(studentId);
+        return id && teaches(*id);
     }
     // Ids are texts or numbers in the sample books; the path names them as text.
     json* bookById(const std::string& id) {
@@ -308,9 +333,10 @@ std::string relationshipIdOf(const std::string& path) {
 std::vector<RestRoute> routes(const ContentStore& content,
                               const std::shared_ptr<ExamReleases>& releases,
                               const std::shared_ptr<StudentState>& students,
-                              AccountOfToken accountOfToken) {
+                              AccountOfToken accountOfToken, TeachesStudent* teaches) {
     auto state = std::make_shared<State>();
-    state->classes = loadJson(content, "classes.json", json::array());
+    Roster sample;
+    sample.classes = loadJson(content, "classes.json", json::array());
     state->students = loadJson(content, "students.json", json::array());
     state->data = loadJson(content, "teacher/teacher.json", json::object());
     state->classReports = loadJson(content, "class_reports.json", json::object());
@@ -318,32 +344,54 @@ std::vector<RestRoute> routes(const ContentStore& content,
     state->accountOfToken = std::move(accountOfToken);
     for (const auto& s : state->data.value("nogroup", json::array())) {
         state->students.push_back(s);
-        state->nogroup.push_back(s.value("id", json()));
+        sample.nogroup.push_back(s.value("id", json()));
         if (s.value("id", json()).is_number_integer())
-            state->friends.insert(s["id"].get<std::int64_t>());
+            sample.friends.insert(s["id"].get<std::int64_t>());
     }
     for (const auto& s : state->data.value("invite", json::array())) {
         state->students.push_back(s);
-        state->invite.push_back(s);
+        sample.invite.push_back(s);
     }
-    if (!state->invite.is_array()) state->invite = json::array();
+    state->rosters[kSampleTeacherId] = std::move(sample);
     for (const char* key : {"books", "items", "knowledge", "summaries", "dates", "lessons"}) {
         if (!state->data.contains(key) || !state->data[key].is_array())
             state->data[key] = json::array();
     }
+    if (teaches) {
+        *teaches = [state](std::int64_t teacherId, std::int64_t studentId) {
+            std::lock_guard lock(state->mutex);
+            const auto it = state->rosters.find(teacherId);
+            if (it == state->rosters.end()) return false;
+            state->mine = &it->second;
+            return state->teaches(studentId);
+        };
+    }
 
     std::vector<RestRoute> table;
-    // Each handler runs under the state's lock.
+    // Each handler runs under the state's lock, with the calling teacher's roster as `mine`.
+    // The captures come from matching the path again: shared paths reach a route without them.
+    auto enter = [state](const json& account) -> State& {
+        state->mine = &state->rosters[account.value("id", std::int64_t{0})];
+        return *state;
+    };
     auto add = [&](std::string method, std::string pattern,
                    std::function<RestReply(State&, const RecordedRequest&,
                                            const std::vector<std::string>&)>
                        handler) {
+        auto compiled = std::make_shared<const std::regex>(pattern);
         table.push_back(
-            RestRoute{std::move(method), std::move(pattern), true,
-                      [state, handler = std::move(handler)](
-                          const RecordedRequest& rec, const std::vector<std::string>& captures) {
+            RestRoute{std::move(method),
+                      std::move(pattern),
+                      true,
+                      {},
+                      [state, enter, compiled, handler = std::move(handler)](
+                          const RecordedRequest& rec, const json& account, const json&) {
+                          std::vector<std::string> captures;
+                          std::smatch match;
+                          if (std::regex_match(rec.path, match, *compiled))
+                              for (const auto& m : match) captures.push_back(m.str());
                           std::lock_guard lock(state->mutex);
-                          return handler(*state, rec, captures);
+                          return handler(enter(account), rec, captures);
                       }});
     };
     using Captures = std::vector<std::string>;
@@ -357,10 +405,10 @@ std::vector<RestRoute> routes(const ContentStore& content,
                       std::move(pattern),
                       true,
                       {},
-                      [state, handler = std::move(handler)](
+                      [state, enter, handler = std::move(handler)](
                           const RecordedRequest& rec, const json& account, const json& accounts) {
                           std::lock_guard lock(state->mutex);
-                          return handler(*state, rec, account, accounts);
+                          return handler(enter(account), rec, account, accounts);
                       }});
     };
     auto data = [](const char* key) {
@@ -378,7 +426,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
         return reply(s.members(group->value("students", json::array())));
     });
     add("GET", "/nogroup", [](State& s, const RecordedRequest&, const Captures&) {
-        return reply(s.members(s.nogroup));
+        return reply(s.members(s.mine->nogroup));
     });
     addForAccount(
         "GET", "/group/pending",
@@ -389,14 +437,15 @@ std::vector<RestRoute> routes(const ContentStore& content,
                                                                accounts))
                     invite.push_back(std::move(a));
             }
-            return reply({{"invite", invite}, {"nogroup", s.members(s.nogroup)}});
+            return reply({{"invite", invite}, {"nogroup", s.members(s.mine->nogroup)}});
         });
     add("POST", "/group/move", [](State& s, const RecordedRequest& rec, const Captures&) {
         const auto id = integer(rec.formValue("id"));
         if (!id) return error(400, "id required");
         // Only the teacher's own students move: an applicant is not one until accepted.
-        const bool known = s.inAnyClass(*id) || std::find(s.nogroup.begin(), s.nogroup.end(),
-                                                          json(*id)) != s.nogroup.end();
+        const bool known = s.inAnyClass(*id) ||
+                           std::find(s.mine->nogroup.begin(), s.mine->nogroup.end(), json(*id)) !=
+                               s.mine->nogroup.end();
         if (!known) return error(404, "no such student");
         json* source = nullptr;
         json* target = nullptr;
@@ -438,17 +487,17 @@ std::vector<RestRoute> routes(const ContentStore& content,
         json group = {
             {"id", s.nextClassId++}, {"name", rec.formValue("name")}, {"count", 0}, {"image", ""},
             {"background", ""},      {"students", json::array()}};
-        s.classes.push_back(group);
+        s.mine->classes.push_back(group);
         return reply(group);
     });
     add("DELETE", "/group/" + kNumber, [](State& s, const RecordedRequest&, const Captures& c) {
         const auto id = *integer(c[1]);
-        const auto it = std::find_if(s.classes.begin(), s.classes.end(), [&](const json& g) {
-            return g.value("id", std::int64_t{-1}) == id;
-        });
-        if (it == s.classes.end()) return error(404, "no such class");
+        const auto it =
+            std::find_if(s.mine->classes.begin(), s.mine->classes.end(),
+                         [&](const json& g) { return g.value("id", std::int64_t{-1}) == id; });
+        if (it == s.mine->classes.end()) return error(404, "no such class");
         const json members = it->value("students", json::array());
-        s.classes.erase(it);
+        s.mine->classes.erase(it);
         for (const auto& m : members) s.settle(m.get<std::int64_t>());
         return reply({{"code", "success"}});
     });
@@ -463,12 +512,12 @@ std::vector<RestRoute> routes(const ContentStore& content,
                                          const json& accounts) {
                           const auto id = integer(relationshipIdOf(rec.path));
                           if (!id) return error(404, "no such application");
-                          const auto it =
-                              std::find_if(s.invite.begin(), s.invite.end(), [&](const json& a) {
+                          const auto it = std::find_if(
+                              s.mine->invite.begin(), s.mine->invite.end(), [&](const json& a) {
                                   return a.value("id", std::int64_t{-1}) == *id;
                               });
-                          if (it != s.invite.end()) {
-                              s.invite.erase(it);
+                          if (it != s.mine->invite.end()) {
+                              s.mine->invite.erase(it);
                           } else if (students && students->answerApplication(
                                                      account.value("id", std::int64_t{0}), *id,
                                                      accept, rec.formValue("message"), accounts)) {
@@ -486,7 +535,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
                           }
                           if (accept) {
                               s.settle(*id);
-                              s.friends.insert(*id);
+                              s.mine->friends.insert(*id);
                           }
                           json answer = {{"code", "success"}, {"id", *id}};
                           if (!accept) answer["message"] = rec.formValue("message");
@@ -496,10 +545,11 @@ std::vector<RestRoute> routes(const ContentStore& content,
     add("DELETE", "/user/relationship/" + kNumber,
         [](State& s, const RecordedRequest&, const Captures& c) {
             const auto id = *integer(c[1]);
-            bool found = State::eraseId(s.nogroup, id);
-            for (auto& group : s.classes) found = State::eraseId(group["students"], id) || found;
+            bool found = State::eraseId(s.mine->nogroup, id);
+            for (auto& group : s.mine->classes)
+                found = State::eraseId(group["students"], id) || found;
             if (!found) return error(404, "not your student");
-            s.friends.erase(id);
+            s.mine->friends.erase(id);
             return reply({{"code", "success"}});
         });
     // The teacher's chat friends are those of his students (in a class or in none) he is a
@@ -508,13 +558,13 @@ std::vector<RestRoute> routes(const ContentStore& content,
     // deleted student leaves.
     add("GET", "/user/relationship/easemob", [](State& s, const RecordedRequest&, const Captures&) {
         json ids = json::array();
-        for (const auto& group : s.classes)
+        for (const auto& group : s.mine->classes)
             for (const auto& id : group.value("students", json::array())) ids.push_back(id);
-        for (const auto& id : s.nogroup) ids.push_back(id);
+        for (const auto& id : s.mine->nogroup) ids.push_back(id);
         json friends = json::array();
         std::set<std::int64_t> listed;
         for (const auto& id : ids) {
-            if (!id.is_number_integer() || !s.friends.count(id.get<std::int64_t>()) ||
+            if (!id.is_number_integer() || !s.mine->friends.count(id.get<std::int64_t>()) ||
                 !listed.insert(id.get<std::int64_t>()).second)
                 continue;
             const json member = s.memberRecord(id);
@@ -533,7 +583,8 @@ std::vector<RestRoute> routes(const ContentStore& content,
             const auto user = integer(rec.formValue("user_id"));
             const auto group = integer(rec.formValue("group_id"));
             if (!user || !group || !s.classById(*group)) return error(400, "user_id and group_id");
-            if (s.inAnyClass(*user)) s.friends.insert(*user);
+            if (!s.teaches(*user)) return error(404, "not your student");
+            if (s.inAnyClass(*user)) s.mine->friends.insert(*user);
             return reply({{"code", "success"}, {"user_id", *user}, {"group_id", *group}});
         });
     // Makes the calling teacher a friend of every member of his classes; only the caller himself
@@ -546,9 +597,10 @@ std::vector<RestRoute> routes(const ContentStore& content,
             if (*user != account.value("id", std::int64_t{0}))
                 return error(403, "only the caller can be befriended");
             std::int64_t added = 0;
-            for (const auto& group : s.classes)
+            for (const auto& group : s.mine->classes)
                 for (const auto& id : group.value("students", json::array()))
-                    if (id.is_number_integer() && s.friends.insert(id.get<std::int64_t>()).second)
+                    if (id.is_number_integer() &&
+                        s.mine->friends.insert(id.get<std::int64_t>()).second)
                         ++added;
             return reply({{"code", "success"}, {"user_id", *user}, {"added", added}});
         });
@@ -564,8 +616,8 @@ std::vector<RestRoute> routes(const ContentStore& content,
             for (const auto& user : users) {
                 const auto id = integer(user);
                 if (!id) return error(400, "bad user id");
-                if (!s.inAnyClass(*id) &&
-                    std::find(s.nogroup.begin(), s.nogroup.end(), json(*id)) == s.nogroup.end())
+                if (!s.inAnyClass(*id) && std::find(s.mine->nogroup.begin(), s.mine->nogroup.end(),
+                                                    json(*id)) == s.mine->nogroup.end())
                     return error(404, "not your student");
             }
             s.recommended.push_back({{"lesson_ids", lessons}, {"user_ids", users}});
@@ -819,6 +871,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
     add("POST", "/summary/link", [](State& s, const RecordedRequest& rec, const Captures&) {
         json* book = s.bookById(rec.formValue("bookId"));
         if (!book) return error(404, "no such book");
+        if (!s.ownedByCaller(*book, rec)) return error(403, kNotYourBook);
         const auto& summaries = s.data["summaries"];
         const bool known = std::any_of(summaries.begin(), summaries.end(), [&](const json& x) {
             return x.value("id", "") == rec.formValue("summaryId");
@@ -862,12 +915,15 @@ std::vector<RestRoute> routes(const ContentStore& content,
     // A sample student's own figures; anyone else gets the teacher sample's.
     add("GET", "/event/statistic/achievement",
         [](State& s, const RecordedRequest& rec, const Captures&) {
+            if (rec.hasQuery("user_id") && !s.teaches(rec.queryValue("user_id")))
+                return error(404, "not your student");
             const json student = s.studentStatistics(rec.queryValue("user_id"));
             if (student.contains("achievement")) return reply(student["achievement"]);
             return reply(s.data.value("achievement", json()));
         });
     add("GET", "/report/user/" + kNumber + "/lesson/" + kId + "/score",
         [](State& s, const RecordedRequest&, const Captures& c) {
+            if (!s.teaches(c[1])) return error(404, "not your student");
             const json scores = s.studentStatistics(c[1]).value("scores", json::object());
             if (scores.contains(c[2])) return reply(scores[c[2]]);
             return reply(s.data["score"]);
@@ -875,6 +931,8 @@ std::vector<RestRoute> routes(const ContentStore& content,
     // A student's own history ("user_id") is the student family's; this is the teacher's. The
     // student's days come whole, without paging.
     add("GET", "/course_history/date", [](State& s, const RecordedRequest& rec, const Captures&) {
+        if (rec.hasQuery("user_id") && !s.teaches(rec.queryValue("user_id")))
+            return error(404, "not your student");
         const json student = s.studentStatistics(rec.queryValue("user_id"));
         if (student.contains("dates")) return reply({{"course_date", student["dates"]}});
         return pagedDates(rec, s.data["dates"], "");
@@ -882,6 +940,8 @@ std::vector<RestRoute> routes(const ContentStore& content,
     add("GET", "/course_history/get_history",
         [](State& s, const RecordedRequest& rec, const Captures&) {
             if (rec.queryValue("date").empty()) return error(400, "date required");
+            if (rec.hasQuery("user_id") && !s.teaches(rec.queryValue("user_id")))
+                return error(404, "not your student");
             const json days =
                 s.studentStatistics(rec.queryValue("user_id")).value("days", json::object());
             const json rows = days.contains(rec.queryValue("date"))
@@ -933,6 +993,8 @@ std::vector<RestRoute> routes(const ContentStore& content,
         });
     add("GET", "/event/statistic/word/master",
         [](State& s, const RecordedRequest& rec, const Captures&) {
+            if (rec.hasQuery("user_id") && !s.teaches(rec.queryValue("user_id")))
+                return error(404, "not your student");
             const json student = s.studentStatistics(rec.queryValue("user_id"));
             if (student.contains("word_master")) return reply(student["word_master"]);
             return reply(s.data.value("word_master", json()));
@@ -962,10 +1024,10 @@ std::vector<RestRoute> routes(const ContentStore& content,
 std::vector<RestRoute> teacherRoutes(const ContentStore& content,
                                      std::shared_ptr<ExamReleases> releases,
                                      std::shared_ptr<StudentState> students,
-                                     AccountOfToken accountOfToken) {
+                                     AccountOfToken accountOfToken, TeachesStudent* teaches) {
     return teacher_routes::routes(content,
                                   releases ? std::move(releases) : std::make_shared<ExamReleases>(),
-                                  students, std::move(accountOfToken));
+                                  students, std::move(accountOfToken), teaches);
 }
 
 }  // namespace devserver

@@ -2,6 +2,7 @@
 // The teacher endpoint families of the local learning service, registered by Server.cpp beside the
 // other routes (see RestRoutes.h for how a route is declared and recorded).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,12 @@ class StudentState;
 // The account name an access token was issued to ("" for none).
 using AccountOfToken = std::function<std::string(const std::string& token)>;
 
+// Whether the teacher with id `teacherId` teaches the student `studentId` (in one of his classes
+// or among his students in none).
+using TeachesStudent = std::function<bool(std::int64_t teacherId, std::int64_t studentId)>;
+
+// Each teacher sees and changes only his own classes and students (the sample ones are the sample
+// teacher's); another teacher's class or student answers 404.
 // Built exams go to `releases` (none: they are only answered). With `students`, the applications
 // students make in this run join the sample ones: the teacher sees them among the pending ones
 // and answers them like those. `accountOfToken` names the owner of a book a teacher makes (none:
@@ -25,6 +32,7 @@ using AccountOfToken = std::function<std::string(const std::string& token)>;
 std::vector<RestRoute> teacherRoutes(const ContentStore& content,
                                      std::shared_ptr<ExamReleases> releases = {},
                                      std::shared_ptr<StudentState> students = {},
-                                     AccountOfToken accountOfToken = {});
+                                     AccountOfToken accountOfToken = {},
+                                     TeachesStudent* teaches = nullptr);
 
 }  // namespace devserver

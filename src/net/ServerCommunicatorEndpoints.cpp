@@ -122,7 +122,12 @@ void ServerCommunicator::uploadDeviceId(const std::string& deviceMark) {
 void ServerCommunicator::uploadPushTokenWithDeviceId_Type_token(const std::string& deviceMark,
                                                                 const std::string& type,
                                                                 const std::string& token) {
-    sendForm(endpoint::api() + "/token/addtoken",
+    // A device already bound to a user changes its push address only with that user's login;
+    // before the first login it goes without one.
+    const auto login = getAccessToken();
+    const std::string query =
+        login && !login->empty() ? "?access_token=" + endpoint::encode(*login) : std::string();
+    sendForm(endpoint::api() + "/token/addtoken" + query,
              {{"deviceMark", deviceMark}, {"type", type}, {"token", token}});
 }
 
@@ -320,7 +325,10 @@ void ServerCommunicator::getAuditStatus(const std::string& identifier) {
 
 void ServerCommunicator::submitAuditStatusWithId_andStatus(std::int32_t auditId,
                                                            std::int32_t status) {
-    sendForm(getInnerServerBase() + "/manager/audit",
+    // A decision is made in the signed-in reviewer's name: it needs the login.
+    const auto q = tokenQueryOrUnauthorized();
+    if (!q) return;
+    sendForm(getInnerServerBase() + "/manager/audit?" + *q,
              {{"id", std::to_string(auditId)},
               {"status", std::to_string(status)},
               {"username", CommonGlobal::sharedInstance().currentUsername()}});

@@ -52,9 +52,14 @@ void StudentServerCommunicator::bindQQAccout(const services::SocialAccount& acco
 void StudentServerCommunicator::bindQQAccout_oldUserId(
     const services::SocialAccount& account, const std::optional<std::string>& oldUserId) {
     if (oldUserId) {
-        sendForm(endpoint::login() + "/openid/bind", {{"open_id", account.usid},
-                                                      {"platform_name", account.platformName},
-                                                      {"id", oldUserId}});
+        // Joining an existing user needs that user's login.
+        const auto login = getAccessToken();
+        const std::string query =
+            login && !login->empty() ? "?access_token=" + endpoint::encode(*login) : std::string();
+        sendForm(endpoint::login() + "/openid/bind" + query,
+                 {{"open_id", account.usid},
+                  {"platform_name", account.platformName},
+                  {"id", oldUserId}});
     } else {
         sendForm(endpoint::login() + "/openid/bind", {{"open_id", account.usid},
                                                       {"platform_name", account.platformName},

@@ -89,6 +89,10 @@ class StudentServerCommunicator : public ServerCommunicator {
     void getBoughtCategoryInfo(const std::optional<std::string>& version);
     void setBookCoursePrice_bookCourseId(std::int64_t price, const std::string& bookCourseId);
     void updateCoinByOriginalValue_increment(std::int64_t gold, std::int64_t increment);
+    // The same report under a request id ("Request-ID"): a report sent again with its id is
+    // taken once.
+    void updateCoinByOriginalValue_increment_requestId(std::int64_t gold, std::int64_t increment,
+                                                       const std::string& requestId);
     void setCategory_allPartFinished(const std::optional<std::string>& lessonId, bool finished);
     void getAllpartFinishedCategories(const std::optional<std::string>& version);
     // A negative goal is not sent.

@@ -1,6 +1,7 @@
 // Student purchases, coins, finished lessons, the study preference, the study history, the study
 // line's recommendations and the teachers' released lessons.
 
+#include "net/HttpRequest.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/net/EndpointAddresses.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -40,10 +41,18 @@ void StudentServerCommunicator::setBookCoursePrice_bookCourseId(std::int64_t pri
 
 void StudentServerCommunicator::updateCoinByOriginalValue_increment(std::int64_t gold,
                                                                     std::int64_t increment) {
+    updateCoinByOriginalValue_increment_requestId(gold, increment, {});
+}
+
+void StudentServerCommunicator::updateCoinByOriginalValue_increment_requestId(
+    std::int64_t gold, std::int64_t increment, const std::string& requestId) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q)
-        sendForm(endpoint::login() + "/user/profile?" + *q,
-                 {{"gold", endpoint::decimal(gold)}, {"increment", endpoint::decimal(increment)}});
+    if (!q) return;
+    makeFormRequest(endpoint::login() + "/user/profile?" + *q);
+    setPostValue_forKey(endpoint::decimal(gold), "gold");
+    setPostValue_forKey(endpoint::decimal(increment), "increment");
+    if (!requestId.empty()) request()->addRequestHeader("Request-ID", requestId);
+    requestAsynchronous(std::nullopt);
 }
 
 void StudentServerCommunicator::setCategory_allPartFinished(

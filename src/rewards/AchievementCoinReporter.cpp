@@ -65,6 +65,19 @@ void AchievementCoinReporter::submitCoinInfo(Achievement& live,
             if (report.get() == &live) live.save();
             break;
     }
+    // The report on its way keeps its id until its reply: the live record and the pending copy
+    // carry the same one, whichever of them goes again first.
+    if (!report->coinReportId()) {
+        if (live.coinReportId()) {
+            report->setCoinReport(live.coinReportId(), live.coinReportIncrement());
+        } else {
+            report->setCoinReport(base::crypto::hex(base::crypto::randomBytes(16)),
+                                  report->coinIncrement());
+        }
+    }
+    if (report.get() != &live && !live.coinReportId())
+        live.setCoinReport(report->coinReportId(), report->coinReportIncrement());
+    live.save();
     StudentCourseInfoPersistenceManager::cacheAchievement(report);
     auto reporter = std::static_pointer_cast<AchievementCoinReporter>(live.coinReportChannel());
     if (!reporter) {
@@ -79,12 +92,12 @@ AchievementCoinReporter::~AchievementCoinReporter() {
 }
 
 void AchievementCoinReporter::send(const Achievement& report) {
-    sentIncrement_ = report.coinIncrement();
+    sentIncrement_ = report.coinReportIncrement();
     if (!serverCommunicatorForCoin_)
         serverCommunicatorForCoin_ = std::make_shared<StudentServerCommunicator>();
     serverCommunicatorForCoin_->prepare_loadingInView(weak_from_this(), nullptr);
-    serverCommunicatorForCoin_->updateCoinByOriginalValue_increment(report.gold(),
-                                                                    report.coinIncrement());
+    serverCommunicatorForCoin_->updateCoinByOriginalValue_increment_requestId(
+        report.gold(), report.coinReportIncrement(), report.coinReportId().value_or(""));
 }
 
 void AchievementCoinReporter::handleRequestCompletion(net::HttpRequest& request) {
@@ -97,6 +110,7 @@ void AchievementCoinReporter::handleRequestCompletion(net::HttpRequest& request)
     // Coins earned after the report left are not in the server's total: they stay unsent.
     live_.setTotalCoin(gold.longLongValue());
     live_.setCoinIncrement(std::max<std::int64_t>(0, live_.coinIncrement() - sent));
+    live_.setCoinReport(std::nullopt, 0);
     live_.renewCoinIncrementVerifyCode();
     live_.save();
     live_.notifyDidUpdateCoin();

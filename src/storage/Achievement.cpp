@@ -51,6 +51,10 @@ void Achievement::encode(base::Coder& coder) const {
     if (coinIncrementVerifyCode_)
         coder.encodeString("CoinIncrementVerifyCodeKey", *coinIncrementVerifyCode_);
     if (coinIncrementKeyTag_) coder.encodeString("CoinIncrementKeyTagKey", *coinIncrementKeyTag_);
+    if (coinReportId_) {
+        coder.encodeString("CoinReportIdKey", *coinReportId_);
+        coder.encodeInt64("CoinReportIncrementKey", coinReportIncrement_);
+    }
     coder.encodeInt64("StarKey", totalStar_);
     coder.encodeInt64("FinishedCourseCountKey", finishedCourseCount_);
     coder.encodeInt64("WordSummary", wordSummary_);
@@ -70,6 +74,12 @@ void Achievement::decode(const base::Decoder& decoder) {
     if (code.isString()) coinIncrementVerifyCode_ = code.string();
     const base::Value keyTag = decoder.decodeValue("CoinIncrementKeyTagKey");
     if (keyTag.isString()) coinIncrementKeyTag_ = keyTag.string();
+    const base::Value reportId = decoder.decodeValue("CoinReportIdKey");
+    if (reportId.isString() && !reportId.string().empty()) {
+        coinReportId_ = reportId.string();
+        coinReportIncrement_ =
+            std::max<std::int64_t>(0, decoder.decodeInt64("CoinReportIncrementKey"));
+    }
     totalStar_ = decoder.decodeInt64("StarKey");
     finishedCourseCount_ = decoder.decodeInt64("FinishedCourseCountKey");
     wordSummary_ = decoder.decodeInt64("WordSummary");
@@ -134,6 +144,7 @@ void Achievement::save() {
 void Achievement::updateLocalCoin(std::int64_t totalCoin) {
     gold_ = totalCoin;
     coinIncrement_ = 0;
+    setCoinReport(std::nullopt, 0);
     renewCoinIncrementVerifyCode();
     save();
     notifyDidUpdateCoin();

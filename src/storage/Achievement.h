@@ -86,6 +86,16 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     void setCoinIncrementKeyTag(std::optional<std::string> v) {
         coinIncrementKeyTag_ = std::move(v);
     }
+    // The coin report on its way: its request id and the part of the increment it carries. Until
+    // its reply the report may or may not have reached the service, so it goes again with the same
+    // id and increment (the service takes an id once); coins earned meanwhile wait for the next
+    // report. No id: no report on its way.
+    const std::optional<std::string>& coinReportId() const { return coinReportId_; }
+    std::int64_t coinReportIncrement() const { return coinReportIncrement_; }
+    void setCoinReport(std::optional<std::string> id, std::int64_t increment) {
+        coinReportId_ = std::move(id);
+        coinReportIncrement_ = coinReportId_ ? increment : 0;
+    }
     // What the check says about the unsent increment before a report:
     // - Valid: its code matches;
     // - Changed: the code does not match although it was made with the key of now (or of an
@@ -138,5 +148,7 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     std::int64_t coinIncrement_ = 0;
     std::optional<std::string> coinIncrementVerifyCode_;
     std::optional<std::string> coinIncrementKeyTag_;
+    std::optional<std::string> coinReportId_;
+    std::int64_t coinReportIncrement_ = 0;
     std::shared_ptr<void> coinReportChannel_;
 };

@@ -963,17 +963,18 @@ TEST_F(DevServerTest, ReviewItemsPerSampleIdAndStatusChangesAreKept) {
     }
 
     const auto post = [&](const std::string& form) {
-        return client->Post("/manager/audit", form, "application/x-www-form-urlencoded");
+        return client->Post(("/manager/audit?access_token=" + teacherToken).c_str(), form,
+                            "application/x-www-form-urlencoded");
     };
-    auto changed = post("id=900102&status=-1&username=lead");
+    auto changed = post("id=900102&status=-1&username=teacher");
     ASSERT_TRUE(changed);
     const json answer = parse(changed);
     EXPECT_EQ(answer.value("status", 99), -1);
-    EXPECT_EQ(answer.value("operator", ""), "lead");
+    EXPECT_EQ(answer.value("operator", ""), "teacher");
     EXPECT_GT(answer.value("lastModified", 0LL), 1700000000000LL);
     const json after = parse(get("/manager/audit/9001"));
     EXPECT_EQ(after[1].value("status", 99), -1);
-    EXPECT_EQ(after[1].value("operator", ""), "lead");
+    EXPECT_EQ(after[1].value("operator", ""), "teacher");
     EXPECT_EQ(after[0].value("status", 99), 0);
 
     for (const char* bad : {"id=900101&status=3&username=x", "id=abc&status=1&username=x",
@@ -1176,6 +1177,27 @@ TEST_F(DevServerTest, TheScorePageShowsAStudentsResultsByHisId) {
 
 // Away, as set or while its switch file exists, the service answers nobody and records nothing;
 // back, it answers as before with what it held.
+// A coin report sent again under its request id (its reply was lost) is taken once.
+TEST_F(DevServerTest, ACoinReportSentAgainUnderItsRequestIdIsTakenOnce) {
+    auto report = [&](const std::string& token, const std::string& id, int increment) {
+        httplib::Headers headers;
+        if (!id.empty()) headers.emplace("Request-ID", id);
+        auto r = client->Post(("/user/profile?access_token=" + token).c_str(), headers,
+                              "gold=0&increment=" + std::to_string(increment),
+                              "application/x-www-form-urlencoded");
+        return r ? parse(r).value("gold", -1LL) : -1LL;
+    };
+    const long long start = report(studentToken, "", 0);
+    EXPECT_EQ(report(studentToken, "r1", 30), start + 30);
+    EXPECT_EQ(report(studentToken, "r1", 30), start + 30);
+    EXPECT_EQ(report(studentToken, "r2", 5), start + 35);
+    // Another student's ids are his own.
+    const std::string other = server.issueToken("qqstudent");
+    const long long theirStart = report(other, "", 0);
+    EXPECT_EQ(report(other, "r2", 1), theirStart + 1);
+    EXPECT_EQ(report(studentToken, "r2", 5), start + 35);
+}
+
 TEST_F(DevServerTest, AwayTheServiceAnswersNothingUntilItIsBack) {
     const auto file =
         std::filesystem::temp_directory_path() / ("devserver-away-" + std::to_string(::getpid()));
@@ -1314,6 +1336,53 @@ TEST_F(DevServerTest, HostileRequestsAreRefusedBeforeAnyRouteRuns) {
               std::to_string(Server::kMaxBodyBytes + 1) + "\r\n\r\n");
     EXPECT_EQ(huge.receive().substr(0, 12), "HTTP/1.1 413");
 
+    auto ping = get("/ping");
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->body, "pong");
+}
+
+// What the HTTP layer cannot take is refused with a status and a body that says why; a flood of
+// header lines is refused once the limit is passed, not once it is all in.
+TEST_F(DevServerTest, RequestsTheServiceCannotTakeAreRefusedWithAReason) {
+    auto headerLines = [](int count) {
+        std::string request = "GET /ping HTTP/1.1\r\nConnection: close\r\n";
+        for (int i = 1; i < count; ++i) request += "X-Line: " + std::to_string(i) + "\r\n";
+        return request + "\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string status;
+        std::string says;  // in the body
+    };
+    const Case cases[] = {
+        {"a body over the limit",
+         "POST /login HTTP/1.1\r\nContent-Length: " + std::to_string(Server::kMaxBodyBytes + 1) +
+             "\r\n\r\nusername=",
+         "413", "longer than"},
+        {"100,000 header lines", headerLines(100000), "431", "header lines"},
+        {"101 header lines", headerLines(101), "431", "header lines"},
+        {"100 header lines", headerLines(100), "200", "pong"},
+        {"a request line without a version", "GET /ping\r\n\r\n", "400", "request line"},
+        {"a length that is no number", "POST /login HTTP/1.1\r\nContent-Length: ten\r\n\r\n", "400",
+         "Content-Length"},
+        {"a target over 8 KB", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", "414",
+         "longer than"},
+        {"a broken chunked body",
+         "POST /login HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "400", "chunked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection raw(server.port());
+        ASSERT_TRUE(raw.connected());
+        raw.send(c.request);
+        const std::string answer = raw.receive();
+        EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status) << answer.substr(0, 200);
+        const std::size_t head = answer.find("\r\n\r\n");
+        ASSERT_NE(head, std::string::npos);
+        EXPECT_NE(answer.find(c.says, head), std::string::npos) << answer;
+    }
+    EXPECT_TRUE(server.requestsTo("/login").empty());
     auto ping = get("/ping");
     ASSERT_TRUE(ping);
     EXPECT_EQ(ping->body, "pong");

@@ -71,11 +71,10 @@ TEST_F(PushRegistrationTest, TokensKeptUntilTheDeviceIsRegisteredThenUploadedAnd
             r.path == "/relationship/bind") {
             EXPECT_EQ(r.formValue("deviceMark"), device) << r.path;
         }
-        if (r.path == "/device/add_device" || r.path == "/token/addtoken") {
-            EXPECT_FALSE(r.hasQuery("access_token")) << r.path;
-        }
-        if (r.path == "/relationship/bind") {
-            EXPECT_EQ(r.formValue("userId"), "1001");
+        if (r.path == "/device/add_device") EXPECT_FALSE(r.hasQuery("access_token")) << r.path;
+        // A push address goes with the login, so that only the device's own user changes it.
+        if (r.path == "/relationship/bind" || r.path == "/token/addtoken") {
+            if (r.path == "/relationship/bind") EXPECT_EQ(r.formValue("userId"), "1001");
             EXPECT_EQ(r.queryValue("access_token"), *CommonInfoPersistenceManager::getTokenId());
         }
     }

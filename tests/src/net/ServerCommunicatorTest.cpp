@@ -133,7 +133,7 @@ TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
          [](auto& c) { c.uploadPushTokenWithDeviceId_Type_token("dev-1", "JPUSH_TOKEN", "tk"); },
          "POST",
          "/token/addtoken",
-         {},
+         {{"access_token", t}},
          {{"deviceMark", "dev-1"}, {"type", "JPUSH_TOKEN"}, {"token", "tk"}}},
         {"bind",  // the signed-in teacher binds himself
          [](auto& c) { c.buildUserId_deviceId_relationship("1001", "dev-1", "bind"); },
@@ -263,7 +263,7 @@ TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
          [](auto& c) { c.submitAuditStatusWithId_andStatus(5, 2); },
          "POST",
          "/manager/audit",
-         {},
+         {{"access_token", t}},
          {{"id", "5"}, {"status", "2"}, {"username", "teacher"}}},
         {"hint tags",
          [](auto& c) { c.getHintsTagsByInput("ani"); },

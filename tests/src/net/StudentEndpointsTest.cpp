@@ -138,7 +138,7 @@ std::vector<StudentEndpointCase> studentEndpointCases(const std::string& qqAppId
          },
          "POST",
          "/openid/bind",
-         {},
+         {{"access_token", t}},
          {{"open_id", "qq-openid-table-2"}, {"platform_name", "qzone"}, {"id", "2001"}},
          {},
          {},
@@ -788,18 +788,24 @@ TEST_F(StudentEndpointsTest, TheServiceKeepsWhatStudentsDo) {
     EXPECT_EQ(applications[2].get("status").stringValue(), "invite");
     EXPECT_EQ(applications[2].get("target").get("username").stringValue(), "newteacher");
     as("newteacher");
-    const std::string teacherToken = CommonInfoPersistenceManager::getTokenId().value_or("");
     // The teacher's list: the sample applications, then this student's.
     const base::Value pending = send([](auto& c) { c.getApplyStatus(); });
     ASSERT_GE(pending.count(), 1u);
     EXPECT_EQ(pending[pending.count() - 1].get("message").stringValue(), "老师好");
-    // A teacher reads a student's history by the student's id.
-    const base::Value dates = send([&](auto& c) {
-        c.requestAsynchronous_needAccessToken(
-            ServerManager::sharedInstance().getBaseServerAddress() +
-                "/course_history/date?user_id=2001&access_token=" + teacherToken,
-            false);
-    });
+    // A teacher reads the history of a student he teaches by the student's id; one the student
+    // has only applied to does not.
+    auto history = [&] {
+        const std::string token = CommonInfoPersistenceManager::getTokenId().value_or("");
+        return send([&](auto& c) {
+            c.requestAsynchronous_needAccessToken(
+                ServerManager::sharedInstance().getBaseServerAddress() +
+                    "/course_history/date?user_id=2001&access_token=" + token,
+                false);
+        });
+    };
+    EXPECT_FALSE(history().has("course_date"));
+    as("teacher");
+    const base::Value dates = history();
     ASSERT_EQ(dates.get("course_date").count(), 2u);
     EXPECT_EQ(dates.get("course_date")[0].get("date").stringValue(), "2026-12-02");
     as("student");
@@ -881,11 +887,16 @@ TEST_F(StudentEndpointsTest, SocialLoginNeedsBindingThenLogsIn) {
 }
 
 TEST_F(StudentEndpointsTest, SocialBindToAnOldUserAndPlatformRefusals) {
-    CommonInfoPersistenceManager::saveTokenId(std::nullopt);
+    // Joining an existing user takes that user's login: without one the service refuses.
     const auto account = studentQQAccount("qq-openid-old-1", "tok");
+    CommonInfoPersistenceManager::saveTokenId(std::nullopt);
     base::Value answer =
         send([&](auto& c) { c.bindQQAccout_oldUserId(account, std::string("2001")); });
+    EXPECT_FALSE(answer.has("access_token"));
+    CommonInfoPersistenceManager::saveTokenId(studentToken_);
+    answer = send([&](auto& c) { c.bindQQAccout_oldUserId(account, std::string("2001")); });
     EXPECT_EQ(answer.get("username").stringValue(), "student");
+    CommonInfoPersistenceManager::saveTokenId(std::nullopt);
     answer = send([&](auto& c) { c.loginWithQQAcount_payload(account, std::nullopt); });
     EXPECT_EQ(server_.accountOfToken(answer.get("access_token").stringValue()), "student");
 

@@ -11,6 +11,7 @@
 
 #include "NetTestWorld.h"
 #include "base/Json.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/pages/AuditInfo.h"
 #include "src/pages/AuditItemCell.h"
@@ -58,8 +59,12 @@ class AuditViewControllerTest : public nettest::NetUIWorld {
         host_.reset();
         NetUIWorld::TearDown();
     }
+    // The reviewer signs in: his decisions go with his login.
     void loginAs(const std::string& user) {
         CommonGlobal::sharedInstance().setCurrentUsername(user);
+        std::string token = server_.issueToken(user);
+        if (token.empty()) token = server_.addAccount(user);
+        CommonInfoPersistenceManager::saveTokenId(token);
     }
 
     struct Fetched {

@@ -107,6 +107,41 @@ TEST_F(AchievementCoinTest, TheConfirmedTotalKeepsCoinsEarnedDuringTheReport) {
     EXPECT_EQ(live->getTotalCoin(), 135);
 }
 
+// A report whose reply never came may have been taken: the next run sends it again under its
+// request id, which the service takes once, and the coins earned since go in a report of their
+// own.
+TEST_F(AchievementCoinTest, AReportSentAgainAfterItsReplyWasLostIsTakenOnce) {
+    live->updateByCoin(30);
+    server_.setOverride("/user/profile", RouteOverride::droppingConnection().only(1));
+    live->submitCoinInfo();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(live->coinIncrement(), 30);
+    const std::string firstId = server_.requestsTo("/user/profile").back().header("Request-ID");
+    ASSERT_FALSE(firstId.empty());
+
+    // The app is ended here; the next run reads the record back, earns five more and reports the
+    // pending copy as it comes to the foreground.
+    live = P::getAchievement();
+    ASSERT_TRUE(live);
+    live->updateByCoin(5);
+    server_.clearRequests();
+    live->submitCachedInfo();
+    ASSERT_TRUE(settled());
+    const auto again = server_.requestsTo("/user/profile");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].header("Request-ID"), firstId);
+    EXPECT_EQ(again[0].formValue("increment"), "30");
+    EXPECT_EQ(live->totalCoin(), 130);
+    EXPECT_EQ(live->coinIncrement(), 5);
+
+    live->submitCoinInfo();
+    ASSERT_TRUE(runUntil([&] { return live->coinIncrement() == 0; }));
+    const auto last = server_.requestsTo("/user/profile").back();
+    EXPECT_EQ(last.formValue("increment"), "5");
+    EXPECT_NE(last.header("Request-ID"), firstId);
+    EXPECT_EQ(live->getTotalCoin(), 135);
+}
+
 TEST_F(AchievementCoinTest, AnswersWithoutATotalKeepTheIncrement) {
     struct Case {
         const char* name;
