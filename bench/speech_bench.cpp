@@ -254,8 +254,8 @@ double similarity(const std::string& heard, const std::string& target) {
     return longer == 0 ? 0 : double(commonSubsequence(a, b)) / double(longer);
 }
 
-// Wrong answers for a recording: up to three texts of its own set that share no word with what
-// was said, at least one of them a single word when there is one.
+// Wrong answers for a recording: up to three texts of its own set that share no word (in any of
+// its forms) with what was said, at least one of them a single word when there is one.
 std::vector<std::string> wrongTargetsFor(const Recording& r) {
     const auto& texts = r.set == Set::Seen ? seenTexts() : heldOutTexts();
     const auto said = words(r.text);
@@ -264,9 +264,10 @@ std::vector<std::string> wrongTargetsFor(const Recording& r) {
     const std::size_t start = at == texts.end() ? 0 : std::size_t(at - texts.begin());
     for (std::size_t k = 1; k < texts.size(); ++k) {
         const std::string& t = texts[(start + k) % texts.size()];
+        // A word counts as shared in any of its forms ("apples" holds "apple").
         bool shares = false;
         for (const auto& w : words(t))
-            shares = shares || std::find(said.begin(), said.end(), w) != said.end();
+            for (const auto& s : said) shares = shares || s.find(w) == 0 || w.find(s) == 0;
         if (shares) continue;
         (words(t).size() == 1 ? singles : sentences).push_back(t);
     }
