@@ -68,8 +68,8 @@ TEST_F(SpokenAnswerScoringTest, ARightAnswerPassesAndADifferentOneDoesNot) {
         const auto verdict = ShowSpeechResultManager::verdictFor(equal, score, false);
         const bool passed = verdict == ShowSpeechResultManager::Verdict::Great ||
                             verdict == ShowSpeechResultManager::Verdict::Perfect;
-        EXPECT_EQ(passed, c.right) << "heard \"" << *heard << "\", similarity " << equal
-                                   << ", score " << score;
+        EXPECT_EQ(passed, c.right)
+            << "heard \"" << *heard << "\", similarity " << equal << ", score " << score;
     }
 }
 
