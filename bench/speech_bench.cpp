@@ -1,30 +1,40 @@
-// Spoken answers as a student meets them: is the right answer heard, quickly, and a wrong one not?
+// Spoken answers as a student meets them: is the right answer heard, quickly, and does a wrong one
+// score as wrong?
 //
-// The recordings are the project's own: classroom sentences and words spoken by espeak-ng in two
-// voices at three speeds (made at start-up in a temporary folder; espeak-ng and sox), and the
-// spoken sample sounds of assets/sounds (praise words and slide phrases, whose file names are
-// their text). Each is recognised by the offline recogniser against the grammar of its own text
-// (a right answer) and against another text (a wrong answer), on the calling thread.
+// The recordings are made at start-up in a temporary folder (espeak-ng and sox), in two sets:
+// - "seen": the classroom sentences and words the recogniser's weights were chosen on, in the
+//   en-us and en-gb voices at three speeds;
+// - "held out": other sentences and words, in voices and speeds the weights never met (Scottish,
+//   Caribbean, New York and RP English, a female variant; slow and fast), each once clean and once
+//   with white noise added (15 dB below the speech);
+// and the spoken sample sounds of assets/sounds (praise words and slide phrases, whose file names
+// are their text). Every recording is decoded on the calling thread, as a session's final decoding
+// does it, against the grammar of its own text (a right answer) and against texts that share no
+// word with it (wrong answers: other sentences and single words). The same recordings are also
+// decoded by the model's plain language model with no target at all: the reference.
 //
-// BM_RightAnswers: "word_accuracy" is 1 - (substitutions + deletions + insertions) / target words
-// over all right answers, split into "synthetic_accuracy" (espeak-ng) and "samples_accuracy" (the
-// sample sounds); goal above 0.9 for clean synthetic speech. "rtf" is decoding time / audio length
-// over every recording. Decoding time is the processor time of the decoding thread (one core),
-// so a busy machine does not inflate it.
-// BM_WrongAnswers: "wrong_similarity" is the mean similarity ratio a wrong answer gets (the
-// scoring's ratio: longest common subsequence of the prepared texts over the longer one); it
-// should stay low. "wrong_words" is the share of target words found in what was heard.
+// BM_RightAnswers: word accuracy (1 - (substitutions + deletions + insertions) / target words)
+// per set for the grammar ("seen_accuracy", "heldout_clean_accuracy", "heldout_noisy_accuracy",
+// "samples_accuracy") and for the plain language model ("lm_..."); goal above 0.9 held out. "rtf"
+// and "lm_rtf": wall-clock decoding time over audio length (the time a student waits for the
+// verdict after speaking, per second of speech); "ratio" = rtf / lm_rtf.
+// BM_WrongAnswers: every wrong answer scored as the app scores it (the similarity ratio: longest
+// common subsequence of the prepared texts over the longer one's length). "max_similarity" must
+// stay below kPassing, the lowest ratio the result feedback praises (0.7, "great");
+// "over_passing" counts the wrong answers at or above it, "mean_similarity" is the mean, and
+// "lm_max_similarity" what the plain language model's text would score. The label names the
+// worst case.
 // BM_LongSentence: the long sentence, about nine and a half seconds (en-us, 120 words a minute);
-// "rtf" (processor time per iteration / audio length) against the goal of 0.2 on one core ("ratio"
-// = rtf / 0.2, below 1 meets it), "accuracy" its word accuracy. Judge the numbers on a Release
-// build.
+// "rtf" in wall-clock time per iteration against the goal of 0.2 ("ratio" = rtf / 0.2, below 1
+// meets it), "accuracy" its word accuracy. Judge the numbers on a Release build.
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,14 +48,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using media::PocketSphinxRecognizer;
 constexpr double kRtfGoal = 0.2;
-constexpr int kRate = media::PocketSphinxRecognizer::kSampleRate;
+constexpr double kPassing = 0.7;
+constexpr int kRate = PocketSphinxRecognizer::kSampleRate;
 
 const char kLongSentence[] =
     "my friend and I went to the school library on monday morning to read a good book about big "
     "green trees and happy birds";
 
-const std::vector<std::string>& sentences() {
+const std::vector<std::string>& seenTexts() {
     static const std::vector<std::string> texts = {
         kLongSentence,
         "the cat is sleeping under the red table",
@@ -61,10 +73,31 @@ const std::vector<std::string>& sentences() {
     return texts;
 }
 
+const std::vector<std::string>& heldOutTexts() {
+    static const std::vector<std::string> texts = {
+        "open your books to page ten",
+        "she has a small brown dog",
+        "we play football after school",
+        "how old are you",
+        "my mother is a doctor",
+        "it is hot and sunny today",
+        "please close the window",
+        "rabbit",
+        "orange",
+        "kitchen",
+        "umbrella",
+    };
+    return texts;
+}
+
+enum class Set { Seen, HeldOutClean, HeldOutNoisy, Samples };
+constexpr int kSets = 4;
+const char* const kSetNames[kSets] = {"seen", "heldout_clean", "heldout_noisy", "samples"};
+
 struct Recording {
     std::string text;
     std::string source;  // voice and speed, or the sample file
-    bool synthetic = true;
+    Set set = Set::Seen;
     std::vector<std::int16_t> samples;
 };
 
@@ -80,12 +113,34 @@ const fs::path& folder() {
 std::vector<std::int16_t> spoken(const std::string& text, const std::string& voice, int speed) {
     const std::string raw = (folder() / "raw.wav").string();
     const std::string out = (folder() / "speech.wav").string();
+    // A little silence on both sides, as a microphone hears before and after an answer.
     const std::string cmd = "espeak-ng -v " + voice + " -s " + std::to_string(speed) + " -w '" +
                             raw + "' '" + text + "' >/dev/null 2>&1 && sox -D '" + raw +
-                            "' -r 16000 -c 1 -b 16 '" + out + "' >/dev/null 2>&1";
+                            "' -r 16000 -c 1 -b 16 '" + out + "' pad 0.3 0.3 >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return {};
     auto pcm = media::decodeAudioFile(out);
     return pcm ? media::toMono(*pcm) : std::vector<std::int16_t>{};
+}
+
+// White noise `db` below the speech's RMS, from a fixed seed.
+std::vector<std::int16_t> withNoise(const std::vector<std::int16_t>& clean, double db) {
+    double power = 0;
+    for (auto s : clean) power += double(s) * double(s);
+    const double rms = std::sqrt(power / double(std::max<std::size_t>(clean.size(), 1)));
+    const double noiseRms = rms * std::pow(10.0, -db / 20);
+    std::uint32_t state = 12345;
+    auto uniform = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (double(state) + 0.5) / 4294967296.0;
+    };
+    std::vector<std::int16_t> noisy(clean.size());
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        // Box-Muller: one normal sample per pair of uniform ones.
+        const double n = std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform());
+        const double v = double(clean[i]) + n * noiseRms;
+        noisy[i] = std::int16_t(std::clamp(v, -32768.0, 32767.0));
+    }
+    return noisy;
 }
 
 const std::vector<Recording>& recordings() {
@@ -93,12 +148,31 @@ const std::vector<Recording>& recordings() {
         std::vector<Recording> list;
         for (const char* voice : {"en-us", "en-gb"})
             for (int speed : {120, 150, 180})
-                for (const auto& text : sentences()) {
+                for (const auto& text : seenTexts()) {
                     auto samples = spoken(text, voice, speed);
                     if (samples.empty()) continue;
-                    list.push_back({text, std::string(voice) + "@" + std::to_string(speed), true,
-                                    std::move(samples)});
+                    list.push_back({text, std::string(voice) + "@" + std::to_string(speed),
+                                    Set::Seen, std::move(samples)});
                 }
+        struct Voice {
+            const char* name;
+            int speed;
+        };
+        const Voice heldOutVoices[] = {{"en-gb-scotland", 140},
+                                       {"en-029", 110},
+                                       {"en-us-nyc", 190},
+                                       {"en-gb-x-rp", 160},
+                                       {"en-us+f3", 130}};
+        for (const auto& voice : heldOutVoices)
+            for (const auto& text : heldOutTexts()) {
+                auto samples = spoken(text, voice.name, voice.speed);
+                if (samples.empty()) continue;
+                const std::string source =
+                    std::string(voice.name) + "@" + std::to_string(voice.speed);
+                list.push_back(
+                    {text, source + "+noise", Set::HeldOutNoisy, withNoise(samples, 15)});
+                list.push_back({text, source, Set::HeldOutClean, std::move(samples)});
+            }
         const char* source = std::getenv("PELINOR_SOURCE_DIR");
         const fs::path sounds = fs::path(source ? source : ".") / "assets" / "sounds";
         std::error_code ec;
@@ -118,7 +192,7 @@ const std::vector<Recording>& recordings() {
             if (!spokenName) continue;
             auto pcm = media::decodeAudioFile(file.string());
             if (!pcm) continue;
-            list.push_back({name, file.filename().string(), false,
+            list.push_back({name, file.filename().string(), Set::Samples,
                             media::resampleMono(media::toMono(*pcm), pcm->sampleRate, kRate)});
         }
         return list;
@@ -156,8 +230,7 @@ std::size_t wordErrors(const std::vector<std::string>& target,
     return previous[heard.size()];
 }
 
-template <typename T>
-std::size_t commonSubsequence(const T& a, const T& b) {
+std::size_t commonSubsequence(const std::string& a, const std::string& b) {
     std::vector<std::size_t> previous(b.size() + 1, 0), current(b.size() + 1, 0);
     for (std::size_t i = 1; i <= a.size(); ++i) {
         for (std::size_t j = 1; j <= b.size(); ++j)
@@ -181,45 +254,80 @@ double similarity(const std::string& heard, const std::string& target) {
     return longer == 0 ? 0 : double(commonSubsequence(a, b)) / double(longer);
 }
 
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+// Wrong answers for a recording: up to three texts of its own set that share no word (in any of
+// its forms) with what was said, at least one of them a single word when there is one.
+std::vector<std::string> wrongTargetsFor(const Recording& r) {
+    const auto& texts = r.set == Set::Seen ? seenTexts() : heldOutTexts();
+    const auto said = words(r.text);
+    std::vector<std::string> sentences, singles;
+    const auto at = std::find(texts.begin(), texts.end(), r.text);
+    const std::size_t start = at == texts.end() ? 0 : std::size_t(at - texts.begin());
+    for (std::size_t k = 1; k < texts.size(); ++k) {
+        const std::string& t = texts[(start + k) % texts.size()];
+        // A word counts as shared in any of its forms ("apples" holds "apple").
+        bool shares = false;
+        for (const auto& w : words(t))
+            for (const auto& s : said) shares = shares || s.find(w) == 0 || w.find(s) == 0;
+        if (shares) continue;
+        (words(t).size() == 1 ? singles : sentences).push_back(t);
+    }
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < 2 && i < sentences.size(); ++i) out.push_back(sentences[i]);
+    if (!singles.empty()) out.push_back(singles.front());
+    return out;
 }
 
 double seconds(const Recording& r) {
     return double(r.samples.size()) / kRate;
 }
 
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 bool ready(benchmark::State& state) {
-    if (!media::PocketSphinxRecognizer::modelAvailable() || recordings().empty()) {
+    if (!PocketSphinxRecognizer::modelAvailable() || recordings().empty()) {
         state.SkipWithError("the recogniser model, espeak-ng or sox is missing");
         return false;
     }
     // The first call loads the model; keep that out of the measurement.
-    media::PocketSphinxRecognizer::recognizeSamples(recordings().front().samples, "apple");
+    PocketSphinxRecognizer::recognizeSamples(recordings().front().samples, "apple");
+    PocketSphinxRecognizer::recognizeSamplesFreely(recordings().front().samples);
     return true;
 }
 
 void BM_RightAnswers(benchmark::State& state) {
     if (!ready(state)) return;
-    std::size_t errors[2] = {0, 0}, targetWords[2] = {0, 0};
-    double audio = 0, decoding = 0;
+    struct Tally {
+        std::size_t errors = 0, targetWords = 0;
+        double accuracy() const { return targetWords ? 1 - double(errors) / targetWords : 0; }
+    };
+    Tally grammar[kSets], free[kSets];
+    double audio = 0, decoding = 0, freeDecoding = 0;
     std::string worst;
     double worstAccuracy = 2;
     for (auto _ : state) {
-        errors[0] = errors[1] = targetWords[0] = targetWords[1] = 0;
-        audio = decoding = 0;
+        for (int s = 0; s < kSets; ++s) grammar[s] = free[s] = Tally{};
+        audio = decoding = freeDecoding = 0;
         for (const auto& r : recordings()) {
-            const double start = threadSeconds();
+            double start = wallSeconds();
             const std::string heard =
-                media::PocketSphinxRecognizer::recognizeSamples(r.samples, r.text).value_or("");
-            decoding += threadSeconds() - start;
+                PocketSphinxRecognizer::recognizeSamples(r.samples, r.text).value_or("");
+            decoding += wallSeconds() - start;
+            start = wallSeconds();
+            const std::string freely =
+                PocketSphinxRecognizer::recognizeSamplesFreely(r.samples).value_or("");
+            freeDecoding += wallSeconds() - start;
             audio += seconds(r);
             const auto target = words(r.text);
             const std::size_t e = std::min(wordErrors(target, words(heard)), target.size());
-            errors[r.synthetic] += e;
-            targetWords[r.synthetic] += target.size();
+            auto& g = grammar[int(r.set)];
+            g.errors += e;
+            g.targetWords += target.size();
+            auto& f = free[int(r.set)];
+            f.errors += std::min(wordErrors(target, words(freely)), target.size());
+            f.targetWords += target.size();
             const double accuracy = 1 - double(e) / double(target.size());
             if (accuracy < worstAccuracy) {
                 worstAccuracy = accuracy;
@@ -227,51 +335,51 @@ void BM_RightAnswers(benchmark::State& state) {
             }
         }
     }
-    auto accuracy = [](std::size_t e, std::size_t n) { return n ? 1 - double(e) / double(n) : 0; };
-    state.counters["word_accuracy"] =
-        accuracy(errors[0] + errors[1], targetWords[0] + targetWords[1]);
-    state.counters["synthetic_accuracy"] = accuracy(errors[1], targetWords[1]);
-    state.counters["samples_accuracy"] = accuracy(errors[0], targetWords[0]);
+    for (int s = 0; s < kSets; ++s) {
+        state.counters[std::string(kSetNames[s]) + "_accuracy"] = grammar[s].accuracy();
+        state.counters["lm_" + std::string(kSetNames[s]) + "_accuracy"] = free[s].accuracy();
+    }
     state.counters["recordings"] = double(recordings().size());
     state.counters["rtf"] = decoding / audio;
+    state.counters["lm_rtf"] = freeDecoding / audio;
+    state.counters["ratio"] = freeDecoding > 0 ? decoding / freeDecoding : 0;
     state.SetLabel("worst: " + worst);
 }
 
 void BM_WrongAnswers(benchmark::State& state) {
     if (!ready(state)) return;
-    double similaritySum = 0;
-    std::size_t found = 0, targetWords = 0, answers = 0;
-    double highest = -1;
+    double sum = 0, highest = -1, freeHighest = -1;
+    std::size_t answers = 0, overPassing = 0;
     std::string highestText;
     for (auto _ : state) {
-        similaritySum = 0;
-        found = targetWords = answers = 0;
-        const auto& all = recordings();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (!all[i].synthetic) continue;
-            // Another sentence's text as the target.
-            const auto& texts = sentences();
-            const auto at = std::find(texts.begin(), texts.end(), all[i].text) - texts.begin();
-            const std::string& target = texts[(std::size_t(at) + 1) % texts.size()];
-            const std::string heard =
-                media::PocketSphinxRecognizer::recognizeSamples(all[i].samples, target)
-                    .value_or("");
-            const double s = similarity(heard, target);
-            similaritySum += s;
-            ++answers;
-            const auto t = words(target);
-            found += commonSubsequence(t, words(heard));
-            targetWords += t.size();
-            if (s > highest) {
-                highest = s;
-                highestText = all[i].source + " said \"" + all[i].text + "\" for \"" + target +
-                              "\" -> \"" + heard + "\"";
+        sum = 0;
+        highest = freeHighest = -1;
+        answers = overPassing = 0;
+        for (const auto& r : recordings()) {
+            if (r.set == Set::Samples) continue;
+            const std::string freely =
+                PocketSphinxRecognizer::recognizeSamplesFreely(r.samples).value_or("");
+            for (const auto& target : wrongTargetsFor(r)) {
+                const std::string heard =
+                    PocketSphinxRecognizer::recognizeSamples(r.samples, target).value_or("");
+                const double s = similarity(heard, target);
+                sum += s;
+                ++answers;
+                if (s >= kPassing) ++overPassing;
+                freeHighest = std::max(freeHighest, similarity(freely, target));
+                if (s > highest) {
+                    highest = s;
+                    highestText = r.source + " said \"" + r.text + "\" for \"" + target +
+                                  "\" -> \"" + heard + "\"";
+                }
             }
         }
     }
-    state.counters["wrong_similarity"] = answers ? similaritySum / double(answers) : 0;
-    state.counters["wrong_words"] = targetWords ? double(found) / double(targetWords) : 0;
-    state.counters["highest"] = highest;
+    state.counters["answers"] = double(answers);
+    state.counters["max_similarity"] = highest;
+    state.counters["mean_similarity"] = answers ? sum / double(answers) : 0;
+    state.counters["over_passing"] = double(overPassing);
+    state.counters["lm_max_similarity"] = freeHighest;
     state.SetLabel("highest: " + highestText);
 }
 
@@ -283,7 +391,7 @@ void BM_LongSentence(benchmark::State& state) {
     if (!sentence) return state.SkipWithError("no recording of the long sentence");
     std::string heard;
     for (auto _ : state) {
-        heard = media::PocketSphinxRecognizer::recognizeSamples(sentence->samples, sentence->text)
+        heard = PocketSphinxRecognizer::recognizeSamples(sentence->samples, sentence->text)
                     .value_or("");
         benchmark::DoNotOptimize(heard);
     }
@@ -301,9 +409,10 @@ void BM_LongSentence(benchmark::State& state) {
     state.SetLabel("heard: " + heard);
 }
 
-BENCHMARK(BM_LongSentence)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RightAnswers)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_WrongAnswers)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Rates by the wall clock: the student waits in wall time, whatever the processor does meanwhile.
+BENCHMARK(BM_LongSentence)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RightAnswers)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_WrongAnswers)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

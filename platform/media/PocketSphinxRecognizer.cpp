@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr char kDefaultModel[] = "/usr/share/pocketsphinx/model/en-us/en-us";
 constexpr char kDefaultDictionary[] = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
+constexpr char kDefaultLanguageModel[] = "/usr/share/pocketsphinx/model/en-us/en-us.lm.bin";
 constexpr char kNoModelText[] = "没有找到语音识别模型";
 constexpr char kNoMicrophoneText[] = "无法打开麦克风";
 constexpr char kNoSpeechText[] = "您好像没有说话";
@@ -42,6 +44,32 @@ std::string modelPath() {
 }
 std::string dictionaryPath() {
     return base::Settings::string("media.recognizerDictionary", kDefaultDictionary);
+}
+// The general language model, for decoding with no target (benchmarks).
+std::string languageModelPath() {
+    return base::Settings::string("media.recognizerLanguageModel", kDefaultLanguageModel);
+}
+
+// The phones of the US-English model; each becomes one word of the garbage loop ("+" and the
+// phone in lower case, a prefix no dictionary word has).
+constexpr const char* kModelPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH",
+                                        "EH", "ER", "EY", "F",  "G",  "HH", "IH", "IY", "JH", "K",
+                                        "L",  "M",  "N",  "NG", "OW", "OY", "P",  "R",  "S",  "SH",
+                                        "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH"};
+constexpr char kGarbagePrefix = '+';
+
+// Grammar weights (before the decoder's language weight). A target word is far likelier than a
+// phone of the garbage loop, so a garbled but right word stays on the target; a wrong answer, a
+// few phones long, still costs less in the loop than forced onto target words it does not fit.
+constexpr double kTarget = 0.9, kSkip = 0.05, kGarbage = 3e-3;
+// Silence dearer than the decoder's default (0.005), for the same reason as the noise fillers
+// (SphinxDecoder::create): it must not swallow what the learner said.
+constexpr char kSilenceProbability[] = "1e-3";
+
+std::string garbageWordFor(const char* phone) {
+    std::string word(1, kGarbagePrefix);
+    for (const char* c = phone; *c; ++c) word.push_back(char(std::tolower((unsigned char)*c)));
+    return word;
 }
 
 // Lower-case words of letters and apostrophes, in order.
@@ -63,24 +91,49 @@ std::vector<std::string> wordsOf(const std::string& text) {
 // One PocketSphinx decoder. Not thread-safe: one thread uses it at a time.
 class SphinxDecoder {
   public:
-    static std::unique_ptr<SphinxDecoder> create() {
+    // Without a language model the decoder searches a target's grammar; with one (a path), it
+    // searches that model freely.
+    static std::unique_ptr<SphinxDecoder> create(const std::string& languageModel = {}) {
         static std::once_flag quiet;
         std::call_once(quiet, [] { err_set_logfp(nullptr); });
         std::string hmm = modelPath(), dict = dictionaryPath();
         if (!exists(hmm) || !exists(dict)) return nullptr;
+        if (!languageModel.empty() && !exists(languageModel)) return nullptr;
         // Beams wider than the defaults (1e-48): the grammar (grammarFor) keeps the search to the
-        // target's next words and a few dozen distractors, so a wide beam costs little, and a
-        // narrower one loses the target's path wherever a synthetic or unclear voice strays from
-        // the model for a word or two.
+        // target's next words and the phone loop, so a wide beam costs little, and a narrower one
+        // loses the target's path wherever a synthetic or unclear voice strays from the model for
+        // a word or two.
+        // The noise fillers are all but shut: one filler word costs less than the few phones of
+        // the garbage loop, so they would swallow the speech of a wrong answer and leave the
+        // search free to spot a target word in what is left ("pencil" heard as "apple"). Silence
+        // is made dearer for the same reason (kSilenceProbability).
+        // With a language model the decoder keeps its own defaults throughout: it is the plain
+        // reference.
         cmd_ln_t* config =
-            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
-                        "-samprate", "16000", "-beam", "1e-60", "-pbeam", "1e-60", "-wbeam",
-                        "1e-40", "-logfn", "/dev/null", nullptr);
+            languageModel.empty()
+                ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                              "-samprate", "16000", "-beam", "1e-60", "-pbeam", "1e-60", "-wbeam",
+                              "1e-40", "-fillprob", "1e-30", "-silprob", kSilenceProbability,
+                              "-logfn", "/dev/null", nullptr)
+                : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                              "-samprate", "16000", "-logfn", "/dev/null", nullptr);
         if (!config) return nullptr;
         ps_decoder_t* ps = ps_init(config);
         cmd_ln_free_r(config);
         if (!ps) return nullptr;
-        return std::unique_ptr<SphinxDecoder>(new SphinxDecoder(ps));
+        auto decoder = std::unique_ptr<SphinxDecoder>(new SphinxDecoder(ps));
+        if (!languageModel.empty()) {
+            if (ps_set_lm_file(ps, "free", languageModel.c_str()) != 0 ||
+                ps_set_search(ps, "free") != 0)
+                return nullptr;
+            decoder->free_ = true;
+            return decoder;
+        }
+        for (const char* phone : kModelPhones) {
+            const std::string word = garbageWordFor(phone);
+            if (ps_add_word(ps, word.c_str(), phone, FALSE) >= 0) decoder->garbage_.push_back(word);
+        }
+        return decoder;
     }
     ~SphinxDecoder() { ps_free(ps_); }
 
@@ -91,14 +144,16 @@ class SphinxDecoder {
         return known;
     }
 
-    bool begin(const std::string& target) {
-        std::vector<std::string> known, distractors;
+    // Sets up the search for `target` and starts listening live (for the speech events).
+    bool begin(const std::string& target) { return prepare(target) && startLive(); }
+    // Sets up the search for `target` only; decodeWhole then decodes an answer in one piece.
+    bool prepare(const std::string& target) {
+        kept_.clear();
+        if (free_) return true;
+        std::vector<std::string> known;
         for (auto& w : wordsOf(target))
             if (knows(w)) known.push_back(w);
-        for (auto& w : PocketSphinxRecognizer::distractorWords())
-            if (knows(w) && std::find(known.begin(), known.end(), w) == known.end())
-                distractors.push_back(w);
-        std::string text = PocketSphinxRecognizer::grammarFor(target, known, distractors);
+        std::string text = PocketSphinxRecognizer::grammarFor(known, garbage_);
         std::string name = "answer" + std::to_string(++searches_);
         FILE* in = fmemopen(text.data(), text.size(), "r");
         if (!in) return false;
@@ -112,13 +167,35 @@ class SphinxDecoder {
         if (ps_set_search(ps_, name.c_str()) != 0) return false;
         if (!lastSearch_.empty()) ps_unset_search(ps_, lastSearch_.c_str());
         lastSearch_ = name;
-        return ps_start_utt(ps_) == 0;
+        return true;
     }
+    // The live pass: the audio as it comes, to tell when speech begins and ends. The samples are
+    // kept for the final decoding (end).
     bool process(const std::int16_t* samples, std::size_t count) {
+        kept_.insert(kept_.end(), samples, samples + count);
         if (ps_process_raw(ps_, samples, count, FALSE, FALSE) < 0) return false;
         return ps_get_in_speech(ps_) != 0;
     }
+    // Ends the live pass and decodes the whole answer once more, in one piece. Live, the
+    // decoder's cepstral mean is an estimate carried over from earlier answers (at first the
+    // model's, far from any real microphone) and it heard the first answers of a session
+    // wrongly; in one piece the mean is the answer's own, so every answer is heard the same
+    // whatever came before it.
     std::string end() {
+        ps_end_utt(ps_);
+        std::vector<std::int16_t> answer = std::move(kept_);
+        kept_.clear();
+        return decodeWhole(answer);
+    }
+    // Ends the live pass without decoding (a cancelled session).
+    void abandon() {
+        ps_end_utt(ps_);
+        kept_.clear();
+    }
+    std::string decodeWhole(std::vector<std::int16_t> samples) {
+        if (samples.empty() || ps_start_utt(ps_) != 0) return {};
+        dither(samples);
+        ps_process_raw(ps_, samples.data(), samples.size(), FALSE, TRUE);
         ps_end_utt(ps_);
         std::int32_t score = 0;
         const char* hyp = ps_get_hyp(ps_, &score);
@@ -127,7 +204,9 @@ class SphinxDecoder {
         std::istringstream in(text);
         std::string word, out;
         while (in >> word) {
-            if (word.front() == '<' || word.front() == '[' || word.front() == '+') continue;
+            // Fillers, silences and the garbage loop's phones ('+', as the noise fillers).
+            if (word.front() == '<' || word.front() == '[' || word.front() == kGarbagePrefix)
+                continue;
             if (!out.empty()) out += ' ';
             out += word;
         }
@@ -136,7 +215,24 @@ class SphinxDecoder {
 
   private:
     explicit SphinxDecoder(ps_decoder_t* ps) : ps_(ps) {}
+    bool startLive() { return ps_start_utt(ps_) == 0; }
+    // Stretches of exact digital silence (a sound file as the microphone, a muted input) have
+    // no energy at all, and one such stretch skews the cepstral mean of the whole answer so far
+    // that the right words are lost: a quarter of the samples go up by one, as the decoder's own
+    // dither does, but from a fixed seed so that an answer is always heard the same. (The live
+    // pass is left as it is: its speech detector would take the dither for a voice.)
+    static void dither(std::vector<std::int16_t>& samples) {
+        std::uint32_t state = 1;
+        for (auto& s : samples) {
+            state = state * 1664525u + 1013904223u;
+            if ((state >> 30) == 0 && s < INT16_MAX) ++s;
+        }
+    }
+
     ps_decoder_t* ps_;
+    bool free_ = false;
+    std::vector<std::int16_t> kept_;  // the live pass's audio
+    std::vector<std::string> garbage_;
     int searches_ = 0;
     std::string lastSearch_;
 };
@@ -198,46 +294,47 @@ struct PocketSphinxRecognizer::Worker {
     std::thread thread;  // last: starts after the members above exist
 };
 
-const std::vector<std::string>& PocketSphinxRecognizer::distractorWords() {
-    // Common words a learner might say instead. No one-vowel words ("a", "i"): they soak up a
-    // breath or the first syllable of a target word ("a" + "blue" for "apple") and split it.
-    static const std::vector<std::string> words = {
-        "the",  "is",    "it",    "yes",    "no",     "one",   "two",   "three", "four",
-        "five", "hello", "good",  "bad",    "cat",    "dog",   "red",   "blue",  "green",
-        "book", "pen",   "apple", "banana", "orange", "water", "happy", "hand",  "house",
-        "car",  "tree",  "sun",   "day",    "name",   "boy",   "girl",  "and",   "you",
-        "what", "this",  "that",  "my",     "fish",   "milk",  "egg",   "bird",  "school",
-        "big",  "small", "run",   "go",     "see",    "we",    "they"};
+const std::vector<std::string>& PocketSphinxRecognizer::garbageWords() {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> list;
+        for (const char* phone : kModelPhones) list.push_back(garbageWordFor(phone));
+        return list;
+    }();
     return words;
 }
 
-std::string PocketSphinxRecognizer::grammarFor(const std::string& target,
-                                               const std::vector<std::string>& known,
-                                               const std::vector<std::string>& distractors) {
-    (void)target;
-    // State i is "before target word i"; the last state, after every word, leads to the end.
-    // Each word of the target is heard (kTarget), in its place another word (kDistractor, shared
-    // by the distractors) or nothing (kSkip); before and after the answer any number of
-    // distractors (kAround each). Without weights every path would be as likely as the target's,
-    // and the short distractors would win wherever the voice is unclear.
-    constexpr double kTarget = 0.9, kDistractor = 0.05, kSkip = 0.05, kAround = 0.02;
+std::string PocketSphinxRecognizer::grammarFor(const std::vector<std::string>& known,
+                                               const std::vector<std::string>& garbage) {
+    // State i (0 to n) is "before target word i", n the end. In slot i the learner says the
+    // word (kTarget), nothing (kSkip), or something else: one or more phones through the slot's
+    // own loop state n + 1 + i (kGarbage for each phone), which then leads on to state i + 1.
+    // A loop shared by all slots could not lead back to the right place in the target. Before
+    // and after the answer only silence is heard (the decoder's own silence word): garbage there
+    // would let a single target word be spotted inside a different, longer answer.
     const std::size_t n = known.size();
     std::ostringstream g;
     g.imbue(std::locale::classic());  // the reader takes "0.9" whatever the process's locale
-    g << "FSG_BEGIN answer\nN " << n + 2 << "\nS 0\nF " << n + 1 << "\n";
-    const double around = distractors.empty() ? 0 : kAround / double(distractors.size());
-    const double instead = distractors.empty() ? 0 : kDistractor / double(distractors.size());
-    for (const auto& d : distractors) g << "T 0 0 " << around << " " << d << "\n";
+    if (n == 0) {
+        // Without a target anything said is garbage.
+        g << "FSG_BEGIN answer\nN 1\nS 0\nF 0\n";
+        for (const auto& phone : garbage) g << "T 0 0 " << kGarbage << " " << phone << "\n";
+        g << "FSG_END\n";
+        return g.str();
+    }
+    g << "FSG_BEGIN answer\nN " << (garbage.empty() ? n + 1 : 2 * n + 1) << "\nS 0\nF " << n
+      << "\n";
     for (std::size_t i = 0; i < n; ++i) {
         g << "T " << i << " " << i + 1 << " " << kTarget << " " << known[i] << "\n";
-        for (const auto& d : distractors)
-            g << "T " << i << " " << i + 1 << " " << instead << " " << d << "\n";
         g << "T " << i << " " << i + 1 << " " << kSkip << "\n";
+        if (garbage.empty()) continue;
+        const std::size_t loop = n + 1 + i;
+        for (const auto& phone : garbage) {
+            g << "T " << i << " " << loop << " " << kGarbage << " " << phone << "\n";
+            g << "T " << loop << " " << loop << " " << kGarbage << " " << phone << "\n";
+        }
+        g << "T " << loop << " " << i + 1 << " 1\n";
     }
-    if (n > 0)
-        for (const auto& d : distractors)
-            g << "T " << n << " " << n << " " << around << " " << d << "\n";
-    g << "T " << n << " " << n + 1 << " 1\nFSG_END\n";
+    g << "FSG_END\n";
     return g.str();
 }
 
@@ -247,13 +344,19 @@ bool PocketSphinxRecognizer::modelAvailable() {
 
 std::optional<std::string> PocketSphinxRecognizer::recognizeSamples(
     const std::vector<std::int16_t>& samples, const std::string& target) {
-    // One decoder per thread: loading the model is the slow part.
+    // One decoder per thread: loading the model is the slow part. The answer is decoded as a
+    // session's final decoding does it, in one piece.
     thread_local std::unique_ptr<SphinxDecoder> decoder = SphinxDecoder::create();
-    if (!decoder || !decoder->begin(target)) return std::nullopt;
-    constexpr std::size_t kChunk = 1600;
-    for (std::size_t at = 0; at < samples.size(); at += kChunk)
-        decoder->process(samples.data() + at, std::min(kChunk, samples.size() - at));
-    return decoder->end();
+    if (!decoder || !decoder->prepare(target)) return std::nullopt;
+    return decoder->decodeWhole(samples);
+}
+
+std::optional<std::string> PocketSphinxRecognizer::recognizeSamplesFreely(
+    const std::vector<std::int16_t>& samples) {
+    thread_local std::unique_ptr<SphinxDecoder> decoder =
+        SphinxDecoder::create(languageModelPath());
+    if (!decoder || !decoder->prepare({})) return std::nullopt;
+    return decoder->decodeWhole(samples);
 }
 
 PocketSphinxRecognizer::PocketSphinxRecognizer() : worker_(std::make_shared<Worker>()) {}
@@ -408,7 +511,7 @@ void PocketSphinxRecognizer::cancel() {
     limitTask_ = 0;
     ++session_;  // late events of the cancelled session are dropped
     worker_->post([](Worker& w) {
-        if (w.active && w.decoderPtr) w.decoderPtr->end();
+        if (w.active && w.decoderPtr) w.decoderPtr->abandon();
         w.active = false;
     });
     std::weak_ptr<PocketSphinxRecognizer> weak = weak_from_this();

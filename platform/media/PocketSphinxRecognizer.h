@@ -4,11 +4,13 @@
 // US-English model, and reports on the main run loop. Nothing leaves the machine.
 //
 // The search is a grammar built from the target text (kTargetTextKey): the target's words in
-// order, each of which may be missing or replaced by one of the common distractor words, with
-// distractors allowed before and after, so that a wrong answer comes out as distractors instead
-// of being forced onto the target. The target's words are far likelier than the rest, which keeps
-// an unclear voice on the target and the search small. Without a target the distractors alone
-// are the grammar. Words the model's dictionary lacks are left out.
+// order, each of which may be heard, left out, or said as something else. "Something else" is a
+// loop of the model's phones, so a wrong answer has a path of its own and comes out as no target
+// word instead of being forced onto the target; the phone loop's words never reach the heard
+// text. Each phone costs far more than a target word's path, so an unclear but right word stays
+// on the target while a different word or sentence, which the target's words fit badly, goes to
+// the loop. Without a target the loop alone is the grammar. Words the dictionary lacks are left
+// out.
 //
 // Silence limits ("vad_bos", "vad_eos", milliseconds) are counted in audio time, so with the
 // manual clock a test's timing is exact; the session limit is kSessionLimit clock seconds.
@@ -42,17 +44,23 @@ class PocketSphinxRecognizer : public SpeechRecognizer,
     // Whether the acoustic model and dictionary are installed (setting "media.recognizerModel"
     // names another model folder; "media.recognizerDictionary" another dictionary).
     static bool modelAvailable();
-    // The grammar for a target, given the words the dictionary knows: a finite-state grammar
-    // in the recogniser's text form (FSG_BEGIN, N states, S start, F final, then one
-    // "T from to probability [word]" line per transition, FSG_END).
-    static std::string grammarFor(const std::string& target,
-                                  const std::vector<std::string>& knownTargetWords,
-                                  const std::vector<std::string>& distractors);
-    static const std::vector<std::string>& distractorWords();
+    // The grammar for a target, given the target words the dictionary knows and the phone words
+    // of the garbage loop: a finite-state grammar in the recogniser's text form (FSG_BEGIN, N
+    // states, S start, F final, then one "T from to probability [word]" line per transition,
+    // FSG_END).
+    static std::string grammarFor(const std::vector<std::string>& knownTargetWords,
+                                  const std::vector<std::string>& garbageWords);
+    // The pseudo-words of the garbage loop, one per phone of the model ("+aa", "+ae", ...).
+    static const std::vector<std::string>& garbageWords();
     // Recognises 16 kHz mono samples against the grammar of `target`, on the calling thread
     // (benchmarks, batch checks). nullopt when the model is missing.
     static std::optional<std::string> recognizeSamples(const std::vector<std::int16_t>& samples,
                                                        const std::string& target);
+    // The same with the model's general US-English language model instead of a grammar: what
+    // the recogniser hears with no target at all (the reference benchmarks compare with).
+    // nullopt when the model or the language model is missing.
+    static std::optional<std::string> recognizeSamplesFreely(
+        const std::vector<std::int16_t>& samples);
 
     // Blocks until the worker has decoded everything handed to it so far; what it reported is
     // then posted to the main loop. Tests use it to keep decoding in step with the manual clock.

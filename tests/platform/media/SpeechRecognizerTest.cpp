@@ -100,25 +100,30 @@ TEST_F(SpeechRecognizerTest, ResultsCarryWordsWithTheirSpacesInsideW) {
     EXPECT_EQ(SpeechRecognizer::textOfResult("not json"), "");
 }
 
-TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithEachWordOptional) {
-    const std::string g =
-        PocketSphinxRecognizer::grammarFor("How are you?", {"how", "are", "you"}, {"cat", "dog"});
-    // States 0..3 between the words, 4 the end.
-    EXPECT_EQ(g.rfind("FSG_BEGIN answer\nN 5\nS 0\nF 4\n", 0), 0u) << g;
+TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithAGarbageLoopInEachSlot) {
+    const std::string g = PocketSphinxRecognizer::grammarFor({"how", "are", "you"}, {"+k", "+t"});
+    // States 0..3 between the words (3 the end), 4..6 the garbage loops of the three slots.
+    EXPECT_EQ(g.rfind("FSG_BEGIN answer\nN 7\nS 0\nF 3\n", 0), 0u) << g;
     for (const char* line :
          {"T 0 1 0.9 how\n", "T 1 2 0.9 are\n", "T 2 3 0.9 you\n",  // the target, in order
-          "T 1 2 0.025 dog\n",                                      // a word said instead
           "T 1 2 0.05\n",                                           // a word left out
-          "T 0 0 0.01 cat\n", "T 3 3 0.01 dog\n",                   // words before and after
-          "T 3 4 1\nFSG_END\n"})
+          "T 1 5 0.003 +t\n", "T 5 5 0.003 +k\n", "T 5 2 1\n"})     // something else instead
         EXPECT_NE(g.find(line), std::string::npos) << line << " missing from\n" << g;
-    // A target word is never heard out of its place.
+    // A target word is never heard out of its place, and nothing but silence comes before the
+    // first slot or after the last.
     EXPECT_EQ(g.find("T 0 1 0.9 are"), std::string::npos);
-    EXPECT_EQ(g.find("T 1 1"), std::string::npos);
+    for (const char* loop : {"T 0 0", "T 1 1", "T 3 3", "T 4 2", "T 5 1"})
+        EXPECT_EQ(g.find(loop), std::string::npos) << loop << " in\n" << g;
+    EXPECT_TRUE(g.ends_with("FSG_END\n"));
 
-    // Without a target only distractors can be heard.
-    const std::string none = PocketSphinxRecognizer::grammarFor("", {}, {"cat"});
-    EXPECT_EQ(none, "FSG_BEGIN answer\nN 2\nS 0\nF 1\nT 0 0 0.02 cat\nT 0 1 1\nFSG_END\n");
+    // Every phone of the model has its garbage word, none of them a dictionary word's spelling.
+    const auto& garbage = PocketSphinxRecognizer::garbageWords();
+    EXPECT_EQ(garbage.size(), 39u);
+    for (const auto& w : garbage) EXPECT_EQ(w.front(), '+') << w;
+
+    // Without a target anything said goes to the loop.
+    EXPECT_EQ(PocketSphinxRecognizer::grammarFor({}, {"+k"}),
+              "FSG_BEGIN answer\nN 1\nS 0\nF 0\nT 0 0 0.003 +k\nFSG_END\n");
 }
 
 TEST_F(SpeechRecognizerTest, WithoutMicrophoneOrModelTheSessionFailsWithACode) {

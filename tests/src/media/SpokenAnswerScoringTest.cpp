@@ -1,0 +1,77 @@
+// Spoken answers scored end to end: spoken English (espeak-ng) decoded by the offline recogniser
+// as a session's final decoding does it, then scored and judged as the app scores and judges them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "SpeechTestWorld.h"
+#include "base/Sandbox.h"
+#include "media/AudioFormat.h"
+#include "media/PocketSphinxRecognizer.h"
+#include "src/media/ShowSpeechResultManager.h"
+
+namespace speechtest {
+namespace {
+
+class SpokenAnswerScoringTest : public SpeechWorld {
+  protected:
+    void SetUp() override {
+        SpeechWorld::SetUp();
+        if (!media::PocketSphinxRecognizer::modelAvailable()) GTEST_SKIP() << "no recogniser model";
+    }
+    // Spoken English as 16 kHz mono, with a little silence around it; empty when the tools are
+    // missing.
+    static std::vector<std::int16_t> speak(const std::string& words) {
+        const std::string dir = base::Sandbox::tmpPath();
+        const std::string raw = dir + "/raw.wav", out = dir + "/answer.wav";
+        const std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw + "' '" + words +
+                                "' >/dev/null 2>&1 && sox -D '" + raw + "' -r 16000 -c 1 -b 16 '" +
+                                out + "' pad 0.3 0.3 >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) return {};
+        auto pcm = media::decodeAudioFile(out);
+        return pcm ? media::toMono(*pcm) : std::vector<std::int16_t>{};
+    }
+};
+
+TEST_F(SpokenAnswerScoringTest, ARightAnswerPassesAndADifferentOneDoesNot) {
+    struct Case {
+        const char* said;
+        const char* target;
+        bool sentence;
+        bool right;
+    };
+    const Case cases[] = {
+        {"good morning teacher", "good morning teacher", true, true},
+        {"where is your pencil", "where is your pencil", true, true},
+        {"apple", "apple", false, true},
+        // Another sentence, even one sharing a word with the target.
+        {"the cat is sleeping under the red table", "this is my sister and that is my brother",
+         true, false},
+        {"I like to eat apples and bananas for breakfast",
+         "can you see the yellow bird in the tree", true, false},
+        // A sentence for a word: the word must not be found in it.
+        {"where is your pencil", "apple", false, false},
+        // Another word.
+        {"banana", "apple", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.said) + " for " + c.target);
+        const auto samples = speak(c.said);
+        if (samples.empty()) GTEST_SKIP() << "espeak-ng or sox missing";
+        const auto heard = media::PocketSphinxRecognizer::recognizeSamples(samples, c.target);
+        ASSERT_TRUE(heard);
+        manager->initIFlyRecognizerWithTargetString_isSentence(base::Value(c.target), c.sentence);
+        const double equal = manager->getEqualFromResultString_targetString(*heard, c.target);
+        const std::int64_t score = manager->getScoreFromResultString_targetString(*heard, c.target);
+        // Passing is what the result feedback praises: "great" or "perfect".
+        const auto verdict = ShowSpeechResultManager::verdictFor(equal, score, false);
+        const bool passed = verdict == ShowSpeechResultManager::Verdict::Great ||
+                            verdict == ShowSpeechResultManager::Verdict::Perfect;
+        EXPECT_EQ(passed, c.right)
+            << "heard \"" << *heard << "\", similarity " << equal << ", score " << score;
+    }
+}
+
+}  // namespace
+}  // namespace speechtest
