@@ -237,6 +237,77 @@ bool FileManager::move(std::string_view from, std::string_view to, FileError* er
     return remove(from, error);
 }
 
+namespace {
+
+// A copy is a file this process makes, so it takes the mode every new file gets (0666 under the
+// umask: inside the sandbox, for its user alone), never the source's: a bundle file is open to
+// every user, and a store copied from it would be too. Execute bits come along.
+bool copyRegularFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        ec.assign(errno, std::generic_category());
+        ::close(in);
+        return false;
+    }
+    const int out =
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666 | (st.st_mode & 0111));
+    if (out < 0) {
+        ec.assign(errno, std::generic_category());
+        ::close(in);
+        return false;
+    }
+    char buffer[64 * 1024];
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        if (!writeAll(out, buffer, static_cast<std::size_t>(n))) {
+            err = errno;
+            break;
+        }
+    }
+    if (::close(out) != 0 && err == 0) err = errno;
+    ::close(in);
+    if (err != 0) {
+        ::unlink(to.c_str());  // no half copy stays behind
+        ec.assign(err, std::generic_category());
+        return false;
+    }
+    return true;
+}
+
+// A folder and everything in it; folders are made under the umask too, links copied as links.
+bool copyTree(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    const auto status = fs::symlink_status(from, ec);
+    if (ec) return false;
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(from, to, ec);
+        return !ec;
+    }
+    if (fs::is_regular_file(status)) return copyRegularFile(from, to, ec);
+    if (!fs::is_directory(status)) {
+        ec = std::make_error_code(std::errc::not_supported);
+        return false;
+    }
+    if (::mkdir(to.c_str(), 0777) != 0) {
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!copyTree(it->path(), to / it->path().filename(), ec)) return false;
+    }
+    return !ec;
+}
+
+}  // namespace
+
 bool FileManager::copy(std::string_view from, std::string_view to, FileError* error) {
     std::error_code ec;
     auto source = toPath(from);
@@ -247,15 +318,7 @@ bool FileManager::copy(std::string_view from, std::string_view to, FileError* er
     if (fs::exists(fs::symlink_status(toPath(to), ec)))
         return fail(error, FileError::FileExists,
                     "cannot copy to \"" + std::string(to) + "\": a file with that name exists");
-    if (fs::is_directory(status)) {
-        fs::copy(source, toPath(to), fs::copy_options::recursive | fs::copy_options::copy_symlinks,
-                 ec);
-    } else if (fs::is_symlink(status)) {
-        fs::copy_symlink(source, toPath(to), ec);
-    } else {
-        fs::copy_file(source, toPath(to), ec);
-    }
-    if (ec) return failCode(error, ec, "cannot copy to", to, true);
+    if (!copyTree(source, toPath(to), ec)) return failCode(error, ec, "cannot copy to", to, true);
     return ok(error);
 }
 

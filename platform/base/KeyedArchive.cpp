@@ -115,6 +115,10 @@ bool isPlainAscii(std::string_view text) {
     return true;
 }
 
+// A list or dictionary that holds itself is refused here as the reader refuses it, so that
+// whatever is written reads back. Reading meets an object's fields in the order its decode()
+// asks for them: an object that reads them in the order its encode() wrote them reads back.
+//
 // Writes the archive's binary form straight from the value tree: every stored object gets its
 // UID in $objects, and its record (or scalar) goes into the builder as it is met. Everything
 // is added in one fixed order (a call's later arguments before its earlier ones, as the archives
@@ -179,6 +183,22 @@ class ArchiveWriter {
     static constexpr Ref kNone = ~Ref(0);
     // Items and entries of the containers being written; each container pops what it pushed.
     std::vector<Ref> keyStack_, valueStack_;
+    // The ids of the lists and dictionaries whose items are being written, outermost first. One
+    // met again among its own items holds itself, which the reader refuses (nothing could ever
+    // let go of it), so it is not written either. Objects met again are fine: the reader makes
+    // an object before its fields, as it is made here.
+    std::vector<std::uint64_t> filling_;
+
+    // The id of a list or dictionary written before, 0 for a new one; sets the error for one
+    // whose items are being written.
+    std::uint64_t writtenContainer(const void* identity) {
+        const std::uint64_t seen = shared_.find(identity);
+        if (seen && std::find(filling_.begin(), filling_.end(), seen) != filling_.end()) {
+            error = "a list or dictionary that holds itself cannot be archived";
+            return 0;
+        }
+        return seen;
+    }
 
     Ref key(Ref& known, const char* text) {
         if (known == kNone) known = out_.string(text);
@@ -325,13 +345,16 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
         }
         case Kind::Array: {
             const void* identity = &v.items();
-            if (const std::uint64_t seen = shared_.find(identity)) return seen;
+            if (const std::uint64_t seen = writtenContainer(identity)) return seen;
+            if (!error.empty()) return 0;
             const std::uint64_t id = reserve(identity, v);
             const std::size_t from = valueStack_.size();
+            filling_.push_back(id);
             for (auto& item : v.items()) {
                 const std::uint64_t itemId = encode(item, depth + 1);
                 valueStack_.push_back(out_.uid(itemId));
             }
+            filling_.pop_back();
             const Ref list = out_.newArray();
             out_.setItems(list, std::span(valueStack_).subspan(from));
             valueStack_.resize(from);
@@ -344,15 +367,18 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
         }
         case Kind::Dictionary: {
             const void* identity = &v.entries();
-            if (const std::uint64_t seen = shared_.find(identity)) return seen;
+            if (const std::uint64_t seen = writtenContainer(identity)) return seen;
+            if (!error.empty()) return 0;
             const std::uint64_t id = reserve(identity, v);
             const std::size_t keysFrom = keyStack_.size(), valuesFrom = valueStack_.size();
+            filling_.push_back(id);
             for (auto& [name, value] : v.entries()) {
                 const std::uint64_t keyId = encodeString(name);
                 keyStack_.push_back(out_.uid(keyId));
                 const std::uint64_t valueId = encode(value, depth + 1);
                 valueStack_.push_back(out_.uid(valueId));
             }
+            filling_.pop_back();
             const Ref keys = out_.newArray();
             out_.setItems(keys, std::span(keyStack_).subspan(keysFrom));
             const Ref values = out_.newArray();

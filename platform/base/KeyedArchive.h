@@ -10,7 +10,8 @@
 // Reading is defensive: a missing, empty or damaged archive reads as nil, and a class name that
 // has not been registered makes the whole archive read as nil. No class is ever made from a name
 // that the app did not register. An array or dictionary that holds itself (through its items or
-// an object inside it) is damage too, since nothing could let go of it; objects may still refer
+// an object inside it) is damage too, since nothing could let go of it, and the writer refuses
+// to write one (so what it writes reads back); objects may still refer
 // to each other, and whoever reads such a graph cuts its cycles when done with it.
 
 #include <cstdint>
@@ -115,7 +116,8 @@ class Decoder {
 
 class KeyedArchive {
   public:
-    // Empty bytes and an error text when the tree holds an app object that is not Archivable.
+    // Empty bytes and an error text when the tree holds an app object that is not Archivable or
+    // a list or dictionary that holds itself.
     static Bytes archivedDataWithRootObject(const Value& root, std::string* error = nullptr);
     static Bytes archivedDataWithRootObject(const std::shared_ptr<Archivable>& root,
                                             std::string* error = nullptr) {

@@ -80,6 +80,39 @@ int MemoryDemuxer::openDecoder(AVMediaType type, AVCodecContext** out) const {
     return index;
 }
 
+BgraConverter::~BgraConverter() {
+    sws_freeContext(sws_);
+}
+
+bool BgraConverter::convert(const AVFrame& frame, std::uint32_t* pixels) {
+    const int w = frame.width, h = frame.height;
+    if (w <= 0 || h <= 0) return false;
+    sws_ = sws_getCachedContext(sws_, w, h, AVPixelFormat(frame.format), w, h, AV_PIX_FMT_BGRA,
+                                SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws_) return false;
+    if (!bgra_ || bgra_->width != w || bgra_->height != h) {
+        bgra_.reset(av_frame_alloc());
+        if (!bgra_) return false;
+        bgra_->format = AV_PIX_FMT_BGRA;
+        bgra_->width = w;
+        bgra_->height = h;
+        if (av_frame_get_buffer(bgra_.get(), 0) < 0) {
+            bgra_.reset();
+            return false;
+        }
+    }
+    if (sws_scale(sws_, frame.data, frame.linesize, 0, h, bgra_->data, bgra_->linesize) != h)
+        return false;
+    // Video is opaque, so premultiplied and straight colour are the same.
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            bgra_->data[0] + std::ptrdiff_t(y) * bgra_->linesize[0]);
+        std::uint32_t* out = pixels + std::ptrdiff_t(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = row[x] | 0xFF000000u;
+    }
+    return true;
+}
+
 std::optional<PcmBuffer> decodeWithFfmpeg(const std::uint8_t* bytes, std::size_t size) {
     av_log_set_level(AV_LOG_QUIET);
     MemoryDemuxer demuxer(bytes, size);

@@ -29,7 +29,7 @@ std::vector<std::weak_ptr<MoviePlayerController>>& livePlayers() {
 struct MoviePlayerController::Decoder {
     AVFormatContext* format = nullptr;
     detail::CodecContextPtr codec;
-    SwsContext* sws = nullptr;
+    detail::BgraConverter converter;
     int stream = -1;
     double timeBase = 0;
     double origin = 0;  // the file's start time: the film's time 0
@@ -42,7 +42,6 @@ struct MoviePlayerController::Decoder {
     bool ended = false;
 
     ~Decoder() {
-        if (sws) sws_freeContext(sws);
         if (format) avformat_close_input(&format);
     }
 
@@ -77,18 +76,8 @@ struct MoviePlayerController::Decoder {
     gfx::ImagePtr convert() {
         int w = frame->width, h = frame->height;
         if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) return nullptr;
-        sws = sws_getCachedContext(sws, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
-                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!sws) return nullptr;
         gfx::Bitmap bitmap(w, h);
-        // BGRA bytes on a little-endian machine are ARGB words; video is opaque, so
-        // premultiplied and straight colour are the same.
-        std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(bitmap.data()), nullptr, nullptr,
-                                nullptr};
-        int dstStride[4] = {bitmap.stride(), 0, 0, 0};
-        if (sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride) != h) return nullptr;
-        std::uint32_t* pixels = bitmap.data();
-        for (int i = 0; i < w * h; ++i) pixels[i] |= 0xFF000000u;
+        if (!converter.convert(*frame, bitmap.data())) return nullptr;
         return gfx::Image::fromBitmap(std::move(bitmap));
     }
     // Decodes the next frame into `pending`; false at the end of the stream.

@@ -94,19 +94,9 @@ struct Input {
 };
 
 gfx::ImagePtr toImage(const AVFrame& frame) {
-    SwsContext* sws =
-        sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
-                       frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!sws) return nullptr;
     gfx::Bitmap bitmap(frame.width, frame.height);
-    std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(bitmap.data()), nullptr, nullptr,
-                            nullptr};
-    int stride[4] = {bitmap.stride(), 0, 0, 0};
-    int rows = sws_scale(sws, frame.data, frame.linesize, 0, frame.height, dst, stride);
-    sws_freeContext(sws);
-    if (rows != frame.height) return nullptr;
-    std::uint32_t* pixels = bitmap.data();
-    for (int i = 0; i < frame.width * frame.height; ++i) pixels[i] |= 0xFF000000u;
+    detail::BgraConverter converter;
+    if (bitmap.empty() || !converter.convert(frame, bitmap.data())) return nullptr;
     return gfx::Image::fromBitmap(std::move(bitmap));
 }
 

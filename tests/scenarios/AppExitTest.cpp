@@ -4,7 +4,8 @@
 // course screen, whose page is turned before the script ends and the app exits. The service holds
 // back the home screen's report of finished courses, so requests are still running at exit.
 // Twenty runs, each in a fresh sandbox, must all exit with status 0 (under the sanitizers of the
-// build, which turn a use after free or a double free at exit into a failed status).
+// build, which turn a use after free or a double free at exit into a failed status). A run that
+// fails only because the leak checker's own tracer crashed is made once more.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/RealTimeLimits.h"
@@ -64,6 +66,56 @@ constexpr const char* kThreeCatalogs =
     R"( {"id": 201, "name": "初中英语", "summary": "Middle school English", "image": ""},)"
     R"( {"id": 301, "name": "高中英语", "summary": "High school English", "image": ""}])";
 
+// Whether a run failed only because LeakSanitizer's tracer crashed while it stopped the threads at
+// exit ("Tracer caught signal", then "LeakSanitizer has encountered a fatal error"): a fault of
+// the sanitizer runtime, not of the app, so the run is made once more and that run decides (as
+// scripts/sanitizers/rerun-on-tracer-crash does for a whole test program). A reported leak, an
+// error of another sanitizer, a signal or a hang is never run again.
+bool diedOnlyOfTracerFault(std::string_view how, std::string_view output) {
+    if (how.rfind("exit status ", 0) != 0 || how == "exit status 0") return false;
+    auto hasLine = [&](std::string_view start) {
+        for (std::size_t at = output.find(start); at != std::string_view::npos;
+             at = output.find(start, at + 1))
+            if (at == 0 || output[at - 1] == '\n') return true;
+        return false;
+    };
+    auto has = [&](std::string_view text) { return output.find(text) != std::string_view::npos; };
+    return hasLine("Tracer caught signal") && has("LeakSanitizer has encountered a fatal error") &&
+           !has("ERROR: LeakSanitizer: detected") && !has("ERROR: AddressSanitizer") &&
+           !has("runtime error:");
+}
+
+TEST(TracerFault, OnlyATracerCrashAloneIsRunAgain) {
+    const std::string tracer =
+        "Tracer caught signal 11: addr=0x0 pc=0x4f2a1 sp=0x7f3c0\n"
+        "==4711==LeakSanitizer has encountered a fatal error.\n"
+        "==4711==HINT: For debugging, try setting environment variable LSAN_OPTIONS=verbosity=1\n";
+    const std::string leak = "==4711==ERROR: LeakSanitizer: detected memory leaks\n";
+    struct Case {
+        const char* how;
+        std::string output;
+        bool again;
+    } cases[] = {
+        {"exit status 1", tracer, true},
+        {"exit status 1", "screenshot course.png\n" + tracer, true},
+        {"exit status 0", tracer, false},  // nothing failed
+        {"exit status 1", "", false},
+        {"exit status 1", leak, false},
+        {"exit status 1", tracer + leak, false},
+        {"exit status 1", "==4711==ERROR: AddressSanitizer: heap-use-after-free\n" + tracer, false},
+        {"exit status 1", "Chat.cpp:12:3: runtime error: null pointer\n" + tracer, false},
+        {"exit status 1", "Tracer caught signal 11\n", false},  // no fatal error of the checker
+        {"exit status 1",
+         "step: expect \"Tracer caught signal\" is not on screen\n"
+         "LeakSanitizer has encountered a fatal error\n",
+         false},
+        {"killed by signal 6", tracer, false},
+        {"hung (killed)", tracer, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(diedOnlyOfTracerFault(c.how, c.output), c.again) << c.how << "\n" << c.output;
+}
+
 constexpr int kRuns = 20;
 constexpr int kAtOnce = 10;
 // On a quiet machine; the limit stretches with the machine's load (base/RealTimeLimits.h).
@@ -101,6 +153,8 @@ class AppExitTest : public ::testing::Test {
     AppRun start(int index) {
         AppRun run;
         const fs::path dir = work_ / ("run-" + std::to_string(index));
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);  // a run made again starts from a fresh sandbox too
         fs::create_directories(dir);
         run.output = dir / "out.txt";
         std::vector<std::string> args = {PELINOR_APP_PATH, "--headless",
@@ -150,11 +204,14 @@ class AppExitTest : public ::testing::Test {
         return "exit status " + std::to_string(WEXITSTATUS(status));
     }
 
-    static std::string tail(const fs::path& file) {
+    static std::string contents(const fs::path& file) {
         std::ifstream in(file);
         std::stringstream all;
         all << in.rdbuf();
-        const std::string text = all.str();
+        return all.str();
+    }
+    static std::string tail(const fs::path& file) {
+        const std::string text = contents(file);
         return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
     }
 
@@ -174,7 +231,12 @@ TEST_F(AppExitTest, EveryRunExitsWithStatusZeroWithARequestInFlight) {
         std::vector<AppRun> batch;
         for (int i = 0; i < kAtOnce && done + i < kRuns; ++i) batch.push_back(start(done + i));
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            const std::string how = finish(batch[i]);
+            std::string how = finish(batch[i]);
+            if (diedOnlyOfTracerFault(how, contents(batch[i].output))) {
+                AppRun again = start(done + static_cast<int>(i));
+                how = finish(again);
+                batch[i] = again;
+            }
             EXPECT_EQ(how, "exit status 0") << "run " << done + i << ":\n" << tail(batch[i].output);
         }
         done += static_cast<int>(batch.size());

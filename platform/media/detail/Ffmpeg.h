@@ -57,4 +57,25 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 // (with `decoder` set) or -1.
 int openBestDecoder(AVFormatContext* format, AVMediaType type, CodecContextPtr& decoder);
 
+// Turns decoded pictures into opaque BGRA pixels of their own size (on a little-endian machine,
+// the ARGB words of gfx::Bitmap). The scaler's vector code writes whole blocks and may run past
+// the end of a row whose width is not a multiple of its block, and it expects rows aligned for
+// it: it draws into a frame of FFmpeg's own alignment and padding, and the rows are copied out
+// from there. Keeps its scaler for the next picture of the same size and format.
+class BgraConverter {
+  public:
+    BgraConverter() = default;
+    ~BgraConverter();
+    BgraConverter(const BgraConverter&) = delete;
+    BgraConverter& operator=(const BgraConverter&) = delete;
+
+    // Writes frame.width x frame.height pixels, rows `frame.width` words apart, alpha set.
+    // False (and nothing written) when the picture cannot be converted.
+    bool convert(const AVFrame& frame, std::uint32_t* pixels);
+
+  private:
+    SwsContext* sws_ = nullptr;
+    FramePtr bgra_;
+};
+
 }  // namespace media::detail

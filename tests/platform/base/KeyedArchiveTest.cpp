@@ -272,8 +272,9 @@ TEST_F(KeyedArchiveTest, SharedObjectsAndCyclesComeBackShared) {
 }
 
 // A list or dictionary that holds itself could never be let go of once read (containers are
-// shared by reference): such an archive is damage, however the loop runs.
-TEST_F(KeyedArchiveTest, ContainersThatHoldThemselvesReadAsNothing) {
+// shared by reference): the reader takes such an archive for damage, however the loop runs, and
+// the writer refuses to write one (it used to write archives that could not be read back).
+TEST_F(KeyedArchiveTest, ContainersThatHoldThemselvesAreNeitherWrittenNorRead) {
     Value selfList = Value::array({"x"});
     selfList.append(selfList);
     Value outer = Value::dictionary({{"name", "outer"}});
@@ -282,6 +283,8 @@ TEST_F(KeyedArchiveTest, ContainersThatHoldThemselvesReadAsNothing) {
     auto book = std::make_shared<Book>();
     Value throughObject = Value::array({Value(std::shared_ptr<base::Object>(book))});
     book->categoryArray = throughObject;
+    // Entered at the list, the loop through the book holds the list; entered at the book, the
+    // book is made before its fields and the same loop is an object's cycle, which reads back.
 
     const struct {
         const char* what;
@@ -293,18 +296,41 @@ TEST_F(KeyedArchiveTest, ContainersThatHoldThemselvesReadAsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes bytes = KeyedArchive::archivedDataWithRootObject(c.root);
-        ASSERT_FALSE(bytes.empty());
         std::string error;
-        EXPECT_TRUE(KeyedArchive::unarchiveObjectWithData(bytes, &error).isNil());
+        EXPECT_TRUE(KeyedArchive::archivedDataWithRootObject(c.root, &error).empty());
         EXPECT_NE(error.find("holds itself"), std::string::npos) << error;
+        EXPECT_FALSE(KeyedArchive::archiveRootObject_toFile(c.root, root_ + "/Documents/loop"));
     }
-    // A list shared by two places of a tree is no loop.
+    const Bytes cycle =
+        KeyedArchive::archivedDataWithRootObject(Value(std::shared_ptr<base::Object>(book)));
+    ASSERT_FALSE(cycle.empty());
+    auto back = KeyedArchive::unarchiveObjectOf<Book>(cycle);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->categoryArray.items().size(), 1u);
+    EXPECT_EQ(back->categoryArray.items()[0].objectAs<Book>(), back);
+    back->categoryArray.removeAll();
+
+    // An archive made elsewhere whose list lists itself: the list ["x"] with its item's
+    // reference (UID 2: root 1, item 2, class 3) turned into the list's own (UID 1).
+    Bytes loop = KeyedArchive::archivedDataWithRootObject(Value::array({"x"}));
+    std::size_t patched = 0;
+    for (std::size_t i = 0; i + 1 < loop.size(); ++i)
+        if (loop[i] == 0x80 && loop[i + 1] == 2) loop[i + 1] = 1, ++patched;
+    ASSERT_EQ(patched, 1u);
+    std::string error;
+    EXPECT_TRUE(KeyedArchive::unarchiveObjectWithData(loop, &error).isNil());
+    EXPECT_NE(error.find("holds itself"), std::string::npos) << error;
+
+    // A list shared by two places of a tree is no loop, nor is one met again after its items.
     Value shared = Value::array({"s"});
     EXPECT_TRUE(KeyedArchive::unarchiveObjectWithData(
                     KeyedArchive::archivedDataWithRootObject(Value::array({shared, shared})))
                     .isArray());
-    selfList.removeAll();  // the loops written above
+    EXPECT_TRUE(
+        KeyedArchive::unarchiveObjectWithData(KeyedArchive::archivedDataWithRootObject(
+                                                  Value::array({shared, Value::array({shared})})))
+            .isArray());
+    selfList.removeAll();  // the loops made above
     inner.removeAll();
     throughObject.removeAll();
 }

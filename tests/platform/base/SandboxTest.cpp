@@ -88,6 +88,34 @@ TEST(Sandbox, AnAtomicRewriteKeepsAFileForItsOwnerAlone) {
     ::umask(processMask);
 }
 
+// A copy is a file the app makes: before, a store copied from the bundle kept the bundle file's
+// mode (0644), readable by every user.
+TEST(Sandbox, ACopyOfAFileOpenToAllIsTheUsersAlone) {
+    const std::string base = Sandbox::resetForTesting();
+    const mode_t processMask = ::umask(022);
+    const std::string bundle = joinPath(base, "bundle");
+    ASSERT_TRUE(FileManager::createDirectory(joinPath(bundle, "data")));
+    ASSERT_TRUE(FileManager::writeFileAtomically(joinPath(bundle, "data/level.db"), "rows"));
+    ASSERT_TRUE(FileManager::writeFileAtomically(joinPath(bundle, "data/run.sh"), "echo"));
+    ::chmod(joinPath(bundle, "data/run.sh").c_str(), 0755);
+    ASSERT_EQ(modeOf(joinPath(bundle, "data/level.db")), 0644u);
+    Sandbox::setRoot(joinPath(base, "sandbox"));
+
+    const std::string file = joinPath(Sandbox::documentsPath(), "level.db");
+    ASSERT_TRUE(FileManager::copy(joinPath(bundle, "data/level.db"), file));
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(FileManager::readText(file).value_or(""), "rows");
+    const std::string folder = joinPath(Sandbox::documentsPath(), "copied");
+    ASSERT_TRUE(FileManager::copy(joinPath(bundle, "data"), folder));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(joinPath(folder, "level.db")), 0600u);
+    EXPECT_EQ(modeOf(joinPath(folder, "run.sh")), 0700u);  // still runs, for its owner
+    EXPECT_EQ(FileManager::readText(joinPath(folder, "run.sh")).value_or(""), "echo");
+
+    ::umask(processMask);
+    Sandbox::resetForTesting();
+}
+
 class BundleTest : public ::testing::Test {
   protected:
     void SetUp() override { saved = Bundle::main().path(); }
