@@ -589,21 +589,20 @@ std::vector<RestRoute> routes(const ContentStore& content,
         });
     // Makes the calling teacher a friend of every member of his classes; only the caller himself
     // can be befriended this way.
-    addForAccount(
-        "GET", "/friends_recommend/auto",
-        [](State& s, const RecordedRequest& rec, const json& account, const json&) {
-            const auto user = integer(rec.queryValue("user_id"));
-            if (!user) return error(400, "user_id");
-            if (*user != account.value("id", std::int64_t{0}))
-                return error(403, "only the caller can be befriended");
-            std::int64_t added = 0;
-            for (const auto& group : s.mine->classes)
-                for (const auto& id : group.value("students", json::array()))
-                    if (id.is_number_integer() &&
-                        s.mine->friends.insert(id.get<std::int64_t>()).second)
-                        ++added;
-            return reply({{"code", "success"}, {"user_id", *user}, {"added", added}});
-        });
+    addForAccount("GET", "/friends_recommend/auto",
+                  [](State& s, const RecordedRequest& rec, const json& account, const json&) {
+                      const auto user = integer(rec.queryValue("user_id"));
+                      if (!user) return error(400, "user_id");
+                      if (*user != account.value("id", std::int64_t{0}))
+                          return error(403, "only the caller can be befriended");
+                      std::int64_t added = 0;
+                      for (const auto& group : s.mine->classes)
+                          for (const auto& id : group.value("students", json::array()))
+                              if (id.is_number_integer() &&
+                                  s.mine->friends.insert(id.get<std::int64_t>()).second)
+                                  ++added;
+                      return reply({{"code", "success"}, {"user_id", *user}, {"added", added}});
+                  });
     add("POST", "/course/recommend/manual",
         [](State& s, const RecordedRequest& rec, const Captures&) {
             const auto lessons = rec.formValues("lesson_ids");

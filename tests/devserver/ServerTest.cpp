@@ -554,7 +554,9 @@ TEST_F(DevServerTest, SampleCoursesCoverEveryPageKind) {
     for (long long t = 0; t <= 14; ++t) EXPECT_TRUE(types.count(t)) << "page type " << t;
     for (long long t : {200, 500, 501, 502, 503, 504})
         EXPECT_TRUE(types.count(t)) << "student type " << t;
-    for (long long s : {0, 11, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113,
+    // No plain content page (subtype 0): it shows a teacher nothing but the background, and a
+    // sample lesson has no empty page.
+    for (long long s : {11, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113,
                         114, 200, 201}) {
         EXPECT_TRUE(subtypes.count(s)) << "subtype " << s;
     }
