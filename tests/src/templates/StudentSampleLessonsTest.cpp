@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleLessonsTestSupport.h"
 #include "StudentPageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -171,19 +172,8 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
 
     // The lesson's resources put where a course download leaves them.
     void download(const std::string& lesson) {
-        const Value ids = getJson("/course/" + lesson + "/data");
-        for (const auto& id : ids.items()) {
-            const auto path = PathTools::getResourcePath(id.stringValue());
-            ASSERT_TRUE(path);
-            if (base::FileManager::exists(*path)) continue;
-            base::FileManager::createDirectory(path->substr(0, path->rfind('/')));
-            for (const auto& file : fs::directory_iterator(server_.contentRoot() + "/res")) {
-                if (file.path().stem().string() == id.stringValue()) {
-                    ASSERT_TRUE(base::FileManager::copy(file.path().string(), *path));
-                    break;
-                }
-            }
-        }
+        samplelessons::placeLessonResources(getJson("/course/" + lesson + "/data"),
+                                            server_.contentRoot());
     }
 
     // The pages a student turns in the lesson: study part, exercise modules, listening test.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "PageViewsTestSupport.h"
+#include "SampleLessonsTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/RunLoop.h"
@@ -143,19 +144,8 @@ class TeacherSampleLessonsTest : public pageviewstest::World {
 
     // The lesson's resources put where a course download leaves them.
     void download(const std::string& lesson) {
-        const Value ids = getJson("/course/" + lesson + "/data");
-        for (const auto& id : ids.items()) {
-            const auto path = PathTools::getResourcePath(id.stringValue());
-            ASSERT_TRUE(path);
-            if (base::FileManager::exists(*path)) continue;
-            base::FileManager::createDirectory(path->substr(0, path->rfind('/')));
-            for (const auto& file : fs::directory_iterator(server_.contentRoot() + "/res")) {
-                if (file.path().stem().string() == id.stringValue()) {
-                    ASSERT_TRUE(base::FileManager::copy(file.path().string(), *path));
-                    break;
-                }
-            }
-        }
+        samplelessons::placeLessonResources(getJson("/course/" + lesson + "/data"),
+                                            server_.contentRoot());
     }
 
     // The course document as the course choice caches it: the teacher's course data with the
