@@ -48,6 +48,7 @@ struct Fixture {
     std::vector<std::string> ids;
     std::int64_t totalBytes = 0;
     std::unique_ptr<devserver::Server> server;
+    std::string token;  // the teacher's: the resources are served to a login only
 
     Fixture() {
         std::string pattern =
@@ -70,6 +71,8 @@ struct Fixture {
         }
         server = std::make_unique<devserver::Server>(root);
         server->start(0);
+        // The content folder holds only the resources: the teacher is signed up here.
+        token = server->addAccount("teacher");
     }
     ~Fixture() {
         server->stop();
@@ -93,7 +96,7 @@ void pointAppAt(const Fixture& f) {
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::resetForTesting();
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-    CommonInfoPersistenceManager::saveTokenId(f.server->issueToken("teacher"));
+    CommonInfoPersistenceManager::saveTokenId(f.token);
 }
 
 bool downloadWithManager(const Fixture& f, double* seconds) {

@@ -937,7 +937,7 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
 
     // --- preference, history, study line, teachers' releases --------------------------------
     mine("POST", "/preference/setting",
-         [](const RecordedRequest& rec, const json& account, const json&, Student& s) {
+         [](const RecordedRequest& rec, const json&, const json&, Student& s) {
              for (const char* key : {"grade", "publication", "difficulty", "publication_value"})
                  if (studentHasField(rec, key)) s.preference[key] = rec.formValue(key);
              if (studentHasField(rec, "goal")) {

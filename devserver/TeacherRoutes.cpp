@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -270,6 +271,34 @@ struct State {
         const auto id = integer(studentId);
         return id && teaches(*id);
     }
+    // A student whose figures the teacher may read: one he teaches, or one that his classes'
+    // statistics list (the sample reports name members the class lists leave out).
+    bool reportsOn(const std::string& studentId) const {
+        if (teaches(studentId)) return true;
+        const auto id = integer(studentId);
+        if (!id) return false;
+        std::function<bool(const json&)> names = [&](const json& node) {
+            if (node.is_object()) {
+                for (const char* key : {"user_id", "id", "student_id"}) {
+                    const auto it = node.find(key);
+                    if (it != node.end() && it->is_number_integer() && *it == *id) return true;
+                }
+                for (const auto& [key, value] : node.items())
+                    if (value.is_structured() && names(value)) return true;
+            } else if (node.is_array()) {
+                for (const auto& value : node)
+                    if (names(value)) return true;
+            }
+            return false;
+        };
+        for (const auto& group : mine->classes) {
+            const json classId = group.value("id", json());
+            if (classId.is_number_integer() &&
+                names(classStatistics(std::to_string(classId.get<std::int64_t>()))))
+                return true;
+        }
+        return false;
+    }
     // Ids are texts or numbers in the sample books; the path names them as text.
     json* bookById(const std::string& id) {
         for (auto& book : data["books"])
@@ -411,12 +440,6 @@ std::vector<RestRoute> routes(const ContentStore& content,
                           return handler(enter(account), rec, account, accounts);
                       }});
     };
-    auto data = [](const char* key) {
-        return [key](State& s, const RecordedRequest&, const Captures&) {
-            return reply(s.data.value(key, json()));
-        };
-    };
-
     // --- classes and members ---------------------------------------------------------------
     add("GET", "/group",
         [](State& s, const RecordedRequest&, const Captures&) { return withEtag(s.classList()); });
@@ -914,7 +937,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
     // A sample student's own figures; anyone else gets the teacher sample's.
     add("GET", "/event/statistic/achievement",
         [](State& s, const RecordedRequest& rec, const Captures&) {
-            if (rec.hasQuery("user_id") && !s.teaches(rec.queryValue("user_id")))
+            if (rec.hasQuery("user_id") && !s.reportsOn(rec.queryValue("user_id")))
                 return error(404, "not your student");
             const json student = s.studentStatistics(rec.queryValue("user_id"));
             if (student.contains("achievement")) return reply(student["achievement"]);
@@ -922,7 +945,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
         });
     add("GET", "/report/user/" + kNumber + "/lesson/" + kId + "/score",
         [](State& s, const RecordedRequest&, const Captures& c) {
-            if (!s.teaches(c[1])) return error(404, "not your student");
+            if (!s.reportsOn(c[1])) return error(404, "not your student");
             const json scores = s.studentStatistics(c[1]).value("scores", json::object());
             if (scores.contains(c[2])) return reply(scores[c[2]]);
             return reply(s.data["score"]);
@@ -930,7 +953,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
     // A student's own history ("user_id") is the student family's; this is the teacher's. The
     // student's days come whole, without paging.
     add("GET", "/course_history/date", [](State& s, const RecordedRequest& rec, const Captures&) {
-        if (rec.hasQuery("user_id") && !s.teaches(rec.queryValue("user_id")))
+        if (rec.hasQuery("user_id") && !s.reportsOn(rec.queryValue("user_id")))
             return error(404, "not your student");
         const json student = s.studentStatistics(rec.queryValue("user_id"));
         if (student.contains("dates")) return reply({{"course_date", student["dates"]}});
@@ -939,7 +962,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
     add("GET", "/course_history/get_history",
         [](State& s, const RecordedRequest& rec, const Captures&) {
             if (rec.queryValue("date").empty()) return error(400, "date required");
-            if (rec.hasQuery("user_id") && !s.teaches(rec.queryValue("user_id")))
+            if (rec.hasQuery("user_id") && !s.reportsOn(rec.queryValue("user_id")))
                 return error(404, "not your student");
             const json days =
                 s.studentStatistics(rec.queryValue("user_id")).value("days", json::object());
@@ -992,7 +1015,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
         });
     add("GET", "/event/statistic/word/master",
         [](State& s, const RecordedRequest& rec, const Captures&) {
-            if (rec.hasQuery("user_id") && !s.teaches(rec.queryValue("user_id")))
+            if (rec.hasQuery("user_id") && !s.reportsOn(rec.queryValue("user_id")))
                 return error(404, "not your student");
             const json student = s.studentStatistics(rec.queryValue("user_id"));
             if (student.contains("word_master")) return reply(student["word_master"]);
