@@ -392,7 +392,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
             const auto it = state->rosters.find(teacherId);
             if (it == state->rosters.end()) return false;
             state->mine = &it->second;
-            return state->teaches(studentId);
+            return state->reportsOn(std::to_string(studentId));
         };
     }
 

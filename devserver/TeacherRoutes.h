@@ -19,8 +19,9 @@ class StudentState;
 // The account name an access token was issued to ("" for none).
 using AccountOfToken = std::function<std::string(const std::string& token)>;
 
-// Whether the teacher with id `teacherId` teaches the student `studentId` (in one of his classes
-// or among his students in none).
+// Whether the teacher with id `teacherId` may read the records of the student `studentId`: he
+// teaches him (in one of his classes or among his students in none), or his classes' statistics
+// list him.
 using TeachesStudent = std::function<bool(std::int64_t teacherId, std::int64_t studentId)>;
 
 // Each teacher sees and changes only his own classes and students (the sample ones are the sample
