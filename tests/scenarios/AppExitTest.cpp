@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -165,6 +166,11 @@ class AppExitTest : public ::testing::Test {
         for (char** e = environ; *e; ++e)
             if (std::string_view(*e).rfind("PELINOR_SETTINGS=", 0) != 0) env.emplace_back(*e);
         env.push_back("PELINOR_SETTINGS=" + (work_ / "settings.json").string());
+        // The runs start kAtOnce at a time: the machine's load average, which stretches each
+        // run's waits, lags behind the load they make together, so their waits are stretched for
+        // it from the start (a run that gets what it waits for does not wait longer).
+        if (!std::getenv("PELINOR_TEST_TIME_FACTOR"))
+            env.push_back("PELINOR_TEST_TIME_FACTOR=" + std::to_string(kAtOnce / 2));
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
