@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "ui/DesktopNotifier.h"
 #include "ui/DesktopURLOpener.h"
 #include "ui/DesktopWindowHost.h"
+#include "ui/DeviceProfile.h"
 #endif
 
 namespace {
@@ -76,18 +78,24 @@ bool readScript(const std::string& path, std::string& out) {
     return true;
 }
 
+std::int64_t monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // The start-up benchmark runs this executable with PELINOR_FIRST_FRAME_FD naming a descriptor;
-// the monotonic time (nanoseconds) at which the first screen was drawn is written there, so the
-// start is measured from exec as a user waits for it.
-void reportFirstFrame() {
+// two monotonic times (nanoseconds) are written there, so the start is measured from exec as a
+// user waits for it: when the window was first on the desktop (mapped, with a frame in it), and
+// when the first screen was in it. Without a window both are the time the first screen was
+// drawn.
+void reportStart(std::int64_t windowShown, std::int64_t firstScreenShown) {
     const char* fdText = std::getenv("PELINOR_FIRST_FRAME_FD");
     if (!fdText) return;
     const int fd = std::atoi(fdText);
     if (fd <= STDERR_FILENO) return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::int64_t nanoseconds = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    (void)!write(fd, &nanoseconds, sizeof nanoseconds);
+    const std::int64_t times[2] = {windowShown, firstScreenShown};
+    (void)!write(fd, times, sizeof times);
     close(fd);
 }
 
@@ -158,6 +166,26 @@ int main(int argc, char** argv) {
         // machine needs; the app's own timers still run on its clock.
         base::stretchRealTimeLimits();
     }
+    if (!headless) {
+        // Before start-up, which takes a while under sanitizers: a stop asked for during launch
+        // still ends the app cleanly once the loop runs. Set before the window opens, so SDL
+        // keeps these rather than turning the signals into its own quit event.
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+#if PELINOR_DESKTOP_WINDOW
+    // Without --headless the window opens when a display is there: on a worker, while the
+    // launch below builds the first screen, which is then drawn straight into it.
+    std::unique_ptr<ui::DesktopWindowHost::Opening> opening;
+    const char* xDisplay = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool display = (xDisplay && *xDisplay) || (wayland && *wayland);
+    if (!headless && display && ui::DeviceProfile::select(device)) {
+        ui::DesktopWindowHost::Options hostOptions;
+        hostOptions.scale = windowScale;
+        opening = std::make_unique<ui::DesktopWindowHost::Opening>(hostOptions);
+    }
+#endif
     app::LaunchOptions options;
     options.device = device;
     options.sandbox = sandbox;
@@ -165,6 +193,7 @@ int main(int argc, char** argv) {
     // The window shows the first screen as soon as it is drawn; only a screenshot or a script
     // starts from the screen at rest.
     options.waitForRest = !screenshot.empty() || !scriptPath.empty();
+    bool firstScreenDrawn = false;
     switch (app::launchToFirstScreen(options)) {
         case app::LaunchResult::UnknownDevice:
             std::fprintf(stderr, "pelinor: unknown device \"%s\"\n", device.c_str());
@@ -178,15 +207,12 @@ int main(int argc, char** argv) {
                          options.firstScreenTimeoutSeconds);
             break;
         case app::LaunchResult::FirstScreenDrawn:
-            reportFirstFrame();
+            firstScreenDrawn = true;
+            if (headless) {
+                const std::int64_t drawn = monotonicNanoseconds();
+                reportStart(drawn, drawn);
+            }
             break;
-    }
-
-    if (!headless) {
-        // Before start-up, which takes a while under sanitizers: a stop asked for during launch
-        // still ends the app cleanly once the loop runs.
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
     }
 
     auto& loop = base::RunLoop::main();
@@ -207,19 +233,20 @@ int main(int argc, char** argv) {
         }
     } stopAudio;
     if (!headless) {
-        ui::DesktopWindowHost::Options hostOptions;
-        hostOptions.scale = windowScale;
         std::string why = "no display";
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((x && *x) || (wayland && *wayland))
-            host = ui::DesktopWindowHost::open(hostOptions, &why);
+        if (opening) host = opening->take(&why);
+        opening.reset();
         if (host) {
             host->onClose = [&] {
                 windowClosed = true;
                 loop.quit();
             };
             host->pump();
+            if (firstScreenDrawn)
+                reportStart(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                host->shownAt().time_since_epoch())
+                                .count(),
+                            monotonicNanoseconds());
             host->attach();
             // The window's session is heard and can listen; without a sound device it runs
             // silently, as headless sessions do.

@@ -1,20 +1,25 @@
 // The start of the app as a user waits for it: from exec of the pelinor executable to its first
-// drawn screen, against the 150 ms the start-up is allowed. Each run starts a fresh process
-// (posix_spawn of app/pelinor --headless in a new sandbox), so the dynamic loader, the libraries
-// the executable maps and relocates, static initialisers, the singletons, the stores and the
-// defaults are all paid as on a real start. The app writes the monotonic time at which its first
-// screen was laid out and drawn to the descriptor named by PELINOR_FIRST_FRAME_FD; the time is
-// counted from just before the spawn. Once drawn, the headless app shuts down and exits, which is
-// not counted. The local learning service runs in this process on loopback and the app's
-// settings point at it, so whatever start-up asks of the network is answered here and nothing
-// leaves the machine.
+// screen shown in its desktop window, against the 150 ms the start-up is allowed. Each run starts
+// a fresh process (posix_spawn of app/pelinor in a new sandbox), so the dynamic loader, the
+// libraries the executable maps and relocates, static initialisers, the singletons, the stores,
+// the defaults, the connection to the desktop and the window are all paid as on a real start.
+// The desktop is a private X server (Xvfb, as the windowed scenarios use) that this program
+// starts. The app writes two monotonic times to the descriptor named by PELINOR_FIRST_FRAME_FD:
+// when its window was mapped with a first frame in it, and when its first screen was laid out,
+// drawn and presented in that window; both are counted from just before the spawn. The app is
+// then stopped (SIGTERM), which is not counted. The local learning service runs in this process
+// on loopback and the app's settings point at it, so whatever start-up asks of the network is
+// answered here and nothing leaves the machine.
 //
-// One benchmark per edition. The iteration time is each start's; the counter "ms" is the median
-// start and "ratio" that median / 150 ms (below 1 meets the goal, as with the frame benchmarks).
+// One benchmark per edition and device. The iteration time is each start's, to the first screen
+// in the window; the counter "ms" is its median and "ratio" that median / 150 ms (below 1 meets
+// the goal, as with the frame benchmarks); "windowMs" is the median start to the window on the
+// desktop (black until the first screen is drawn into it).
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -53,9 +58,43 @@ std::string appPath() {
     return (fs::path(self).parent_path().parent_path() / "app" / "pelinor").string();
 }
 
+// A private X server on a display number it picks itself (-displayfd); none when Xvfb is missing.
+struct VirtualDesktop {
+    pid_t pid = -1;
+    std::string display;
+
+    VirtualDesktop() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args = {"Xvfb", "-displayfd",   "3",         "-screen",
+                                         "0",    "1600x1200x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+    ~VirtualDesktop() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
 struct Fixture {
     std::string root;
     std::unique_ptr<devserver::Server> server;
+    VirtualDesktop desktop;
 
     Fixture() {
         std::string pattern = (fs::temp_directory_path() / "pelinor-startup-bench-XXXXXX").string();
@@ -68,6 +107,11 @@ struct Fixture {
                                 << "\", \"assetUrl\": \"" << server->hostAndPort()
                                 << "/assets\"}}}\n";
         setenv("PELINOR_SETTINGS", settings.c_str(), 1);
+        if (!desktop.display.empty()) setenv("DISPLAY", desktop.display.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        // The window's session would otherwise look for a sound device after the first screen;
+        // nothing here listens.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     ~Fixture() {
         server->stop();
@@ -76,11 +120,16 @@ struct Fixture {
     }
 };
 
-// Starts the app once; the seconds from the spawn to its first drawn screen, or a negative number
-// when it did not get there.
-double timedStart(const std::string& app, const std::string& sandbox, const char* edition) {
+struct Start {
+    double toWindow = -1;       // seconds to the window on the desktop
+    double toFirstScreen = -1;  // seconds to the first screen in it; negative: never got there
+};
+
+// Starts the app once in its window and stops it once its first screen is shown.
+Start timedStart(const std::string& app, const std::string& sandbox, const char* edition,
+                 const char* device) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
     if (fds[1] == 3) {  // dup2 onto itself would leave it closed on exec
         const int moved = fcntl(fds[1], F_DUPFD_CLOEXEC, 4);
         close(fds[1]);
@@ -98,7 +147,8 @@ double timedStart(const std::string& app, const std::string& sandbox, const char
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {app, "--headless", "--sandbox", sandbox, "--edition", edition};
+    std::vector<std::string> args = {app,     "--sandbox", sandbox, "--edition",
+                                     edition, "--device",  device};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -108,48 +158,59 @@ double timedStart(const std::string& app, const std::string& sandbox, const char
     const int failed = posix_spawn(&pid, app.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    std::int64_t drawnAt = 0;
-    const bool reported =
-        !failed && read(fds[0], &drawnAt, sizeof drawnAt) == ssize_t(sizeof drawnAt);
+    std::int64_t shown[2] = {0, 0};
+    const bool reported = !failed && read(fds[0], shown, sizeof shown) == ssize_t(sizeof shown);
     close(fds[0]);
     int status = 0;
-    if (!failed) waitpid(pid, &status, 0);
-    if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return double(drawnAt - start) * 1e-9;
+    if (!failed) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
+    if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return {double(shown[0] - start) * 1e-9, double(shown[1] - start) * 1e-9};
 }
 
-void BM_ExecToFirstDrawnScreen(benchmark::State& state, const char* edition) {
+void BM_ExecToFirstScreenInWindow(benchmark::State& state, const char* edition,
+                                  const char* device) {
     const std::string app = appPath();
     if (app.empty() || !fs::exists(app)) return state.SkipWithError("app/pelinor is not built");
     Fixture f;
-    std::vector<double> times;
+    if (f.desktop.display.empty())
+        return state.SkipWithError("Xvfb could not be started (install it with scripts/setup)");
+    std::vector<double> windows, screens;
     for (auto _ : state) {
-        const std::string sandbox = f.root + "/sandbox-" + std::to_string(times.size());
+        const std::string sandbox = f.root + "/sandbox-" + std::to_string(screens.size());
         fs::create_directories(sandbox);
-        const double seconds = timedStart(app, sandbox, edition);
-        if (seconds < 0) {
-            state.SkipWithError("the app did not reach its first screen");
+        const Start s = timedStart(app, sandbox, edition, device);
+        if (s.toFirstScreen < 0) {
+            state.SkipWithError("the app did not show its first screen in a window");
             break;
         }
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
+        state.SetIterationTime(s.toFirstScreen);
+        windows.push_back(s.toWindow);
+        screens.push_back(s.toFirstScreen);
     }
-    if (!times.empty()) {
-        std::sort(times.begin(), times.end());
-        const double median = times[times.size() / 2];
-        state.counters["ms"] = median * 1e3;
-        state.counters["ratio"] = median / kGoalSeconds;
+    if (!screens.empty()) {
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double screen = median(screens);
+        state.counters["ms"] = screen * 1e3;
+        state.counters["windowMs"] = median(windows) * 1e3;
+        state.counters["ratio"] = screen / kGoalSeconds;
     }
 }
 
-BENCHMARK_CAPTURE(BM_ExecToFirstDrawnScreen, teacher, "teacher")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(21);
-BENCHMARK_CAPTURE(BM_ExecToFirstDrawnScreen, student, "student")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(21);
+#define STARTUP_BENCHMARK(name, edition, device)                           \
+    BENCHMARK_CAPTURE(BM_ExecToFirstScreenInWindow, name, edition, device) \
+        ->UseManualTime()                                                  \
+        ->Unit(benchmark::kMillisecond)                                    \
+        ->Iterations(15)
+STARTUP_BENCHMARK(teacher_tablet, "teacher", "tablet");
+STARTUP_BENCHMARK(student_tablet, "student", "tablet");
+STARTUP_BENCHMARK(teacher_phone, "teacher", "phone-4.7");
+STARTUP_BENCHMARK(student_phone, "student", "phone-4.7");
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/RunLoop.h"
@@ -40,10 +41,11 @@ constexpr int kMirrorFinger = 2;
 
 struct DesktopWindowHost::State {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0, textureHeight = 0;
+    SDL_Surface* surface = nullptr;  // the window's; SDL replaces it when the size changes
+    bool surfaceStale = true;        // the next frame asks for the surface again
     double scale = 1;
+    bool fitted = false;  // the scale is the largest that fits the desktop
+    std::chrono::steady_clock::time_point shownAt;
     bool closed = false;
     bool dirty = true;  // something changed since the last frame
     bool mouseDown = false;
@@ -53,7 +55,7 @@ struct DesktopWindowHost::State {
     std::uint64_t presented = 0;
     std::uint64_t uploaded = 0;
     std::vector<gfx::Rect> lastAreas;
-    bool exposed = false;  // the window lost its pixels: show the texture again
+    bool exposed = false;  // the window lost its pixels: send the whole surface again
     bool animatedLastFrame = false;
     bool inFrameTask = false;     // pump() runs as attach()'s task
     std::uint64_t tasksSeen = 0;  // the run loop's task count at the last pump
@@ -63,8 +65,6 @@ struct DesktopWindowHost::State {
 
     ~State() {
         if (pumpTask) base::RunLoop::main().cancel(pumpTask);
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -76,10 +76,10 @@ std::shared_ptr<Window> keyWindow() {
     return Application::sharedApplication().keyWindow();
 }
 
-gfx::Size windowPixels(double scale) {
-    gfx::Size points = Screen::mainScreen().bounds().size;
-    return {std::max(1.0, std::round(points.width * scale)),
-            std::max(1.0, std::round(points.height * scale))};
+// The window's pixels for a screen of `points` at `scale`: the frame drawn for it is as large.
+gfx::Size windowPixels(gfx::Size points, double scale) {
+    return {std::max(1.0, std::ceil(points.width * scale - 1e-9)),
+            std::max(1.0, std::ceil(points.height * scale - 1e-9))};
 }
 
 bool anyAnimation(const gfx::Layer& layer) {
@@ -89,36 +89,83 @@ bool anyAnimation(const gfx::Layer& layer) {
     return false;
 }
 
-}  // namespace
+// The largest scale up to 1 at which a screen of `points` fits the usable desktop, leaving room
+// for decorations.
+double fittingScale(gfx::Size points) {
+    SDL_Rect usable{0, 0, 1280, 800};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const double scale =
+        std::min({1.0, (usable.w - 16) / points.width, (usable.h - 48) / points.height});
+    return std::clamp(scale, 0.1, 4.0);
+}
 
-std::unique_ptr<DesktopWindowHost> DesktopWindowHost::open(const Options& options,
-                                                           std::string* error) {
-    auto fail = [&](std::string why) -> std::unique_ptr<DesktopWindowHost> {
+// Connects to the desktop and shows a black window for a screen of `points`: everything opening
+// needs that reads nothing of the app, so it may run on a worker thread.
+std::unique_ptr<DesktopWindowHost::State> showWindow(const DesktopWindowHost::Options& options,
+                                                     gfx::Size points, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<DesktopWindowHost::State> {
         if (error) *error = std::move(why);
         return nullptr;
     };
+    // The window surface stays in plain memory: without the hint SDL would back it with an
+    // OpenGL texture, whose context alone takes longer to make than a whole start.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("no display: ") + SDL_GetError());
-    auto state = std::make_unique<State>();
-    gfx::Size points = Screen::mainScreen().bounds().size;
-    double scale = options.scale;
-    if (!(scale > 0)) {
-        // The largest scale up to 1 that fits the usable desktop, leaving room for decorations.
-        SDL_Rect usable{0, 0, 1280, 800};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        scale = std::min({1.0, (usable.w - 16) / points.width, (usable.h - 48) / points.height});
-        scale = std::max(scale, 0.1);
-    }
-    state->scale = std::clamp(scale, 0.1, 4.0);
-    gfx::Size px = windowPixels(state->scale);
+    auto state = std::make_unique<DesktopWindowHost::State>();
+    state->fitted = !(options.scale > 0);
+    state->scale = state->fitted ? fittingScale(points) : std::clamp(options.scale, 0.1, 4.0);
+    gfx::Size px = windowPixels(points, state->scale);
     Uint32 flags = options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, int(px.width), int(px.height), flags);
     if (!state->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
-    state->renderer = SDL_CreateRenderer(state->window, -1, 0);
-    if (!state->renderer) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    // Shown mapped (SDL waits for that) and black at once, rather than with whatever the desktop
+    // had under it, until the first screen is drawn.
+    SDL_Surface* surface = SDL_GetWindowSurface(state->window);
+    if (!surface) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(state->window);
+    state->shownAt = std::chrono::steady_clock::now();
+    return state;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopWindowHost> DesktopWindowHost::open(const Options& options,
+                                                           std::string* error) {
+    auto state = showWindow(options, Screen::mainScreen().bounds().size, error);
+    if (!state) return nullptr;
     SDL_StartTextInput();
     return std::unique_ptr<DesktopWindowHost>(new DesktopWindowHost(std::move(state)));
+}
+
+struct DesktopWindowHost::Opening::Work {
+    std::thread worker;
+    std::unique_ptr<State> state;
+    std::string error;
+};
+
+DesktopWindowHost::Opening::Opening(const Options& options) : work_(std::make_unique<Work>()) {
+    // The screen's size is read here, on the caller's thread; the worker touches only SDL.
+    const gfx::Size points = Screen::mainScreen().bounds().size;
+    Work* work = work_.get();
+    work->worker = std::thread(
+        [work, options, points] { work->state = showWindow(options, points, &work->error); });
+}
+
+DesktopWindowHost::Opening::~Opening() {
+    if (work_->worker.joinable()) work_->worker.join();
+}
+
+std::unique_ptr<DesktopWindowHost> DesktopWindowHost::Opening::take(std::string* error) {
+    if (work_->worker.joinable()) work_->worker.join();
+    if (!work_->state) {
+        if (error) *error = work_->error.empty() ? "the window was taken already" : work_->error;
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::unique_ptr<DesktopWindowHost>(new DesktopWindowHost(std::move(work_->state)));
 }
 
 // The window types with the computer's keyboard: none comes up on screen. Copy and paste go
@@ -159,6 +206,9 @@ const std::vector<gfx::Rect>& DesktopWindowHost::lastUploadedAreas() const {
 }
 std::uint32_t DesktopWindowHost::sdlWindowId() const {
     return SDL_GetWindowID(state_->window);
+}
+std::chrono::steady_clock::time_point DesktopWindowHost::shownAt() const {
+    return state_->shownAt;
 }
 gfx::Point DesktopWindowHost::toDesktop(gfx::Point p) const {
     return {p.x * state_->scale, p.y * state_->scale};
@@ -265,8 +315,7 @@ void DesktopWindowHost::pump() {
                             ? DeviceOrientation::Portrait
                             : DeviceOrientation::LandscapeLeft);
                     if (ViewController::attemptRotationToDeviceOrientation()) {
-                        gfx::Size px = windowPixels(s.scale);
-                        SDL_SetWindowSize(s.window, int(px.width), int(px.height));
+                        s.dirty = true;  // the frame resizes the window to the turned screen
                     } else {
                         profile.setOrientation(before);
                     }
@@ -311,8 +360,9 @@ void DesktopWindowHost::pump() {
                     if (app.applicationState() == ApplicationState::Background)
                         app.simulateMoveToForeground();
                     s.exposed = true;
-                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    s.surfaceStale = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     s.exposed = true;
                 }
                 break;
@@ -353,17 +403,42 @@ void DesktopWindowHost::pump() {
     });
     bool animating = false;
     for (auto& w : shown) animating = animating || anyAnimation(*w->layer());
+    // The window follows the screen (a turn changes its shape); a window of a new size has a new
+    // surface, which holds none of the frame yet.
+    const gfx::Size screen = Screen::mainScreen().bounds().size;
+    gfx::Size px = windowPixels(screen, s.scale);
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(s.window, &shownWidth, &shownHeight);
+    if (shownWidth != int(px.width) || shownHeight != int(px.height)) {
+        // A window opened before the app's launch turned its screen had its shape guessed: until
+        // the first screen is in it, it is fitted and centred again rather than merely resized.
+        const bool firstFrame = s.presented == 0;
+        if (firstFrame && s.fitted) {
+            s.scale = fittingScale(screen);
+            px = windowPixels(screen, s.scale);
+        }
+        SDL_SetWindowSize(s.window, int(px.width), int(px.height));
+        if (firstFrame)
+            SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        s.surfaceStale = true;
+    }
+    const int width = int(px.width), height = int(px.height);
+    if (s.surfaceStale) {
+        s.surface = SDL_GetWindowSurface(s.window);
+        s.surfaceStale = false;
+        s.damage.reset();
+        s.dirty = true;
+    }
+    if (!s.surface) return;
     auto present = [&] {
-        SDL_RenderClear(s.renderer);
-        SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-        SDL_RenderPresent(s.renderer);
+        SDL_UpdateWindowSurface(s.window);
         s.exposed = false;
     };
     // The frame after the last animation ended shows where it ended.
     const bool settling = s.animatedLastFrame && !animating;
     s.animatedLastFrame = animating;
     if (!s.dirty && !animating && !settling) {
-        if (s.exposed && s.texture) present();
+        if (s.exposed) present();
         return;
     }
     s.dirty = false;
@@ -373,19 +448,6 @@ void DesktopWindowHost::pump() {
         w->layoutIfNeeded();
         layers.push_back(w->layer().get());
     }
-    const gfx::Size screen = Screen::mainScreen().bounds().size;
-    const int width = std::max(1, int(std::ceil(screen.width * s.scale - 1e-9)));
-    const int height = std::max(1, int(std::ceil(screen.height * s.scale - 1e-9)));
-    if (!s.texture || s.textureWidth != width || s.textureHeight != height) {
-        if (s.texture) SDL_DestroyTexture(s.texture);
-        // The renderer's pixels are premultiplied ARGB words; the window is opaque.
-        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, width, height);
-        s.textureWidth = width;
-        s.textureHeight = height;
-        s.damage.reset();  // a new texture holds nothing yet
-    }
-    if (!s.texture) return;
     std::vector<gfx::Rect> areas = s.damage.update(layers, screen, s.scale);
     if (areas.empty()) {
         if (s.exposed) present();
@@ -396,14 +458,41 @@ void DesktopWindowHost::pump() {
     o.opaque = true;
     gfx::Renderer::renderStackInto(s.frame, layers, screen, areas, o);
     if (s.frame.width() != width || s.frame.height() != height) return;
+    // The frame's words are the surface's pixels when it keeps red, green and blue in the same
+    // bits (the usual 32-bit desktop): rows are copied; any other surface converts them.
+    SDL_Surface* surface = s.surface;
+    const SDL_PixelFormat* format = surface->format;
+    const bool sameWords = format->BytesPerPixel == 4 && format->Rmask == 0xFF0000 &&
+                           format->Gmask == 0xFF00 && format->Bmask == 0xFF;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    std::vector<SDL_Rect> sent;
     for (const gfx::Rect& area : areas) {
         SDL_Rect r{int(area.minX()), int(area.minY()), int(area.width()), int(area.height())};
-        const std::uint32_t* first = s.frame.data() + std::size_t(r.y) * width + r.x;
-        SDL_UpdateTexture(s.texture, &r, first, s.frame.stride());
+        r.w = std::min(r.w, std::min(width, surface->w) - r.x);
+        r.h = std::min(r.h, std::min(height, surface->h) - r.y);
+        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0) continue;
+        const std::uint32_t* from = s.frame.data() + std::size_t(r.y) * width + r.x;
+        auto* to = static_cast<std::uint8_t*>(surface->pixels) + std::size_t(r.y) * surface->pitch +
+                   std::size_t(r.x) * format->BytesPerPixel;
+        if (sameWords) {
+            for (int row = 0; row < r.h; ++row)
+                std::memcpy(to + std::size_t(row) * surface->pitch, from + std::size_t(row) * width,
+                            std::size_t(r.w) * 4);
+        } else {
+            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, from, s.frame.stride(),
+                              format->format, to, surface->pitch);
+        }
         s.uploaded += std::uint64_t(r.w) * std::uint64_t(r.h);
+        sent.push_back(r);
     }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     s.lastAreas = std::move(areas);
-    present();
+    // An exposed window lost all its pixels: the whole surface goes, not only what changed.
+    if (s.exposed) {
+        present();
+    } else {
+        SDL_UpdateWindowSurfaceRects(s.window, sent.data(), int(sent.size()));
+    }
     ++s.presented;
 }
 

@@ -14,11 +14,16 @@
 // attach() runs it from the main run loop once per frame interval, between other tasks. The
 // screen is looked at only when the frame pipeline ran a pass, an animation is running or the
 // input changed something; then only what changed since the last frame (gfx::DamageTracker) is
-// drawn again into the kept frame and uploaded to the window's texture, and the whole frame only
-// when the window is new or turned. An idle window draws nothing; a late frame is dropped, not
-// queued. SDL is initialised only by open(), so
-// headless runs and ordinary tests never touch it. Main thread only.
+// drawn again into the kept frame, copied to the window's surface and sent to the desktop, and
+// the whole frame only when the window is new or turned. An idle window draws nothing; a late
+// frame is dropped, not queued. The window's pixels live in plain memory that the desktop is
+// handed (SDL's window surface): no GPU context is made, which without a GPU costs far more to
+// create than the frames it would carry.
+//
+// SDL is initialised only by open() (or an Opening), so headless runs and ordinary tests never
+// touch it. Main thread only, but for the Opening's worker.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +45,26 @@ class DesktopWindowHost {
     // Opens the window; nullptr, with the reason in `error`, when there is no display.
     static std::unique_ptr<DesktopWindowHost> open(const Options& options,
                                                    std::string* error = nullptr);
+
+    // Opens the window on a worker thread while the caller goes on with other work (the app's
+    // launch): connecting to the desktop and mapping a window take long on a busy machine. The
+    // window is as large as the current screen at the start and is shown at once, black, until
+    // the first pump() draws the screen into it. take() waits for the worker and hands the host
+    // over (nullptr with the reason when it could not open); a window never taken is closed.
+    class Opening {
+      public:
+        explicit Opening(const Options& options);
+        ~Opening();
+        Opening(const Opening&) = delete;
+        Opening& operator=(const Opening&) = delete;
+        std::unique_ptr<DesktopWindowHost> take(std::string* error = nullptr);
+
+        struct Work;
+
+      private:
+        std::unique_ptr<Work> work_;
+    };
+
     ~DesktopWindowHost();
 
     // Polls the pending events and presents a frame when something changed.
@@ -59,6 +84,8 @@ class DesktopWindowHost {
     std::uint64_t pixelsUploaded() const;
     const std::vector<gfx::Rect>& lastUploadedAreas() const;
     std::uint32_t sdlWindowId() const;
+    // When the window was first on the desktop, mapped and showing a frame (steady clock).
+    std::chrono::steady_clock::time_point shownAt() const;
     // A point of the key window in the desktop window's pixels (for event injection).
     gfx::Point toDesktop(gfx::Point windowPoint) const;
 

@@ -2,13 +2,15 @@
 // reach a button through the touch dispatch, typed text and keys reach the first responder,
 // frames are presented only when something changed, minimising and restoring the window are the
 // app's background and foreground, copy and paste use the desktop's clipboard, and closing the
-// window sends the app to the background and terminates it, so what stores flush then is written.
+// window sends the app to the background and terminates it, so what stores flush then is written;
+// a window opened on a worker while the app launches shows at once and takes the screen as drawn.
 // Skipped when no X server can be started; no other test initialises SDL.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/Pasteboard.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/TouchDispatch.h"
@@ -362,4 +365,62 @@ TEST_F(DesktopWindowHostTest, CtrlRTurnsTheDeviceAndTheWindowFollows) {
     pumpAndRun();
     EXPECT_EQ(isLandscape(app.statusBarOrientation()), wasLandscape);
     EXPECT_EQ(window->bounds().size, before);
+}
+
+TEST_F(DesktopWindowHostTest, AWindowOpenedOnAWorkerShowsAtOnceAndTheFirstFrameDrawsTheScreenInIt) {
+    host.reset();  // the fixture's window; this test opens its own
+    window->setBackgroundColor(gfx::Color(0, 0, 1));
+    auto swatch = View::create({300, 300, 60, 60});
+    swatch->setBackgroundColor(gfx::Color::red());
+    window->addSubview(swatch);
+    auto& profile = DeviceProfile::current();
+    const InterfaceOrientation opened = profile.statusBarOrientation();
+
+    DesktopWindowHost::Options options;
+    options.scale = 0.5;
+    DesktopWindowHost::Opening opening(options);
+    // The launch turns the screen while the window opens: the window it shows first takes the
+    // screen's shape and the middle of the desktop once the screen is drawn into it.
+    profile.setStatusBarOrientation(isLandscape(opened) ? InterfaceOrientation::Portrait
+                                                        : InterfaceOrientation::LandscapeLeft);
+    std::string why;
+    auto shown = opening.take(&why);
+    ASSERT_TRUE(shown) << why;
+    EXPECT_FALSE(opening.take(&why)) << "a window is handed over once";
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(shown->sdlWindowId());
+    EXPECT_TRUE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN);
+    EXPECT_LE(shown->shownAt(), std::chrono::steady_clock::now());
+    EXPECT_EQ(shown->framesPresented(), 0u);
+
+    shown->pump();
+    EXPECT_EQ(shown->framesPresented(), 1u);
+    const gfx::Size screen = Screen::mainScreen().bounds().size;
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    EXPECT_EQ(w, int(std::ceil(screen.width * 0.5)));
+    EXPECT_EQ(h, int(std::ceil(screen.height * 0.5)));
+    SDL_Rect desktop{};
+    SDL_GetDisplayBounds(0, &desktop);
+    SDL_GetWindowPosition(sdlWindow, &x, &y);
+    EXPECT_EQ(x, (desktop.w - w) / 2);
+    EXPECT_EQ(y, (desktop.h - h) / 2);
+
+    // What the desktop is handed is the screen as drawn.
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    ASSERT_TRUE(surface);
+    ASSERT_EQ(surface->w, w);
+    auto colourAt = [&](gfx::Point point) {
+        const gfx::Point p = shown->toDesktop(point);
+        Uint32 pixel = 0;
+        std::memcpy(&pixel,
+                    static_cast<const Uint8*>(surface->pixels) + int(p.y) * surface->pitch +
+                        int(p.x) * surface->format->BytesPerPixel,
+                    surface->format->BytesPerPixel);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        return (r << 16) | (g << 8) | b;
+    };
+    EXPECT_EQ(colourAt({330, 330}), 0xFF0000);
+    EXPECT_EQ(colourAt({250, 350}), 0x0000FF);
+    profile.setStatusBarOrientation(opened);
 }
