@@ -14,8 +14,9 @@ using State = GestureRecognizerState;
 void SwipeGestureRecognizer::touchesBegan(const TouchSet& touches, Event* event) {
     GestureRecognizer::touchesBegan(touches, event);
     if (starts_.empty()) startTime_ = event ? event->timestamp() : 0;
-    auto v = view();
-    for (auto& t : touches) starts_[t.get()] = t->locationInView(v);
+    // Measured on the screen, not in the view: a view that is scaled or moved under a finger at
+    // rest (a page shrinking on a double tap) has not been swiped.
+    for (auto& t : touches) starts_[t.get()] = t->locationInView(nullptr);
     mostTouches_ = std::max(mostTouches_, numberOfTouches());
     if (numberOfTouches() > std::size_t(touchesRequired_)) setState(State::Failed);
 }
@@ -27,12 +28,11 @@ bool SwipeGestureRecognizer::evaluate(double now) {
         return true;
     }
     if (numberOfTouches() != std::size_t(touchesRequired_)) return false;
-    auto v = view();
     double dx = 0, dy = 0;
     for (auto& t : touches()) {
         auto it = starts_.find(t.get());
         if (it == starts_.end()) return false;
-        gfx::Point p = t->locationInView(v);
+        gfx::Point p = t->locationInView(nullptr);
         dx += p.x - it->second.x;
         dy += p.y - it->second.y;
     }

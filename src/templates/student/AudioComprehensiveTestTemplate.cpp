@@ -80,6 +80,9 @@ void AudioComprehensiveTestTemplate::createCustomView() {
     ListenComprehensiveTestTemplate::createCustomView();
     createAudioComprehensiveTest();
     convertNextSentenceButtonToSelf();
+    // A sound that cannot be played (missing or damaged) never begins: the questions open at once
+    // so that the page can still be answered and left.
+    if (!audioPlayer_ || !audioPlayer_->audioPlayer()) showListeningQuestions();
 }
 
 void AudioComprehensiveTestTemplate::convertNextSentenceButtonToSelf() {

@@ -408,6 +408,9 @@ void StudentDialogueTemplate::endRecord() {
     isRecording_ = false;
     if (recorderWithVolumeHelper_) recorderWithVolumeHelper_->stopAnimation();
     if (dialogueContainer_) dialogueContainer_->endRecord();
+    // The learner has taken his turn. A take that never recorded (no microphone) reports no end
+    // of its recording, so the page opens its swipe here too; it would otherwise hold him for good.
+    makeSelfCanSwipeToLeft();
 }
 
 void StudentDialogueTemplate::actorDidBeginRecord(const base::Notification& n) {

@@ -77,6 +77,9 @@ void StudentSelectImageByListenArticleTemplate::createCustomView() {
     createQuestionTextView();
     createAriticleTextView();
     setAnswerCannotChoose();
+    // A sound that cannot be played (missing or damaged) never begins: the pictures open at once
+    // so that the page can still be answered and left.
+    if (!audioPlayer_ || !audioPlayer_->audioPlayer()) setAnswerCanChoose();
     createReadChecker();
 }
 

@@ -1,8 +1,10 @@
 #include "src/templates/teacher/FillBlanksBySelectWordsTemplate.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "gfx/Font.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/Common/widgets/PLEUICreator.h"
@@ -14,6 +16,10 @@ namespace {
 const gfx::Size kPictureSize{480, 320};
 // Below the picture to the sentence's centre.
 constexpr double kQuestionGap = 60;
+// The picture's centre above the page's middle.
+constexpr double kPictureRaise = 100;
+// The page height the places above are measured on (the tablet's).
+constexpr double kTabletPageHeight = 768;
 const gfx::Color kWordColour = gfx::Color::fromRGB255(64, 64, 64);
 const gfx::Color kWordPressedColour = gfx::Color::fromRGB255(170, 170, 170);
 
@@ -36,11 +42,16 @@ std::shared_ptr<FillBlanksBySelectWordsTemplate> FillBlanksBySelectWordsTemplate
     return ui::View::make<FillBlanksBySelectWordsTemplate>(frame, record);
 }
 
+double FillBlanksBySelectWordsTemplate::heightScale() const {
+    return std::min(1.0, bounds().height() / kTabletPageHeight);
+}
+
 gfx::Rect FillBlanksBySelectWordsTemplate::pictureFrame() const {
     if (questionImageView_) return questionImageView_->frame();
     const gfx::Rect b = backgroundView_ ? backgroundView_->frame() : frame();
-    return {b.midX() - kPictureSize.width / 2, b.midY() - 100 - kPictureSize.height / 2,
-            kPictureSize.width, kPictureSize.height};
+    // The picture maker halves the picture on phones; its box here does the same.
+    const double w = kPictureSize.width * uiScale_, h = kPictureSize.height * uiScale_;
+    return {b.midX() - w / 2, b.midY() - kPictureRaise * heightScale() - h / 2, w, h};
 }
 
 void FillBlanksBySelectWordsTemplate::createCustomView() {
@@ -51,7 +62,7 @@ void FillBlanksBySelectWordsTemplate::createCustomView() {
         PLEUICreator::createImageViewFromCachedImagename_inscribedImageSize(image, kPictureSize);
     if (questionImageView_ && backgroundView_) {
         const gfx::Rect b = backgroundView_->bounds();
-        questionImageView_->setCenter({b.midX(), b.midY() - 100});
+        questionImageView_->setCenter({b.midX(), b.midY() - kPictureRaise * heightScale()});
         backgroundView_->addSubview(questionImageView_);
     } else {
         questionImageView_.reset();
@@ -73,8 +84,10 @@ void FillBlanksBySelectWordsTemplate::createCustomView() {
                 pictures.normal, pictures.highlighted, action, 0));
     }
     const double middle = frame().width() / 2;
-    auto place = [](const std::shared_ptr<AnswerItemButton>& button, double x) {
-        button->setCenter({x, kButtonCentreY});
+    // The tablet's places, at the page's height: the bar stays on a phone's shorter page.
+    const double barY = kButtonCentreY * heightScale();
+    auto place = [barY](const std::shared_ptr<AnswerItemButton>& button, double x) {
+        button->setCenter({x, barY});
     };
     auto& items = answerItems_;
     place(items[0], middle - items[0]->frame().width() / 2);
@@ -109,10 +122,10 @@ void FillBlanksBySelectWordsTemplate::createQuestionLabel(const std::string& tex
     const gfx::Rect picture = pictureFrame();
     if (questionLabel_) questionLabel_->removeFromSuperview();
     questionLabel_ = PLEUICreator::createLabel_constrainedSize_color_font(
-        text, {frame().width() - 100, 400}, gfx::Color::white(),
-        gfx::Font::systemFont(kQuestionFontSize));
+        text, {frame().width() - 100 * uiScale_, 400 * uiScale_}, gfx::Color::white(),
+        gfx::Font::systemFont(kQuestionFontSize * uiScale_));
     questionLabel_->setCenter(
-        {picture.midX(), picture.midY() + picture.height() / 2 + kQuestionGap});
+        {picture.midX(), picture.midY() + picture.height() / 2 + kQuestionGap * heightScale()});
     if (backgroundView_)
         backgroundView_->addSubview(questionLabel_);
     else
@@ -125,7 +138,7 @@ void FillBlanksBySelectWordsTemplate::setButtonTitle_withTitle(AnswerItemButton&
     button.setTitle_forState(title, ui::ControlState::Highlighted);
     button.setTitleColor_forState(kWordColour, ui::ControlState::Normal);
     button.setTitleColor_forState(kWordPressedColour, ui::ControlState::Highlighted);
-    button.titleLabel()->setFont(gfx::Font::systemFont(kWordFontSize));
+    button.titleLabel()->setFont(gfx::Font::systemFont(kWordFontSize * DeviceTools::getUIScale()));
 }
 
 void FillBlanksBySelectWordsTemplate::answer(AnswerItemButton& button) {

@@ -9,7 +9,9 @@
 // the button frozen) and, its mark style being none, shows no verdict. The page has no
 // page-information button.
 //
-// Positions are tablet coordinates on every device.
+// Places are the tablet's, their heights times the page's height over the tablet's, and sizes
+// halved on phones as the picture and the button pictures come: at the tablet's own places the
+// bar would lie below a phone's page.
 
 #include <memory>
 #include <string>
@@ -58,6 +60,8 @@ class FillBlanksBySelectWordsTemplate : public TeacherTestBaseTemplateView {
   private:
     // Where the picture is (or would be, when it cannot be read).
     gfx::Rect pictureFrame() const;
+    // The page's height over the tablet's, at most 1.
+    double heightScale() const;
 
     std::shared_ptr<ui::ImageView> questionImageView_;
     std::shared_ptr<ui::Label> questionLabel_;

@@ -204,6 +204,22 @@ TEST_F(GestureTest, SwipeDirectionsAndWrongDirection) {
     }
 }
 
+// A page shrinks under a finger at rest (the course screen's double tap): its swipe does not see
+// the page's own points moving as a stroke.
+TEST_F(GestureTest, AViewScaledUnderAFingerAtRestIsNotSwiped) {
+    auto page = addView({0, 0, 400, 300});
+    std::vector<State> swipes;
+    attach<SwipeGestureRecognizer>(page, &swipes)
+        ->setDirection(SwipeDirection::Left | SwipeDirection::Right);
+    down({20, 150});
+    page->setTransform(gfx::AffineTransform::makeScale(0.7, 0.7));
+    up();
+    EXPECT_TRUE(swipes.empty());
+    page->setTransform(gfx::AffineTransform());
+    drag({300, 150}, {100, 150}, 0.15);
+    EXPECT_EQ(swipes, (std::vector<State>{State::Ended})) << "a stroke still swipes";
+}
+
 TEST_F(GestureTest, PanTranslationResetAndVelocityInScaledView) {
     auto v = addView({0, 0, 200, 200});
     v->setTransform(gfx::AffineTransform::makeScale(2, 2));  // content in half-size points

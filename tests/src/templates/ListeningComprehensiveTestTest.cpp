@@ -278,14 +278,14 @@ TEST_F(ListeningComprehensiveTestTest, ListenedDurationCountsCompletePlaysUpToFi
     }
 }
 
-TEST_F(ListeningComprehensiveTestTest, ADamagedSoundKeepsTheSubQuestionsClosed) {
+TEST_F(ListeningComprehensiveTestTest, ADamagedSoundOpensTheSubQuestionsAtOnce) {
+    // A sound that never begins would otherwise keep the student on the page for good.
     auto page = show<Audio>(audioItem(1, false, kDamagedAudioId));
     ASSERT_TRUE(page);
     if (page->audioPlayer()) page->audioPlayer()->play();
     driver_.runFor(1);
     pick(*page, 0, "right-0");
-    EXPECT_TRUE(page->answeredItemArray().empty());
-    EXPECT_FALSE(page->hasFinishAnswer());
+    EXPECT_TRUE(page->hasFinishAnswer()) << "the single question submits on its choice";
     EXPECT_EQ(page->playCount(), 0);
 }
 

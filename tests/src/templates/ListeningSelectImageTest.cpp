@@ -1,6 +1,7 @@
 // The student's listening picture page as the student page creator makes it: pictures closed
 // until the audio begins, right and wrong choices with their points, coins, exam records and the
-// "Text" button, a page with two right pictures, the listened duration of a clip, a damaged sound,
+// "Text" button, a page with two right pictures, the listened duration of a clip, a damaged sound
+// that opens the pictures at once,
 // and pictures before and after the choice on the tablet and the 4.7-inch phone.
 
 #include <gtest/gtest.h>
@@ -192,14 +193,21 @@ TEST_F(ListeningSelectImageTest, TheTextSwitchShowsTheArticleAndTimesItsReading)
     EXPECT_TRUE(page->readCompleted());
 }
 
-TEST_F(ListeningSelectImageTest, ADamagedSoundKeepsThePicturesClosedWithoutACrash) {
-    auto page = show(pageRecord(1, 2, kDamagedId));
-    ASSERT_TRUE(page);
-    if (page->audioPlayer()) page->audioPlayer()->play();
-    driver_.runFor(1);
-    for (const auto& b : page->createHelper()->answerButtonArray())
-        EXPECT_FALSE(b->isUserInteractionEnabled());
-    EXPECT_FALSE(page->finishAnswer());
+TEST_F(ListeningSelectImageTest, ADamagedOrMissingSoundOpensThePicturesAtOnce) {
+    // A sound that never begins would otherwise keep the student on the page for good.
+    for (const std::string& audio : {kDamagedId, std::string("eeeeeeeeeeeeeeeeeeeeeeeeeeeeee04")}) {
+        SCOPED_TRACE(audio);
+        auto page = show(pageRecord(1, 2, audio));
+        ASSERT_TRUE(page);
+        if (page->audioPlayer()) page->audioPlayer()->play();
+        driver_.runFor(1);
+        for (const auto& b : page->createHelper()->answerButtonArray())
+            EXPECT_TRUE(b->isUserInteractionEnabled());
+        ASSERT_TRUE(driver_.tap(button(*page, pictureId(0))));
+        EXPECT_TRUE(page->finishAnswer());
+        driver_.runFor(3);
+        page->removeFromSuperview();
+    }
 }
 
 TEST_F(ListeningSelectImageTest, PicturesBeforeAndAfterTheChoice) {

@@ -2,9 +2,9 @@
 // sheet dropping in over the dimmed page and taken away by a tap, the model answer (the picture
 // shrinking into the text block, the listening bar, the listen button turning into the article
 // button, the text flowing in around the small picture) and the enlarged picture. Choose the
-// word: the four-button bar with three and four words, the right word bringing the complete
-// sentence, the wrong word's red circle, the empty button judged wrong without a verdict, and
-// no page-information button.
+// word: the four-button bar with three and four words, all of it on a phone's page, the right
+// word bringing the complete sentence, the wrong word's red circle, the empty button judged wrong
+// without a verdict, and no page-information button.
 
 #include <gtest/gtest.h>
 
@@ -321,6 +321,31 @@ TEST_F(LookSayFillPagesTest, TheBarHasFourButtonsWithThreeOrFourWords) {
                                          {{{1024, 400}, gfx::Color::fromRGB255(120, 190, 240)},
                                           {{1024, 800}, gfx::Color::fromRGB255(90, 170, 80)}});
         }
+    }
+}
+
+TEST_F(LookSayFillPagesTest, OnAPhoneThePictureSentenceAndBarStayOnThePage) {
+    for (const char* device : {"phone-4.7", "phone-3.5"}) {
+        SCOPED_TRACE(device);
+        useLandscapeProfile(device, gfx::Color::fromRGB255(38, 62, 92));
+        auto page = Fill::create(DeviceTools::getDeviceViewHorizontalFrame(), parse(fillRecord(4)));
+        window_->addSubview(page);
+        driver_.runFor(0.1);
+        const gfx::Rect area = page->bounds();
+        ASSERT_TRUE(page->questionImageView());
+        const auto inside = [&](const ui::View& view) {
+            return area.contains(view.convertRect_toView(view.bounds(), page.get()));
+        };
+        EXPECT_TRUE(inside(*page->questionImageView()));
+        EXPECT_TRUE(inside(*page->questionLabel()));
+        EXPECT_GT(page->questionLabel()->frame().minY(), page->questionImageView()->frame().maxY());
+        for (const auto& b : page->answerItems()) {
+            EXPECT_TRUE(inside(*b)) << b->answer();
+            EXPECT_GT(b->frame().minY(), page->questionLabel()->frame().maxY()) << b->answer();
+        }
+        EXPECT_TRUE(driver_.screenshot(
+            pageviewstest::shotPath(std::string("fill-blanks-unit-") + device + ".png")));
+        page->removeFromSuperview();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "StudentPageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
+#include "media/Microphone.h"
 #include "media/PcmFile.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
@@ -221,6 +222,22 @@ TEST_F(StudentDialogueTemplateTest, TheRightPartSaysTheFirstAndTheThirdLine) {
     }
     EXPECT_EQ(said, (std::vector<std::string>{kScripts[0], kScripts[2]}));
     EXPECT_TRUE(runUntil([&] { return page->finishAllPlay(); }));
+}
+
+// A turn that records nothing (no microphone) still ends the student's turn: he may go on, as
+// after a spoken line, instead of being held on the page.
+TEST_F(StudentDialogueTemplateTest, ATurnWithoutAMicrophoneLetsTheStudentGoOn) {
+    if (media::Microphone::shared().isAvailable()) GTEST_SKIP() << "this machine has a microphone";
+    run().setStudyFurthestIndex(0);
+    auto page = show(dialoguePage(2));
+    ASSERT_TRUE(page);
+    firstPass(*page);
+    EXPECT_FALSE(run().isCurrentPageLearned());
+    page->playAsActor(1);
+    ASSERT_TRUE(runUntil([&] { return visible(page->recordButton()); }));
+    startTurn(*page);
+    page->recordButtonClicked();
+    EXPECT_TRUE(run().isCurrentPageLearned()) << "the forward swipe is open";
 }
 
 // One line: no role play; after the first pass the student's turn comes at once. Without

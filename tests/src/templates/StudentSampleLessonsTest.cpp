@@ -10,8 +10,10 @@
 // The same pages are also walked: each is put up by a real page engine as the run's next page not
 // yet reached, and a student does what a page asks (reveals what it hides, answers right, types
 // the word, records himself, shows the next line) until a left swipe or the page itself takes him
-// to the next page. A page he cannot finish so that a swipe goes on fails. (A few kinds whose
-// answers he cannot give yet are left to their scenarios; see walkedByTheirScenarios.)
+// to the next page. He starts a page's sound before he answers what it asks, drags a pager or a
+// list to the question he answers next, submits a page of several questions, and in a dialogue
+// takes a part once its lines have played and says his line. A page he cannot finish so that a
+// swipe goes on fails.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -25,15 +27,19 @@
 #include <string>
 #include <vector>
 
+#include "../EditionTestSupport.h"
 #include "SampleLessonsTestSupport.h"
 #include "StudentPageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "devserver/Server.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/widgets/AnswerItemButton.h"
 #include "src/exam/run/ExerciseSplitRuleManager.h"
 #include "src/media/CompareRecorder.h"
+#include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/StudentPageManager.h"
+#include "src/templates/student/AnswerItemLabel.h"
 #include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/SelfStudyTemplate.h"
 #include "src/templates/student/StudentBaseTemplateView.h"
@@ -45,6 +51,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ScrollView.h"
 #include "ui/TextView.h"
 
 namespace student_sample_lessons_test {
@@ -128,6 +135,7 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
   protected:
     void SetUp() override {
         StudentPageWorld::SetUp();
+        editiontest::useStudentEdition();
         ASSERT_TRUE(server_.start(0));
         client_ = std::make_unique<httplib::Client>(server_.baseURL());
     }
@@ -269,17 +277,121 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
         return true;
     }
 
-    // An answer as an option shows it: alone, or after its letter ("b) red", "b. red").
+    // Drags the scroll views `view` sits in until it is in sight, as the student drags a pager to
+    // its next question or a list to an option below the fold.
+    void scrollIntoView(const std::shared_ptr<ui::View>& view) {
+        for (auto s = view->superview(); s; s = s->superview()) {
+            auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(s);
+            if (!scroll) continue;
+            for (int drag = 0; drag < 12; ++drag) {
+                const gfx::Rect r = view->convertRect_toView(view->bounds(), scroll.get());
+                const gfx::Rect seen = scroll->bounds();
+                const double dx = r.midX() > seen.maxX() ? -1 : r.midX() < seen.minX() ? 1 : 0;
+                const double dy = r.midY() > seen.maxY() ? -1 : r.midY() < seen.minY() ? 1 : 0;
+                if (dx == 0 && dy == 0) break;
+                const gfx::Rect f = scroll->convertRect_toView(scroll->bounds(), window_.get());
+                const double w = f.width() * 0.3, h = f.height() * 0.3;
+                driver_.swipe({f.midX() - dx * w, f.midY() - dy * h},
+                              {f.midX() + dx * w, f.midY() + dy * h}, 0.4, 12);
+                driver_.runFor(1);
+            }
+        }
+    }
+
+    // An answer as an option shows it: an option control holding it (a word or a picture), its
+    // text alone, or its text after its letter ("b) red", "b. red").
     bool tapAnswer(const std::string& answer) {
-        if (tapShown(answer)) return true;
         auto view = driver_.findView([&](const ui::View& v) {
-            const std::string t = v.accessibilityText();
-            return t.size() == answer.size() + 3 && t.compare(3, std::string::npos, answer) == 0 &&
-                   (t.compare(1, 2, ") ") == 0 || t.compare(1, 2, ". ") == 0);
+            if (auto* button = dynamic_cast<const AnswerItemButton*>(&v))
+                return button->answer() == answer;
+            if (auto* label = dynamic_cast<const AnswerItemLabel*>(&v))
+                return label->answer() == answer;
+            return false;
         });
-        if (!view || !driver_.tap(view)) return false;
+        if (!view) view = driver_.findViewByText(answer);
+        if (!view) {
+            view = driver_.findView([&](const ui::View& v) {
+                const std::string t = v.accessibilityText();
+                return t.size() == answer.size() + 3 &&
+                       t.compare(3, std::string::npos, answer) == 0 &&
+                       (t.compare(1, 2, ") ") == 0 || t.compare(1, 2, ". ") == 0);
+            });
+        }
+        if (!view) return false;
+        scrollIntoView(view);
+        if (!driver_.tap(view)) return false;
         driver_.runFor(1.5);
         return true;
+    }
+
+    // A page of several questions (a passage's, a sound's): each question takes its own right
+    // answer, in order, from its own options (one question's answer may be another's wrong
+    // option). False when the page holds no such questions or they do not match the answers.
+    bool answerEachQuestion(const std::shared_ptr<ui::View>& page,
+                            const std::vector<std::string>& answers) {
+        if (!page) return false;
+        std::vector<std::shared_ptr<ui::View>> questions;
+        std::function<void(const std::shared_ptr<ui::View>&)> gather = [&](const auto& view) {
+            if (view->className() == "StudentSimpleSelectTextAnswerTemplate")
+                questions.push_back(view);
+            for (const auto& sub : view->subviews()) gather(sub);
+        };
+        gather(page);
+        if (questions.empty() || questions.size() != answers.size()) return false;
+        for (std::size_t i = 0; i < questions.size(); ++i) {
+            std::shared_ptr<ui::View> option;
+            std::function<void(const std::shared_ptr<ui::View>&)> find = [&](const auto& view) {
+                auto label = std::dynamic_pointer_cast<AnswerItemLabel>(view);
+                if (!option && label && label->answer() == answers[i]) option = label;
+                for (const auto& sub : view->subviews()) find(sub);
+            };
+            find(questions[i]);
+            if (!option) continue;
+            scrollIntoView(option);
+            driver_.tap(option);
+            driver_.runFor(1.5);
+        }
+        return true;
+    }
+
+    // The sounds a page asks the student to start before he answers.
+    void startSounds() {
+        for (const auto& view : driver_.findViewsByClass("PelinorAudioPlayer")) {
+            auto player = std::dynamic_pointer_cast<PelinorAudioPlayer>(view);
+            if (player && !player->isPlaying() && player->playButton()) {
+                driver_.tap(player->playButton());
+                driver_.runFor(0.5);
+            }
+        }
+    }
+
+    // A dialogue's lines play one after another; then the student takes a part (the right-hand
+    // actor's, who speaks first) and says his line.
+    void takeAPartAndSpeak() {
+        auto shown = [&](const char* id) { return driver_.findViewByAccessibilityIdentifier(id); };
+        for (int s = 0; s < 120 && !shown("beginPlayAsActorButton") && !shown("recordButton"); ++s)
+            driver_.runFor(1);
+        if (auto rolePlay = shown("beginPlayAsActorButton"); rolePlay && driver_.tap(rolePlay)) {
+            driver_.runFor(1.5);
+            if (auto panel = driver_.findViewByClass("SelectDialogueActorView")) {
+                std::shared_ptr<ui::View> right;
+                for (const auto& sub : panel->subviews())
+                    if (std::dynamic_pointer_cast<ui::ImageView>(sub) &&
+                        (!right || sub->frame().x() > right->frame().x()))
+                        right = sub;
+                if (right) driver_.tap(right);
+            }
+            driver_.runFor(2);
+        }
+        for (int s = 0; s < 60 && !shown("recordButton"); ++s) driver_.runFor(1);
+        const ui::testing::AlertDriver alerts;
+        if (auto mic = shown("recordButton"); mic && driver_.tap(mic)) {
+            driver_.runFor(3);
+            for (int i = 0; i < 3 && alerts.frontAlert(); ++i) alerts.pressButtonAtIndex(0);
+            // His second tap ends the take, unless it ended by itself.
+            if (auto still = shown("recordButton")) driver_.tap(still);
+            driver_.runFor(5);
+        }
     }
 
     // Why the student cannot get from the page at `index` to the next one; empty when he can.
@@ -293,22 +405,6 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
         driver_.runFor(StudentPageManager::kSlideSeconds + 1.5);
         const auto page = engine->currentView();
         const std::string kind = page ? page->className() : std::string("nothing");
-        // Kinds whose answers this scripted student cannot give yet (lines read in turn, several
-        // questions to a page, pictures after a sound, a word typed into the page's own field):
-        // their scenarios walk them.
-        static const std::set<std::string> walkedByTheirScenarios = {
-            "StudentDialogueTemplate",
-            "AudioComprehensiveTestTemplate",
-            "DictationTemplate",
-            "StudentSelectImageByListenArticleTemplate",
-            "ReadingComprehensiveTestTemplate",
-            "StudentClozeTestTemplate"};
-        if (walkedByTheirScenarios.count(kind)) {
-            engine->clear();
-            parent->removeFromSuperview();
-            ++leftToScenarios_;
-            return "";
-        }
         const Value record = pages.at(index);
         auto left = [&] {
             return run().currentTestIndex() != index || engine->currentViewIsTestStatisticView();
@@ -326,6 +422,10 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
         };
         std::vector<std::string> answers;
         collectAnswers(record, answers);
+        // What he types: the right answer, else the word he hears (a dictation).
+        std::string typed = answers.empty() ? std::string() : answers.front();
+        if (typed.empty() && record.get("word").isString())
+            typed = record.get("word").stringValue();
         // What the student tries, one thing more each time, with a swipe to the left after each.
         const std::vector<std::function<void()>> steps = {
             [] {},
@@ -335,15 +435,18 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
             },
             [&] {
                 // A question heard first takes its answer once its sound has played; a page of
-                // several questions shows them one after another.
+                // several questions shows them one after another and takes them all at once.
+                startSounds();
                 driver_.runFor(12);
-                for (int pass = 0; pass < 3; ++pass)
-                    for (const auto& answer : answers) tapAnswer(answer);
+                if (!answerEachQuestion(page, answers))
+                    for (int pass = 0; pass < 3; ++pass)
+                        for (const auto& answer : answers) tapAnswer(answer);
+                tapShown("提交答案");
                 if (!ui::testing::KeyboardDriver::activeInput())
                     if (auto field = driver_.findViewByClass("TextField"))
                         ui::testing::KeyboardDriver::focus(field);
-                if (ui::testing::KeyboardDriver::activeInput() && !answers.empty()) {
-                    ui::testing::KeyboardDriver::typeText(answers.front());
+                if (ui::testing::KeyboardDriver::activeInput() && !typed.empty()) {
+                    ui::testing::KeyboardDriver::typeText(typed);
                     ui::testing::KeyboardDriver::pressReturn();
                     driver_.runFor(2);
                 }
@@ -360,6 +463,7 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
                     tapShown("Next");
                 }
             },
+            [&] { takeAPartAndSpeak(); },
         };
         std::string why;
         std::size_t tried = 0;
@@ -378,7 +482,6 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
         return why;
     }
 
-    std::size_t leftToScenarios_ = 0;
     devserver::Server server_;
     std::unique_ptr<httplib::Client> client_;
 };
@@ -430,8 +533,7 @@ TEST_F(StudentSampleLessonsTest, EveryPageOfEverySampleLessonCanBeFinishedAndLef
                 ++walked;
             }
         }
-        EXPECT_GT(walked, leftToScenarios_ + 50) << device;
-        leftToScenarios_ = 0;
+        EXPECT_GT(walked, 50u) << device;
     }
 }
 
