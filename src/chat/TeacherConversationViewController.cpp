@@ -175,8 +175,9 @@ void TeacherConversationViewController::createChatterList() {
 
     const bool pad = DeviceTools::isPad();
     const gfx::Rect bounds = view()->bounds();
-    // The centre's view starts under the navigation bar: the column fills it from the top.
-    const double H = bounds.height();
+    // The centre's view starts below the navigation bar. On tablets the column fills it from the
+    // top, just below the bar; on phones it stops 64 points short of the view's bottom.
+    const double H = bounds.height() - (pad ? 0 : kBarHeight);
     const double W = pad ? kTabletListWidth : bounds.width();
     tcVC_ = TeacherContactViewController::initWithChatterId(chatterId_);
     tcVC_->setHasStudent(hasStudent_);
@@ -276,9 +277,10 @@ void TeacherConversationViewController::updateHelpImageView(std::int64_t state) 
     if (!image) return;
     noContactHelpImageView_ = ui::ImageView::create(image);
     view()->addSubview(noContactHelpImageView_);
+    // On tablets 387 points below the screen's top edge, the bar's height above the view.
     if (pad)
         PositionTools::placeView_atTheLeftTopOfTheView_offset(noContactHelpImageView_, view(),
-                                                              gfx::Size{534, 387});
+                                                              gfx::Size{534, 387 - kBarHeight});
     else
         PositionTools::placeView_atTheBottomMiddleOfTheView_offset(noContactHelpImageView_, view(),
                                                                    100);
@@ -300,7 +302,6 @@ void TeacherConversationViewController::didGetFriendsList_list(bool success,
     if (list.isArray() && !list.empty()) {
         hasStudent_ = true;
         createChatterList();
-        if (tcVC_) tcVC_->reloadSelectedUserData();
     } else {
         updateHelpImageView(hasStudent_ ? 1 : 0);
     }

@@ -32,6 +32,8 @@ class TeacherConversationViewController : public ui::ViewController,
   public:
     static constexpr double kTabletListWidth = 360;
     static constexpr double kTabletChatWidth = 664;
+    // The status and navigation bars' height over the centre's view.
+    static constexpr double kBarHeight = 64;
     static constexpr const char* kClearAllTitle = "清除全部记录";
 
     static std::shared_ptr<TeacherConversationViewController> create() {

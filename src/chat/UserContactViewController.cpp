@@ -8,11 +8,14 @@
 #include "gfx/Image.h"
 #include "services/ChatClient.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/chat/ChatListCell.h"
+#include "src/chat/ChatLoginRetry.h"
 #include "src/chat/PLEContactUser.h"
 #include "ui/Screen.h"
 #include "ui/TabBarItem.h"
@@ -21,6 +24,18 @@ namespace {
 
 bool chatterIsTeacher(const base::Value& info) {
     return base::uppercased(info.get("user_type").stringValue()) == "TEACHER";
+}
+
+// The edition's last chat login failed: the list's conversations cannot come in until it is tried
+// again.
+constexpr std::int64_t kChatLoginFailed = 2;
+
+void retryChatLoginWhenFailed() {
+    const std::int64_t state = PLECommonTools::isTeacherVersion()
+                                   ? TeacherGlobal::sharedInstance().chatLoginState()
+                                   : StudentGlobal::sharedInstance().chatLoginState();
+    if (state != kChatLoginFailed) return;
+    if (auto retry = ChatLoginRetry::shared()) retry->loginForChat();
 }
 
 std::shared_ptr<const gfx::Image> conversationDefaultFigure() {
@@ -53,6 +68,7 @@ void UserContactViewController::viewDidLoad() {
 
 void UserContactViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
+    retryChatLoginWhenFailed();
     updateLocalUserFriendsList();
 }
 

@@ -199,27 +199,23 @@ PLArticleTextViewAnnotation::getAnnotationInfoByOriginArticleText(const std::str
 }
 
 std::string PLArticleTextViewAnnotation::getFinalArticleText(const std::string& text) {
+    // Each footnote line is emptied; the line breaks around it stay, so the text keeps its lines.
     std::string result;
     result.reserve(text.size());
-    bool removed = false;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         const bool last = end == std::string::npos;
         if (last) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
+        std::string_view line(text.data() + start, end - start);
         if (isFootnoteLine(line)) {
-            removed = true;
-        } else {
-            result.append(line);
-            if (!last) result += '\n';
+            line =
+                !line.empty() && line.back() == '\r' ? std::string_view("\r") : std::string_view();
         }
+        result.append(line);
+        if (!last) result += '\n';
         if (last) break;
         start = end + 1;
-    }
-    // Footnote lines usually close the text: drop the blank lines they leave behind.
-    while (removed && !result.empty() && (result.back() == '\n' || result.back() == '\r')) {
-        result.pop_back();
     }
     return result;
 }
@@ -262,15 +258,7 @@ void PLArticleTextViewAnnotation::addArticleAnnotaionsWithTextView(
     const std::shared_ptr<ui::TextView>& textView, const std::optional<std::string>& finalText,
     gfx::Color btnColor, gfx::Color btnNumColor) {
     if (!textView) return;
-    // Badges laid on this view before go: its text may have changed size since, and stacked
-    // badges would open the same note twice.
-    for (std::size_t i = buttonArray_.size(); i-- > 0;) {
-        if (buttonArray_[i]->superview().get() != textView.get()) continue;
-        buttonArray_[i]->removeFromSuperview();
-        buttonArray_.erase(buttonArray_.begin() + static_cast<std::ptrdiff_t>(i));
-        buttons_.erase(buttons_.begin() + static_cast<std::ptrdiff_t>(i));
-        numbers_.erase(numbers_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // Badges laid before stay: a caller laying them again over the same text removes them first.
     const std::string sourceText = textView->text();
 
     // The notes in force: the source text's footnote lines, else the caller's table, else the
@@ -286,19 +274,13 @@ void PLArticleTextViewAnnotation::addArticleAnnotaionsWithTextView(
 
     gfx::AttributedString text = textView->attributedText();
     if (!finalText) {
-        // Take the footnote lines out of the shown text, keeping the styling of what stays.
+        // Empty the footnote lines of the shown text as getFinalArticleText does, keeping the
+        // styling of what stays.
         const auto lines = footnoteLinePattern().allMatches(sourceText);
-        bool removed = false;
         for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
             base::Range range = it->range();
-            if (range.end() < text.length() && text.utf16()[range.end()] == u'\n') ++range.length;
+            if (range.length > 0 && text.utf16()[range.end() - 1] == u'\r') --range.length;
             text.replaceCharacters(range, "");
-            removed = true;
-        }
-        // As in getFinalArticleText: no blank lines left where the footnotes were.
-        while (removed && !text.empty() &&
-               (text.utf16().back() == u'\n' || text.utf16().back() == u'\r')) {
-            text.replaceCharacters({text.length() - 1, 1}, "");
         }
     }
     const std::string shown = text.string();
@@ -333,21 +315,26 @@ void PLArticleTextViewAnnotation::addArticleAnnotaionsWithTextView(
         const gfx::Rect box =
             textView->layoutManager().boundingRectForGlyphRange_inTextContainer(match.range());
         if (box.isNull() || box.isEmpty()) continue;
-        // The badge is itself the button: round, at the device's offset from the mark's box, the
-        // number in the teacher edition and a plain dot for students.
-        auto button = ui::Button::create({box.x() + inset.left + geometry.offsetX,
-                                          box.y() + inset.top + geometry.offsetY, geometry.diameter,
-                                          geometry.diameter});
-        button->setBackgroundColor(btnColor);
-        button->layerRef().setCornerRadius(geometry.diameter / 2);
-        button->setClipsToBounds(true);
-        button->titleLabel()->setFont(gfx::Font::systemFont(geometry.fontSize));
-        button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
-        button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        // A clear container on the mark's box holds the round badge, at the device's offset from
+        // the box (the number in the teacher edition, a plain dot for students), and over the
+        // whole box a clear button: the mark itself takes the tap.
+        const gfx::Rect mark = box.offsetBy(inset.left, inset.top);
+        auto container = ui::View::create(mark);
+        container->setBackgroundColor(gfx::Color::clear());
+        auto badge = ui::Label::create(
+            {geometry.offsetX, geometry.offsetY, geometry.diameter, geometry.diameter});
+        badge->setBackgroundColor(btnColor);
+        badge->setTextAlignment(gfx::TextAlignment::Center);
+        badge->setFont(gfx::Font::systemFont(geometry.fontSize));
+        badge->layerRef().setCornerRadius(geometry.diameter / 2);
+        badge->setClipsToBounds(true);
+        badge->setAdjustsFontSizeToFitWidth(true);
         if (teacher) {
-            button->setTitle_forState(std::to_string(number), ui::ControlState::Normal);
-            button->setTitleColor_forState(btnNumColor, ui::ControlState::Normal);
+            badge->setText(std::to_string(number));
+            badge->setTextColor(btnNumColor);
         }
+        auto button = ui::Button::create({0, 0, mark.width(), mark.height()});
+        button->setBackgroundColor(gfx::Color::clear());
         button->setTag(kButtonTagBase +
                        static_cast<int>(std::clamp<std::int64_t>(number, -9999, 9999)));
         std::weak_ptr<TipState> tipState = tip_;
@@ -360,9 +347,12 @@ void PLArticleTextViewAnnotation::addArticleAnnotaionsWithTextView(
             },
             ui::ControlEvent::TouchUpInside);
 
-        textView->addSubview(button);
-        buttonArray_.push_back(button);
+        container->addSubview(badge);
+        container->addSubview(button);
+        textView->addSubview(container);
+        buttonArray_.push_back(container);
         buttons_.push_back(button);
+        badges_.push_back(badge);
         numbers_.push_back(number);
     }
 }
@@ -376,8 +366,15 @@ void PLArticleTextViewAnnotation::handleClickByBtnTag(const std::shared_ptr<ui::
         if (buttons_[i] != button) continue;
         note = noteForNumber(numbers_[i]);
     }
-    if (!button->superview()) return;
-    alertWithAnnotation_onButton(note.value_or(kMissingNote), button);
+    // The note points at the badge: the first label in the button's container.
+    const auto container = button->superview();
+    if (!container) return;
+    for (const auto& view : container->subviews()) {
+        if (auto badge = std::dynamic_pointer_cast<ui::Label>(view)) {
+            alertWithAnnotation_onButton(note.value_or(kMissingNote), badge);
+            return;
+        }
+    }
 }
 
 void PLArticleTextViewAnnotation::alertWithAnnotation_onButton(
@@ -428,6 +425,7 @@ void PLArticleTextViewAnnotation::removeAllButtons() {
     for (const auto& container : buttonArray_) container->removeFromSuperview();
     buttonArray_.clear();
     buttons_.clear();
+    badges_.clear();
     numbers_.clear();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // PLArticleTextViewAnnotation: the footnote tool of a page's texts. Footnote lines ("[^1]: note")
 // at the start of a line hold the notes; references ("[^1]") inside the text mark where they
-// belong. The tool reads the notes, strips the footnote lines, and lays small round numbered
-// buttons over the references of a text view; a tap shows the note in a pop tip.
+// belong. The tool reads the notes, empties the footnote lines, and lays small round numbered
+// badges over the references of a text view, each with a clear button over its reference; a tap
+// shows the note in a pop tip.
 //
 // Course text is outside input: labels that are not numbers are not footnotes, and a note is only
 // ever shown as plain text. The buttons sit in the text view's content, so they scroll with it;
@@ -51,7 +52,7 @@ class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
     // "<br/>" and "<br>" become new lines. A later line with the same number replaces the note.
     static std::map<std::int64_t, std::string> getAnnotationInfoByOriginArticleText(
         const std::string& text);
-    // The text without its footnote lines.
+    // The text with each footnote line emptied; the line breaks stay.
     static std::string getFinalArticleText(const std::string& text);
     // The text as it reads on screen, where a badge covers each reference: every footnote
     // reference that does not start a line taken out.
@@ -61,10 +62,11 @@ class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
     static bool isMatchedAnnotationFromString(const std::string& text,
                                               const std::optional<std::string>& pattern);
 
-    // Hides each footnote reference of the text view's text and lays a round badge button over it
-    // (numbered in the teacher edition, a plain dot for students). `finalText`, when
-    // given, is the text the view shows; without it the footnote lines are first taken out of the
-    // view's text. Laying buttons on a view again replaces its buttons.
+    // Hides each footnote reference of the text view's text and lays a round badge over it
+    // (numbered in the teacher edition, a plain dot for students) with a clear button over the
+    // whole reference. `finalText`, when given, is the text the view shows; without it the
+    // footnote lines of the view's text are first emptied. Badges laid before stay: callers
+    // laying them again call removeAllButtons first.
     void addArticleAnnotaionsWithTextView(const std::shared_ptr<ui::TextView>& textView,
                                           const std::optional<std::string>& finalText,
                                           gfx::Color btnColor, gfx::Color btnNumColor) override;
@@ -75,9 +77,11 @@ class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
     // Hidden badges stay transparent until laid again; showing only makes them take taps again.
     void hideAllButtons();
     void showAllButtons();
-    // The badge buttons, in the order laid.
+    // The clear buttons over the references, in the order laid.
     const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
-    // The same badges as views, as the callers that only show and hide them see them.
+    // The round badges, one per button.
+    const std::vector<std::shared_ptr<ui::Label>>& badges() const { return badges_; }
+    // The containers on the references' boxes, each holding a badge and its button.
     const std::vector<std::shared_ptr<ui::View>>& buttonArray() const { return buttonArray_; }
     // Shows the note of the tapped badge button, or closes the note that is open.
     void handleClickByBtnTag(const std::shared_ptr<ui::Button>& button);
@@ -116,6 +120,7 @@ class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::shared_ptr<ui::View>> buttonArray_;
     std::vector<std::shared_ptr<ui::Button>> buttons_;
+    std::vector<std::shared_ptr<ui::Label>> badges_;
     std::vector<std::int64_t> numbers_;  // each button's footnote number
     // Shared with the buttons' actions, which outlive no tool but must not reach into it.
     std::shared_ptr<TipState> tip_;

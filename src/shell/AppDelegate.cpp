@@ -40,6 +40,7 @@
 #include "src/shell/AppNavigator.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/AppUpdateChecker.h"
+#include "src/shell/HomeViewController.h"
 #include "src/shell/PelinorFactory.h"
 #include "src/shell/SelectAppTypeContainerViewController.h"
 #include "src/shell/StudentNewVersionPromptManager.h"
@@ -119,6 +120,8 @@ void AppDelegate::registerSubsystems() {
     PushManager::registerDeviceUnbinder();    // DeviceUnbinder
     ScoreConverter::registerGiftChecker();    // GiftChecker
     AppSwitcher::registerTeacherAppSwitch();  // TeacherAppSwitch
+    // chat
+    HomeViewController::registerChatLoginRetry();  // ChatLoginRetry
     // rewards and the run
     TestInfoManager::registerCoursePriceRecorder();       // CoursePriceRecorder
     WordStatisticManager::registerDialogueTextCounter();  // DialogueTextCounter

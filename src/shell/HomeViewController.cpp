@@ -12,6 +12,7 @@
 #include "src/account/CurrentTeacher.h"
 #include "src/account/StudentUser.h"
 #include "src/account/User.h"
+#include "src/chat/ChatLoginRetry.h"
 #include "src/chat/UserChatManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/settings/PLEActivityManager.h"
@@ -135,6 +136,25 @@ void HomeViewController::loginForChat() {
                     break;  // e.g. the service out of reach: the state stays as it was
             }
         });
+}
+
+namespace {
+
+// The contact screens' retry reaches the edition's home screen, which owns the chat login.
+class HomeChatLoginRetry final : public ChatLoginRetry {
+  public:
+    void loginForChat() override {
+        const auto screen = PLECommonTools::isTeacherVersion()
+                                ? TeacherGlobal::sharedInstance().mainViewController()
+                                : StudentGlobal::sharedInstance().homeViewController();
+        if (auto home = std::dynamic_pointer_cast<HomeViewController>(screen)) home->loginForChat();
+    }
+};
+
+}  // namespace
+
+void HomeViewController::registerChatLoginRetry() {
+    ChatLoginRetry::install(std::make_shared<HomeChatLoginRetry>());
 }
 
 void HomeViewController::actionsAfterLoginForChat() {

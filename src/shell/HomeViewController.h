@@ -56,6 +56,8 @@ class HomeViewController : public ui::ViewController,
     static std::optional<std::string> getOtherChatterPushName(const base::Value& chatter);
 
     void loginForChat();
+    // Installs the contact screens' way to the home screen's loginForChat (ChatLoginRetry).
+    static void registerChatLoginRetry();
     void actionsAfterLoginForChat();
     // Asks the service to register the user's chat account again (user id as text).
     void resignEasemobWithUsername(const std::optional<std::string>& userId);

@@ -395,13 +395,14 @@ void TeacherHomeViewController::setManageClassVCBadgeValue() {
         }
         return;
     }
-    if (!classVC_) return;
+    // Phones settle the notices even before the tabs exist (the chat reports unread counts from
+    // its login on).
     if (hasNewRelationShip_) {
         addManageClassNewBadage();
         if (auto admin = std::dynamic_pointer_cast<ClassAdministrationViewController>(classVC_))
             admin->refresh();
     } else {
-        classVC_->tabBarItem()->setBadgeValue("");
+        if (classVC_) classVC_->tabBarItem()->setBadgeValue("");
         // Nothing waits: the notices listed here have been dealt with.
         base::Value ids = base::Value::array();
         const base::Value notices = NotificationReadManager::getNotificationsFromLocal();

@@ -104,8 +104,8 @@ void StudentStorageWrapper::saveTestWrongedItemToNote_withIndex_section(
         }
         day = wrongNoteFiledToday(database, file, itemIndex).value_or("");
     });
-    // A filing that did not reach the table has no day whose mark could change.
-    if (!day.empty()) updateWrongDate_Status(day, 0);
+    // A filing that did not reach the table reads back no day: the mark goes to the empty day.
+    updateWrongDate_Status(day, 0);
 }
 
 void StudentStorageWrapper::updateWrongDate_Status(const std::string& day, std::int64_t status) {

@@ -29,16 +29,16 @@ void PLEUIScrollViewWithPageControl::setUp() {
     std::weak_ptr<ui::ScrollViewDelegate> self = std::static_pointer_cast<ui::ScrollViewDelegate>(
         sharedAs<PLEUIScrollViewWithPageControl>());
     if (scrollType_ == 1) {
+        // The list tells nobody about its scrolling.
         scrollView_ = ui::ScrollView::create({{0, 0}, size});
         scrollView_->setContentSize({size.width, 0});
-        scrollView_->setDelegate(self);
         addSubview(scrollView_);
         return;
     }
-    // The pages take the height the control leaves; the control sits right under them, so the
-    // pair fills the container exactly.
+    // The pages take the height the control leaves, down to the container's bottom; the control
+    // goes under them (setControlInnerSpanY), which makes the container grow to hold it.
     double pageHeight = std::max(0.0, size.height - pageControlHeight_);
-    scrollView_ = ui::ScrollView::create({{0, 0}, {size.width, pageHeight}});
+    scrollView_ = ui::ScrollView::create({{0, size.height - pageHeight}, {size.width, pageHeight}});
     scrollView_->setPagingEnabled(true);
     // A lone page still gives under the finger, so throwing it forwards is seen as a drag.
     scrollView_->setAlwaysBounceHorizontal(true);
@@ -47,7 +47,7 @@ void PLEUIScrollViewWithPageControl::setUp() {
     scrollView_->setDelegate(self);
     addSubview(scrollView_);
 
-    pageControl_ = ui::PageControl::create({{0, pageHeight}, {size.width, pageControlHeight_}});
+    pageControl_ = ui::PageControl::create({{0, size.height}, {size.width, pageControlHeight_}});
     pageControl_->setNumberOfPages(pageCount_);
     pageControl_->setCurrentPage(0);
     pageControl_->setPageIndicatorTintColor(gfx::Color::lightGray());
@@ -64,14 +64,17 @@ void PLEUIScrollViewWithPageControl::setUp() {
 
 void PLEUIScrollViewWithPageControl::setControlInnerSpanY(double gap) {
     controlInnerSpanY_ = gap;
-    if (!pageControl_) return;
     gfx::Rect pages = scrollView_->frame();
-    gfx::Rect control = pageControl_->frame();
-    control.origin.y = pages.maxY() + gap;
-    pageControl_->setFrame(control);
+    double controlHeight = 0;  // the list has no control
+    if (pageControl_) {
+        gfx::Rect control = pageControl_->frame();
+        control.origin.y = pages.maxY() + gap;
+        pageControl_->setFrame(control);
+        controlHeight = control.size.height;
+    }
     gfx::Point keptCenter = center();
     gfx::Rect b = bounds();
-    b.size.height = pages.size.height + gap + control.size.height;
+    b.size.height = pages.size.height + gap + controlHeight;
     setBounds(b);
     setCenter(keptCenter);
 }
@@ -139,8 +142,7 @@ void PLEUIScrollViewWithPageControl::scrollViewDidScroll(ui::ScrollView& scrollV
 }
 
 void PLEUIScrollViewWithPageControl::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
-    dragStartX_ = scrollView.contentOffset().x;
-    dragStartPage_ = pageAt(dragStartX_);
+    dragStartPage_ = pageAt(scrollView.contentOffset().x);
     releaseVelocityX_ = 0;
 }
 
@@ -153,8 +155,9 @@ void PLEUIScrollViewWithPageControl::scrollViewDidEndDragging_willDecelerate(
     ui::ScrollView& scrollView, bool) {
     (void)scrollView;
     if (scrollType_ != 0 || pageCount_ <= 0) return;
-    // The page the drag began on decides, not the one it reached: a quick drag from the page
-    // before the last onto the last one must not also leave it.
+    // The page the drag began on decides, not the one shown at release: a long drag from the page
+    // before the last onto the last one must not also leave it unseen (nor one from the second
+    // page back onto the first).
     int direction = releaseVelocityX_ > 0 ? 1 : releaseVelocityX_ < 0 ? -1 : 0;
     std::optional<int> scrollDirection;
     if (direction > 0 && dragStartPage_ == pageCount_ - 1)

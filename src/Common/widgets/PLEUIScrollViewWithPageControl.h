@@ -4,11 +4,14 @@
 // are added (scroll type 1). Pages are added by index; the container is its scroll view's delegate
 // and tells its own delegate which page a swipe settled on.
 //
+// The pages fill the container's frame less the control's height, down to its bottom; the control
+// hangs under them, `controlInnerSpanY` lower, and the container grows to hold it.
+//
 // Swiping on past either end of the pages is how a page of the course asks to move on: a drag
-// that ends moving forward on the last page posts "MsgScrollPageDidEnded" with "ScrollDirection"
-// 0 and then tells the delegate didOverPageEdge; one that ends moving backward on the first page,
-// when there are several, posts it with 1. A drag released without speed posts nothing: the
-// finger came to rest, it did not throw the page.
+// that ends moving forward on the last page (the one the drag began on) posts
+// "MsgScrollPageDidEnded" with "ScrollDirection" 0 and then tells the delegate didOverPageEdge; one
+// that ends moving backward on the first page, when there are several, posts it with 1. A drag
+// released without speed posts nothing: the finger came to rest, it did not throw the page.
 
 #include <memory>
 
@@ -59,7 +62,7 @@ class PLEUIScrollViewWithPageControl : public ui::View, public ui::ScrollViewDel
     }
 
     // Puts the page control `gap` below the scroll view and makes the container exactly scroll
-    // view + gap + control high, its centre kept. Nothing for the list form.
+    // view + gap + control high (the list form: scroll view + gap), its centre kept.
     void setControlInnerSpanY(double gap);
     double controlInnerSpanY() const { return controlInnerSpanY_; }
     // Type 1: the bottom of the content added so far.
@@ -106,7 +109,6 @@ class PLEUIScrollViewWithPageControl : public ui::View, public ui::ScrollViewDel
     double pageControlHeight_ = kDefaultPageControlHeight;
     double controlInnerSpanY_ = 0;
     double listHeight_ = 0;  // type 1: the bottom of the last view added
-    double dragStartX_ = 0;  // content offset when the current drag began
     int dragStartPage_ = 0;  // the page the current drag began on
     double releaseVelocityX_ = 0;
 };

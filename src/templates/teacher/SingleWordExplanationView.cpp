@@ -229,6 +229,12 @@ void SingleWordExplanationView::showSentenceWithAnimation(std::function<void()> 
 void SingleWordExplanationView::showSentenceWithAnimation(const std::shared_ptr<ui::View>& button,
                                                           std::function<void()> completion) {
     showExplanation_ = true;
+    if (!info_->hasSentence()) {
+        // Nothing to slide in: the picture jumps instead.
+        PelinorAnimator::jump_withOffset_jumpTimes_completion(explanationImageView_, 10, 2,
+                                                              std::move(completion));
+        return;
+    }
     if (button) button->setUserInteractionEnabled(false);
     tellDelegateShownPanel();
     std::weak_ptr<ui::View> weakButton = button;

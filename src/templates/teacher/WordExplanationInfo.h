@@ -17,7 +17,13 @@ class WordExplanationInfo {
     const std::string& explanation() const { return explanation_; }
     void setExplanation(const base::Value& v) { explanation_ = textOf(v); }
     const std::string& sentence() const { return sentence_; }
-    void setSentence(const base::Value& v) { sentence_ = textOf(v); }
+    void setSentence(const base::Value& v) {
+        sentence_ = textOf(v);
+        hasSentence_ = true;
+    }
+    // False until a sentence is set: a card with no sentence at all, which the single-word card
+    // tells from an empty one.
+    bool hasSentence() const { return hasSentence_; }
     const std::string& sentenceExplanation() const { return sentenceExplanation_; }
     void setSentenceExplanation(const base::Value& v) { sentenceExplanation_ = textOf(v); }
 
@@ -55,5 +61,6 @@ class WordExplanationInfo {
     std::string phonetic_;
     std::string explanation_;
     std::string sentence_;
+    bool hasSentence_ = false;
     std::string sentenceExplanation_;
 };

@@ -92,12 +92,14 @@ base::Value items(int n) {
 }
 
 TEST_F(PageWidgetsTest, PagesAndListPlaceTheirViews) {
+    // The pages meet the container's bottom, the control's height below its top; the control
+    // hangs under them.
     auto paged = PLEUIScrollViewWithPageControl::create(gfx::Rect(0, 0, 600, 420), items(3));
-    EXPECT_EQ(paged->scrollView()->frame(), gfx::Rect(0, 0, 600, 400));
+    EXPECT_EQ(paged->scrollView()->frame(), gfx::Rect(0, 20, 600, 400));
     EXPECT_EQ(paged->scrollView()->contentSize(), gfx::Size(1800, 400));
     EXPECT_TRUE(paged->scrollView()->isPagingEnabled());
     ASSERT_TRUE(paged->pageControl());
-    EXPECT_EQ(paged->pageControl()->frame(), gfx::Rect(0, 400, 600, 20));
+    EXPECT_EQ(paged->pageControl()->frame(), gfx::Rect(0, 420, 600, 20));
     EXPECT_EQ(paged->pageControl()->numberOfPages(), 3);
 
     struct Case {
@@ -126,13 +128,18 @@ TEST_F(PageWidgetsTest, PagesAndListPlaceTheirViews) {
     // A gap under the pages: the control moves down, the container grows about its centre.
     gfx::Point centre = paged->center();
     paged->setControlInnerSpanY(10);
-    EXPECT_EQ(paged->pageControl()->frame(), gfx::Rect(0, 410, 600, 20));
+    EXPECT_EQ(paged->pageControl()->frame(), gfx::Rect(0, 430, 600, 20));
     EXPECT_DOUBLE_EQ(paged->bounds().height(), 430);
     EXPECT_EQ(paged->center(), centre);
 
     auto list = PLEUIScrollViewWithPageControl::create(gfx::Rect(0, 0, 300, 200), items(0), 1);
     EXPECT_FALSE(list->pageControl());
     EXPECT_EQ(list->scrollView()->frame(), gfx::Rect(0, 0, 300, 200));
+    EXPECT_FALSE(list->scrollView()->delegate()) << "the list tells nobody of its scrolling";
+    // The list has no control: the gap alone is added, about the centre.
+    list->setControlInnerSpanY(10);
+    EXPECT_DOUBLE_EQ(list->bounds().height(), 210);
+    EXPECT_EQ(list->center(), gfx::Point(150, 100));
     auto first = ui::View::create(gfx::Rect(10, 0, 100, 120));
     auto second = ui::View::create(gfx::Rect(20, 0, 100, 150));
     list->addSubview_withIndex_offsetY(first, 0, 5);
@@ -152,16 +159,20 @@ TEST_F(PageWidgetsTest, DragPastEitherEndAsksForTheNextCoursePage) {
         const char* name;
         int pages;
         int startPage;
-        bool forward;                  // finger moves left: the content moves on
+        double dx;                     // below 0 the finger moves left: the content moves on
         std::optional<int> direction;  // "ScrollDirection" posted, none: no post
     };
+    // The page the drag began on decides: a long drag onto the last (or first) page does not
+    // also leave the pages.
     const Case cases[] = {
-        {"forward on the last page", 3, 2, true, 0},
-        {"backward on the first page", 3, 0, false, 1},
-        {"backward on the last page", 3, 2, false, std::nullopt},
-        {"forward on a middle page", 3, 1, true, std::nullopt},
-        {"forward on the first page", 3, 0, true, std::nullopt},
-        {"backward on a lone page", 1, 0, false, std::nullopt},
+        {"forward on the last page", 3, 2, -200, 0},
+        {"backward on the first page", 3, 0, 200, 1},
+        {"backward on the last page", 3, 2, 200, std::nullopt},
+        {"forward on a middle page", 3, 1, -200, std::nullopt},
+        {"forward on the first page", 3, 0, -200, std::nullopt},
+        {"backward on a lone page", 1, 0, 200, std::nullopt},
+        {"forward from a middle page onto the last", 3, 1, -400, std::nullopt},
+        {"backward from the second page onto the first", 3, 1, 400, std::nullopt},
     };
     for (const auto& c : cases) {
         auto paged =
@@ -174,8 +185,7 @@ TEST_F(PageWidgetsTest, DragPastEitherEndAsksForTheNextCoursePage) {
             [&](const base::Notification& n) { posts.push_back(n.userInfo); });
 
         gfx::Point mid = inWindow(paged, {300, 200});
-        double dx = c.forward ? -200 : 200;
-        input->pan(mid, {mid.x + dx, mid.y}, 10, 0.3);
+        input->pan(mid, {mid.x + c.dx, mid.y}, 10, 0.3);
         run(1.5);
 
         if (c.direction) {
@@ -225,7 +235,7 @@ TEST_F(PageWidgetsTest, PagedContainerPicture) {
     // The container's ground around the second card, centred in its page.
     picturetest::expectPicture(shot, {1024, 768},
                                {{{120, 160}, gfx::Color::fromRGB255(250, 246, 236)},
-                                {{340, 240}, gfx::Color::fromRGB255(200, 225, 245)},
+                                {{340, 250}, gfx::Color::fromRGB255(200, 225, 245)},
                                 {{684, 462}, gfx::Color::fromRGB255(200, 225, 245)}});
 }
 

@@ -202,7 +202,11 @@ TEST_F(ConversationListTest, TabletCentreHelpPicturesEmbeddedChatAndSending) {
     driver_.runFor(0.5);
     EXPECT_TRUE(centre_->hasStudent());
     EXPECT_EQ(helpPicture(), "teacher_no_messages_help_pad");
+    // 387 points below the screen's top: the bars' 64 above the centre's view.
+    EXPECT_EQ(centre_->helpImageView()->frame().origin, gfx::Point(534, 387 - 64));
     EXPECT_EQ(centre_->chatViewController(), nullptr);
+    // The column fills the view's height, from just below the bar.
+    EXPECT_EQ(centre_->contactList()->view()->frame().height(), centre_->view()->bounds().height());
 
     receive("u2002", 1'700'000'000 - 300, "older");
     receive("u2001", 1'700'000'000 - 100, "老师好");
@@ -247,6 +251,21 @@ TEST_F(ConversationListTest, TabletCentreHelpPicturesEmbeddedChatAndSending) {
     EXPECT_EQ(helpPicture(), "teacher_no_messages_help_pad");
 }
 
+TEST_F(ConversationListTest, TabletFriendsArrivingLaterBuildTheListWithoutTheStudentsRow) {
+    ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+    // No cache: the friends come from the server after the centre has loaded. The list is built
+    // then; the given student's row (he never wrote) comes only when the list is reloaded.
+    showCentre("2002");
+    ASSERT_TRUE(runUntil([&] { return centre_->contactList() != nullptr; }));
+    driver_.runFor(0.5);
+    // Nobody has written yet: the only row can be the one appended for the given student.
+    EXPECT_TRUE(centre_->contactList()->dataArray().empty());
+    EXPECT_EQ(centre_->chatViewController(), nullptr);
+    centre_->contactList()->reloadSelectedUserData();
+    driver_.runFor(0.5);
+    EXPECT_EQ(centre_->contactList()->dataArray().size(), 1u);
+}
+
 TEST_F(ConversationListTest, TabletWithoutFriendsShowsTheNoContactPicture) {
     ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
     CommonInfoPersistenceManager::saveUserId(base::Value(std::int64_t{424242}));
@@ -274,6 +293,9 @@ TEST_F(ConversationListTest, PhoneOpensAGivenStudentAtOnce) {
     EXPECT_NE(centre_->navigationItem()->rightBarButtonItem(), nullptr);
     EXPECT_EQ(rowNames(), (std::vector<std::string>{"王芳"}));
     EXPECT_EQ(cellAt(0)->unreadLabel()->text(), "1");
+    // The list stops 64 points short of the view's bottom.
+    EXPECT_EQ(centre_->contactList()->view()->frame().height(),
+              centre_->view()->bounds().height() - 64);
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("message_centre_phone.png")));
 
     // A friend who never wrote: a row is appended and its chat pushed.

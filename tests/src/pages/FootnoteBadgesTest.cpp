@@ -96,7 +96,7 @@ TEST_F(FootnoteBadgesTest, TheMarkHidesUnderABadgeAndItsNoteOpensInTheBubble) {
     const std::string source = "The mark[^1] here.\n[^1]: a<br/>b";
     auto view =
         textView(PLArticleTextViewAnnotation::getFinalArticleText(source), {20, 20, 600, 200});
-    EXPECT_EQ(view->text(), "The mark[^1] here.");
+    EXPECT_EQ(view->text(), "The mark[^1] here.\n") << "the note line becomes an empty line";
     PLArticleTextViewAnnotation tool;
     tool.setOriginArticleText(source);
     int shown = 0;
@@ -135,7 +135,7 @@ TEST_F(FootnoteBadgesTest, TheMarkHidesUnderABadgeAndItsNoteOpensInTheBubble) {
     EXPECT_EQ(bubble->sidePadding(), 50);
     const auto target = bubble->targetObject();
     ASSERT_TRUE(target);
-    EXPECT_EQ(target, tool.buttonArray()[0]) << "the badge of the tapped reference";
+    EXPECT_EQ(target, tool.badges()[0]) << "the badge of the tapped reference";
     EXPECT_EQ(bubble->pointDirection(), ui::PointDirection::Up) << "the badge is near the top";
     driver_.runFor(0.5);  // the pop has ended
     const gfx::Rect badge = target->convertRect_toView(target->bounds(), window_.get());
@@ -183,21 +183,23 @@ TEST_F(FootnoteBadgesTest, BadgesFollowTheDeviceAndTheEdition) {
         tool.addArticleAnnotaionsWithTextView(view, view->text(), gfx::Color::red(),
                                               gfx::Color::white());
         ASSERT_EQ(tool.buttonArray().size(), 1u);
-        const auto& badge = tool.buttons()[0];
+        const auto& badge = tool.badges()[0];
         const gfx::Rect box = boxOf(*view, "[^12]");
-        EXPECT_NEAR(badge->frame().x(), box.x() + c.offsetX, 1e-6);
-        EXPECT_NEAR(badge->frame().y(), box.y() + c.offsetY, 1e-6);
-        EXPECT_NEAR(badge->frame().width(), c.diameter, 1e-9);
-        EXPECT_NEAR(badge->frame().height(), c.diameter, 1e-9);
-        EXPECT_NEAR(badge->titleLabel()->font().pointSize(), c.font, 1e-9);
-        EXPECT_EQ(badge->titleLabel()->text(), c.label);
+        EXPECT_EQ(tool.buttonArray()[0]->frame(), box);
+        const gfx::Rect frame = badge->frame().offsetBy(box.x(), box.y());
+        EXPECT_NEAR(frame.x(), box.x() + c.offsetX, 1e-6);
+        EXPECT_NEAR(frame.y(), box.y() + c.offsetY, 1e-6);
+        EXPECT_NEAR(frame.width(), c.diameter, 1e-9);
+        EXPECT_NEAR(frame.height(), c.diameter, 1e-9);
+        EXPECT_NEAR(badge->font().pointSize(), c.font, 1e-9);
+        EXPECT_EQ(badge->text(), c.label);
         EXPECT_EQ(badge->backgroundColor(), gfx::Color::red());
         const auto at = base::utf16IndexForUtf8Offset(view->text(), view->text().find("[^12]"));
         const auto kern = view->attributedText().attributesAt(at).kern;
         ASSERT_TRUE(kern);
         EXPECT_LE(*kern, c.kern);
         // The hidden mark takes no more room than the badge: no gap before the next word.
-        EXPECT_LE(box.maxX(), badge->frame().maxX() + 3);
+        EXPECT_LE(box.maxX(), frame.maxX() + 3);
         view->removeFromSuperview();
     }
 }

@@ -235,7 +235,7 @@ TEST_F(TextMarkViewTest, ChunksAndWholeTextsGetTheirFootnoteButtons) {
     EXPECT_DOUBLE_EQ(view->frame().height(), height);
 
     view->appendFullText("A new text[^3].\n[^3]: new 新的");
-    EXPECT_EQ(view->textView()->text(), "A new text[^3].");
+    EXPECT_EQ(view->textView()->text(), "A new text[^3].\n") << "the footnote line is emptied";
     EXPECT_EQ(view->annotationTools()->buttonArray().size(), 1u);
     EXPECT_EQ(view->textView()->attributedText().attributesAt(0), view->defaultAttributes());
 }

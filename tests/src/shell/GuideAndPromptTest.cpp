@@ -153,7 +153,7 @@ TEST_F(GuideAndPromptTest, PagesFollowTheScrollAndThePageControlScrollsBack) {
     EXPECT_DOUBLE_EQ(paged->scrollView()->contentOffset().x, 1800);
 
     paged->resetScrollViewHeight(300);
-    EXPECT_EQ(paged->scrollView()->frame(), gfx::Rect(0, 0, 600, 300));
+    EXPECT_EQ(paged->scrollView()->frame(), gfx::Rect(0, 20, 600, 300)) << "its top stays";
 }
 
 TEST_F(GuideAndPromptTest, ListStacksViewsWithTheirGapsAndScrollsToItsBottom) {

@@ -16,6 +16,7 @@
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/account/CurrentTeacher.h"
 #include "src/account/User.h"
+#include "src/chat/UserContactViewController.h"
 #include "src/shell/HomeViewController.h"
 #include "ui/Application.h"
 
@@ -118,6 +119,28 @@ TEST_F(HomeChatLoginTest, EachEditionKeepsTheChatLoginStateInItsOwnState) {
     home->setChatLoginState(2);
     EXPECT_EQ(TeacherGlobal::sharedInstance().chatLoginState(), 1);
     EXPECT_EQ(StudentGlobal::sharedInstance().chatLoginState(), 2);
+}
+
+// A refused login is tried again by the home screen when the conversation list comes on screen,
+// and only while the last login failed.
+TEST_F(HomeChatLoginTest, TheConversationListRetriesAFailedLogin) {
+    transport->addAccount("u1001", "other");
+    TeacherGlobal::sharedInstance().setMainViewController(home);
+    HomeViewController::registerChatLoginRetry();
+    home->loginForChat();
+    settle(1);
+    ASSERT_EQ(state(), 2);
+
+    auto list = TeacherContactViewController::initWithChatterId(std::nullopt);
+    list->loadViewIfNeeded();
+    transport->addAccount("u1001", "chat-1001");  // the account was put right meanwhile
+    list->viewDidAppear(false);
+    settle(2);
+    EXPECT_EQ(transport->loginRequestCount(), 2);
+    EXPECT_EQ(state(), 1);
+    list->viewDidAppear(false);
+    base::RunLoop::main().runFor(1);
+    EXPECT_EQ(transport->loginRequestCount(), 2) << "logged in: nothing to retry";
 }
 
 TEST_F(HomeChatLoginTest, AnotherAccountStillLoggedInIsLoggedOffFirst) {

@@ -272,6 +272,26 @@ TEST_F(TeacherHomeScreenTest, PhoneBadgesTheMessagesTabAndConsumesHandledNotices
     EXPECT_EQ(badge(tabs[2]), "1");
 }
 
+// Before the tab bar exists (the login still shown) a phone's badge refresh still settles the
+// locally listed notices.
+TEST_F(TeacherHomeScreenTest, PhoneBadgeRefreshBeforeTheTabsStillConsumesTheNotices) {
+    ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
+    editiontest::useTeacherEdition();
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string(""));
+    delegate = std::make_shared<AppDelegate>();
+    ui::Application::sharedApplication().setDelegate(delegate);
+    ui::Application::sharedApplication().simulateLaunch();
+    base::RunLoop::main().runFor(1);
+    auto h = home();
+    ASSERT_TRUE(h);
+    ASSERT_FALSE(h->tabBarController());
+    services::CallRecord::clear();
+    h->setupUnreadMessageCount();
+    const auto consumed = services::CallRecord::callsOf("NotificationReadManager");
+    ASSERT_EQ(consumed.size(), 1u);
+    EXPECT_EQ(consumed[0].detail, base::Value::array());
+}
+
 TEST_F(TeacherHomeScreenTest, UnauthorizedDropsPushedScreensAndShowsTheLogin) {
     auto h = launch("tablet");
     ASSERT_TRUE(h && h->tabBarController());

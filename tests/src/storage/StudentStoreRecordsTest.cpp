@@ -81,13 +81,14 @@ TEST_F(StudentStoreRecordsTest, AnItemIsFiledOnceADayAndItsDayMarkedUnpractised)
     EXPECT_TRUE(store->deleteWrongItemsByDate("1999-01-01"));
 }
 
-TEST_F(StudentStoreRecordsTest, AFilingThatFailedMarksNoDay) {
+TEST_F(StudentStoreRecordsTest, AFilingThatFailedMarksOnlyTheEmptyDay) {
     open();
     run("courseInfo.db",
         "CREATE TRIGGER refuse BEFORE INSERT ON TestWrongNote BEGIN SELECT RAISE(ABORT, "
         "'refused'); END");
     store->saveTestWrongedItemToNote_withIndex_section(documents() + "/b/c.test", 0, "exercises");
-    EXPECT_EQ(number("courseInfo.db", "SELECT count(*) FROM WrongDate"), 0);
+    EXPECT_EQ(rows("courseInfo.db", "SELECT wrongDate, status FROM WrongDate"),
+              (std::vector<std::string>{"|0"}));
     EXPECT_TRUE(store->getTestWrongedNoteDate().empty());
 }
 

@@ -129,8 +129,8 @@ TEST_F(CourseBaseTemplateViewTest, UnitsOfTheTreeCarryFootnoteButtons) {
 
     // The first unit shows enlarged with its button; a tap on the page reveals the branch.
     ASSERT_EQ(tool->buttons().size(), 1u);
-    EXPECT_EQ(tool->buttons()[0]->titleLabel()->text(), "1");
-    EXPECT_EQ(tool->buttons()[0]->backgroundColor(), gfx::Color::white().withAlpha(0.8));
+    EXPECT_EQ(tool->badges()[0]->text(), "1");
+    EXPECT_EQ(tool->badges()[0]->backgroundColor(), gfx::Color::white().withAlpha(0.8));
     ASSERT_TRUE(driver_.tap(tool->buttons()[0]));
     EXPECT_TRUE(driver_.hasText("狐狸"));
     ASSERT_TRUE(driver_.tap(tool->buttons()[0]));
@@ -141,14 +141,17 @@ TEST_F(CourseBaseTemplateViewTest, UnitsOfTheTreeCarryFootnoteButtons) {
     const auto& units = manager->sentenceUnitViewArray();
     ASSERT_EQ(units.size(), 3u);
     std::shared_ptr<ui::Button> second;
-    for (const auto& b : tool->buttons())
-        if (b->titleLabel()->text() == "2" && b->superview() == units[1]->bigView()) second = b;
+    for (std::size_t i = 0; i < tool->buttons().size(); ++i) {
+        if (tool->badges()[i]->text() == "2" &&
+            tool->buttonArray()[i]->superview() == units[1]->bigView())
+            second = tool->buttons()[i];
+    }
     ASSERT_TRUE(second) << "the newest unit's enlarged text has its button";
     ASSERT_TRUE(driver_.tap(second));
     EXPECT_TRUE(driver_.hasText("a wall"));
     bool firstBackOnUnit = false;
-    for (const auto& b : tool->buttons())
-        firstBackOnUnit = firstBackOnUnit || b->superview() == units[0];
+    for (const auto& container : tool->buttonArray())
+        firstBackOnUnit = firstBackOnUnit || container->superview() == units[0];
     EXPECT_TRUE(firstBackOnUnit) << "the shrunk unit carries its button at its own size";
     ASSERT_TRUE(driver_.tapAt({30, 400}));
     driver_.runFor(1.2);

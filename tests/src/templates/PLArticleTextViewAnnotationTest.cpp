@@ -25,10 +25,19 @@ using Notes = std::map<std::int64_t, std::string>;
 
 class PLArticleTextViewAnnotationTest : public pageviewstest::World {
   protected:
+    // The badge buttons laid over the view: one in each container on it.
     static std::size_t buttonsOn(const ui::View& view) {
         std::size_t count = 0;
-        for (const auto& sub : view.subviews()) count += dynamic_cast<ui::Button*>(sub.get()) != 0;
+        for (const auto& container : view.subviews()) {
+            for (const auto& sub : container->subviews())
+                count += dynamic_cast<ui::Button*>(sub.get()) != 0;
+        }
         return count;
+    }
+    // The tool's i-th badge in the text view's content coordinates.
+    static gfx::Rect badgeFrame(const PLArticleTextViewAnnotation& tool, std::size_t i) {
+        return tool.badges()[i]->frame().offsetBy(tool.buttonArray()[i]->frame().x(),
+                                                  tool.buttonArray()[i]->frame().y());
     }
     // The UTF-16 range of the first `needle` in the view's text.
     static base::Range rangeOf(const ui::TextView& view, const std::string& needle) {
@@ -39,7 +48,7 @@ class PLArticleTextViewAnnotationTest : public pageviewstest::World {
     }
     // The text of the badge laid with the tool's i-th button.
     static std::string badgeText(const PLArticleTextViewAnnotation& tool, std::size_t i) {
-        return tool.buttons()[i]->titleLabel()->text();
+        return tool.badges()[i]->text();
     }
     // The reference's box in the view's content coordinates.
     static gfx::Rect boxOf(const ui::TextView& view, const std::string& needle) {
@@ -80,9 +89,12 @@ TEST_F(PLArticleTextViewAnnotationTest, FootnoteLinesBecomeNumberedNotes) {
             << c.name;
     }
 
+    // Footnote lines are emptied; their line breaks stay.
     EXPECT_EQ(PLArticleTextViewAnnotation::getFinalArticleText(
                   "Line one[^1].\nLine two\n\n[^1]: note\n[^2]:\n"),
-              "Line one[^1].\nLine two");
+              "Line one[^1].\nLine two\n\n\n\n");
+    EXPECT_EQ(PLArticleTextViewAnnotation::getFinalArticleText("[^1]: a\r\nText[^1]\r\n"),
+              "\r\nText[^1]\r\n");
     EXPECT_EQ(PLArticleTextViewAnnotation::getFinalArticleText("No notes\n\nhere\n"),
               "No notes\n\nhere\n")
         << "a text without footnote lines stays as it is";
@@ -125,19 +137,22 @@ TEST_F(PLArticleTextViewAnnotationTest, ButtonsCoverTheReferencesAndPopTheirNote
     PLArticleTextViewAnnotation tool;
     const gfx::Color white = gfx::Color::white().withAlpha(0.8);
     tool.addArticleAnnotaionsWithTextView(view, std::nullopt, white, gfx::Color::black());
-    EXPECT_EQ(view->text(), "Apples[^1] grow on trees[^2], and so do pears[^3].")
-        << "footnote lines leave the shown text";
+    EXPECT_EQ(view->text(), "Apples[^1] grow on trees[^2], and so do pears[^3].\n\n\n")
+        << "footnote lines are emptied in the shown text";
     ASSERT_EQ(tool.buttons().size(), 3u);
     const char* refs[] = {"[^1]", "[^2]", "[^3]"};
     for (std::size_t i = 0; i < 3; ++i) {
-        const auto& button = tool.buttons()[i];
-        EXPECT_EQ(button->superview(), view);
+        EXPECT_EQ(tool.buttonArray()[i]->superview(), view);
         EXPECT_EQ(badgeText(tool, i), std::to_string(i + 1));
-        EXPECT_EQ(button->backgroundColor(), white);
-        // On the tablet the badge sits 8 points right and down of the mark's box.
+        EXPECT_EQ(tool.badges()[i]->backgroundColor(), white);
+        // The container takes the mark's box and the clear button covers all of it; on the
+        // tablet the badge sits 8 points right and down of the box.
         const gfx::Rect box = boxOf(*view, refs[i]);
-        EXPECT_NEAR(button->frame().x(), box.x() + 8, 0.5) << refs[i];
-        EXPECT_NEAR(button->frame().y(), box.y() + 8, 0.5) << refs[i];
+        EXPECT_EQ(tool.buttonArray()[i]->frame(), box) << refs[i];
+        EXPECT_EQ(tool.buttons()[i]->frame(), gfx::Rect(0, 0, box.width(), box.height()));
+        EXPECT_EQ(tool.buttons()[i]->backgroundColor(), gfx::Color::clear());
+        EXPECT_NEAR(badgeFrame(tool, i).x(), box.x() + 8, 0.5) << refs[i];
+        EXPECT_NEAR(badgeFrame(tool, i).y(), box.y() + 8, 0.5) << refs[i];
         const auto at = rangeOf(*view, refs[i]).location;
         EXPECT_EQ(view->attributedText().attributesAt(at).foregroundColor, gfx::Color::clear())
             << "the reference itself is hidden under its button";
@@ -166,15 +181,20 @@ TEST_F(PLArticleTextViewAnnotationTest, ButtonsCoverTheReferencesAndPopTheirNote
     EXPECT_FALSE(tool.popTip());
     EXPECT_EQ(buttonsOn(*view), 0u);
 
-    // Laid again after the text grew: the buttons follow the references, none left behind.
+    // Laid again after the text grew: the buttons follow the references. Laying again without
+    // removing keeps the earlier badges; removing first leaves none behind.
     view->setFont(gfx::Font::systemFont(40));
     tool.setDesignatedAnotateDictionary({{3, "given by the page"}});
     tool.addArticleAnnotaionsWithTextView(view, view->text(), white, gfx::Color::black());
     tool.addArticleAnnotaionsWithTextView(view, view->text(), white, gfx::Color::black());
+    EXPECT_EQ(tool.buttons().size(), 6u);
+    EXPECT_EQ(buttonsOn(*view), 6u) << "two badges over each reference";
+    tool.removeAllButtons();
+    tool.addArticleAnnotaionsWithTextView(view, view->text(), white, gfx::Color::black());
     ASSERT_EQ(tool.buttons().size(), 3u);
     EXPECT_EQ(buttonsOn(*view), 3u) << "none left behind";
-    EXPECT_NEAR(tool.buttons()[2]->frame().x(), boxOf(*view, "[^3]").x() + 8, 0.5);
-    EXPECT_NEAR(tool.buttons()[2]->frame().y(), boxOf(*view, "[^3]").y() + 8, 0.5);
+    EXPECT_NEAR(badgeFrame(tool, 2).x(), boxOf(*view, "[^3]").x() + 8, 0.5);
+    EXPECT_NEAR(badgeFrame(tool, 2).y(), boxOf(*view, "[^3]").y() + 8, 0.5);
     ASSERT_TRUE(driver_.tap(tool.buttons()[2]));
     EXPECT_TRUE(driver_.hasText("given by the page"));
 }

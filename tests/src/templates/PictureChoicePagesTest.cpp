@@ -398,8 +398,9 @@ TEST_F(PictureChoicePagesTest, ArticleButtonShowsAndHidesTheArticleWithItsFootno
               std::string::npos)
         << "the tools keep the article with its notes";
     std::size_t badges = 0;
-    for (const auto& v : article->subviews())
-        if (v->tag() == PLArticleTextViewAnnotation::kButtonTagBase + 1) ++badges;
+    for (const auto& container : article->subviews())
+        for (const auto& v : container->subviews())
+            if (v->tag() == PLArticleTextViewAnnotation::kButtonTagBase + 1) ++badges;
     EXPECT_EQ(badges, 1u) << "one button over the footnote reference";
     EXPECT_EQ(article->frame().width(), 894) << "sized to its text, width kept";
 

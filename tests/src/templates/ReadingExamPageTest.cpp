@@ -78,7 +78,8 @@ TEST_F(ReadingExamPageTest, OpeningThePanelSqueezesThePassageAndClosingRestoresI
     EXPECT_EQ(page->questionView()->frame(), gfx::Rect(1024 - 512, before.y(), 512, limitBefore));
     EXPECT_EQ(text->frame(), gfx::Rect(before.x(), before.y(), 512 - before.x(), limitBefore));
     ASSERT_EQ(page->questionViews().size(), 2u);
-    EXPECT_EQ(page->scrollViewWithPage()->frame(), gfx::Rect(0, 0, 1024 * 0.4, limitBefore));
+    // The list grows by its 10-point gap about its centre.
+    EXPECT_EQ(page->scrollViewWithPage()->frame(), gfx::Rect(0, -5, 1024 * 0.4, limitBefore + 10));
     EXPECT_EQ(page->questionViews()[1]->frame().width(), 1024 * 0.4);
     EXPECT_GT(page->questionViews()[1]->frame().y(), page->questionViews()[0]->frame().maxY() - 1)
         << "stacked";

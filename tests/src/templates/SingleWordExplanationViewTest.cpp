@@ -173,6 +173,45 @@ TEST_F(SingleWordExplanationViewTest, WithAutoPronounceTheSentenceSoundsHalfASec
     }
 }
 
+TEST_F(SingleWordExplanationViewTest, ACardWithNoSentenceAtAllJumpsItsPictureInsteadOfSliding) {
+    struct Case {
+        const char* name;
+        bool setSentence;
+        bool jumps;
+    };
+    // An empty sentence still counts as a sentence: the (absent) panel "slides" and the page is
+    // told; only a card whose sentence was never set makes its picture jump twice.
+    const std::vector<Case> cases = {{"never set", false, true}, {"empty", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_ = std::make_shared<PanelLog>();
+        auto info = std::make_shared<WordExplanationInfo>();
+        info->setWord(base::Value("apple"));
+        info->setExplanation(base::Value("苹果"));
+        if (c.setSentence) info->setSentence(base::Value(""));
+        info->imageId = kPictureId;
+        auto card = show(info);
+        const auto& picture = card->explanationImageView();
+        const gfx::Point home = picture->center();
+
+        int done = 0;
+        card->alterInfo(nullptr, [&] { ++done; });
+        EXPECT_TRUE(card->showExplanation());
+        driver_.runFor(0.1);
+        if (c.jumps)
+            EXPECT_LT(picture->center().y, home.y);  // on its way up
+        else
+            EXPECT_EQ(picture->center(), home);
+        EXPECT_EQ(log_->shown.size(), c.jumps ? 0u : 1u);
+        driver_.runFor(0.4);
+        if (c.jumps) EXPECT_EQ(done, 0);  // the second, lower jump is still to come
+        driver_.runFor(0.5);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(picture->center(), home);
+        card->removeFromSuperview();
+    }
+}
+
 TEST_F(SingleWordExplanationViewTest, ATapOnTheBlankPagePlaysButTheCardsOwnControlsDoNot) {
     SettingInfoManager::sharedInstance().setAutoPronounce(false);
     auto card = show(threeSentences());
