@@ -75,6 +75,11 @@ ChatMessageStore::ChatMessageStore(const std::string& account) {
     checkpointer_ = std::make_unique<Checkpointer>(path_);
     queue_->inDatabase([](db::Database& db) {
         db.executeUpdate("PRAGMA synchronous=NORMAL");
+        // The conversation list looks up a few index and table pages a conversation; with a
+        // thousand conversations over a long history those are thousands of pages, which SQLite's
+        // default 2 MB cache would read again at every rebuild of the list. (The cache grows only
+        // as far as the file is large.)
+        if (auto rs = db.executeQuery("PRAGMA cache_size=-8192")) rs->next();
         // Checkpoints run on the store's own thread (Checkpointer), not in a commit.
         if (auto rs = db.executeQuery("PRAGMA wal_autocheckpoint=0")) rs->next();
         db.executeUpdate(
