@@ -22,6 +22,14 @@
 //  - BurstToBareClient: the same burst received by the chat transport alone (no store, no
 //    screen): what the server passes on, the ceiling of the burst into the open chat. It runs
 //    first, as that burst's reference.
+//  - OpenStore/N: a session's start on a store of N messages (1,000 and 100,000) in 100
+//    conversations, as the chat client opens it: the store opened, what is still on its way,
+//    what waits for the session and what came back read, and the unread total (the badge) taken.
+//    "vs_1000_messages" is its time against the store of 1,000 measured just before it (1:
+//    flat in the history's length); "steps" and "queries" are SQLite's own count of the work.
+//  - ConversationList/N: the conversation list of 1,001 conversations (each one's latest message
+//    and unread count, as the list reads them) over N messages (1,001 and 100,100);
+//    "vs_1001_messages" against the first, "queries" the statements one list costs.
 // For the opening, the counter "ratio" is the time of one open against one 60 Hz frame
 // (16.7 ms): below 1 fits a frame.
 
@@ -49,6 +57,7 @@
 #include "base/Sandbox.h"
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
+#include "db/Database.h"
 #include "gfx/Bitmap.h"
 #include "gfx/DamageTracker.h"
 #include "gfx/Layer.h"
@@ -99,6 +108,88 @@ void BM_OpenConversation10000(benchmark::State& state) {
     state.counters["ratio"] = seconds / double(state.iterations()) / kFrameSeconds;
 }
 BENCHMARK(BM_OpenConversation10000)->Unit(benchmark::kMillisecond);
+
+// A store of `count` messages to `account` over `conversations` chatters, every third one sent
+// by the account, the newest 40 received unread.
+void fillStore(const std::string& account, int count, int conversations) {
+    base::Sandbox::resetForTesting();
+    services::ChatMessageStore store(account);
+    std::vector<services::ChatMessage> history;
+    history.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        services::ChatMessage m;
+        m.messageId = "m" + std::to_string(i);
+        m.conversationChatter = "u" + std::to_string(3000 + i % conversations);
+        m.isSender = i % 3 == 0;
+        m.from = m.isSender ? account : m.conversationChatter;
+        m.to = m.isSender ? m.conversationChatter : account;
+        m.timestamp = 1'700'000'000.0 + i;
+        m.isRead = i < count - 40;
+        m.messageBodies = {{services::ChatBodyType::Text, "Message number " + std::to_string(i)}};
+        history.push_back(std::move(m));
+    }
+    store.insertMessages(history);
+}
+
+// The work SQLite did across a block, over the benchmark's iterations.
+struct DbWork {
+    db::Database::Work start = db::Database::work();
+    void report(benchmark::State& state) const {
+        const db::Database::Work end = db::Database::work();
+        const double n = double(state.iterations());
+        state.counters["queries"] = double(end.statements - start.statements) / n;
+        state.counters["steps"] = double(end.steps - start.steps) / n;
+    }
+};
+
+void BM_OpenStore(benchmark::State& state) {
+    static double smallSeconds = 0;
+    const int count = int(state.range(0));
+    fillStore("u1001", count, 100);
+    { services::ChatMessageStore first("u1001"); }  // a file's first opening adds its indexes
+    double seconds = 0;
+    const DbWork work;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        services::ChatMessageStore store("u1001");
+        auto unsent = store.unsentMessages();
+        auto held = store.takeHeldMessages();
+        auto bounced = store.bouncedMessages();
+        auto unread = store.totalUnreadCount();
+        benchmark::DoNotOptimize(unsent);
+        benchmark::DoNotOptimize(held);
+        benchmark::DoNotOptimize(bounced);
+        benchmark::DoNotOptimize(unread);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    work.report(state);
+    const double each = seconds / double(state.iterations());
+    if (count == 1000) smallSeconds = each;
+    if (count != 1000 && smallSeconds > 0) state.counters["vs_1000_messages"] = each / smallSeconds;
+    state.counters["ratio"] = each / kFrameSeconds;
+}
+BENCHMARK(BM_OpenStore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ConversationList(benchmark::State& state) {
+    static double smallSeconds = 0;
+    const int count = int(state.range(0));
+    fillStore("u1001", count, 1001);
+    services::ChatMessageStore store("u1001");
+    double seconds = 0;
+    const DbWork work;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto list = store.conversations();
+        benchmark::DoNotOptimize(list);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    work.report(state);
+    const double each = seconds / double(state.iterations());
+    if (count == 1001) smallSeconds = each;
+    if (count != 1001 && smallSeconds > 0) state.counters["vs_1001_messages"] = each / smallSeconds;
+    state.counters["ratio"] = each / kFrameSeconds;
+}
+BENCHMARK(BM_ConversationList)->Arg(1001)->Arg(100100)->Unit(benchmark::kMillisecond);
 
 struct Counter : services::ChatClientDelegate {
     std::size_t received = 0;

@@ -5,15 +5,21 @@
 //
 // Inputs starting with byte 1 or 2 (mod 4) build a text message whose extension element holds
 // the rest of the input nested n elements deep (1) or after n empty sibling elements (2), n from
-// the next two bytes: as deep as a stanza the server passes on (256 KB) can nest, and a width the
-// XML library's parser gets through within the run's time limit. Other inputs are the XML itself
-// (so the seed files stay plain stanzas).
+// the next two bytes, up to kMaxShape: enough to put what follows out of every reach by name and
+// path, and small enough that the fuzzer tries thousands of them a second (each element costs the
+// XML library a stanza and its attribute table, and a sibling a walk along the ones before it).
+// The extreme shapes a stanza of 256 KB can take (30,000 deep, thousands wide) are read once each
+// by XmppStanzaTest. Other inputs are the XML itself (so the seed files stay plain stanzas).
 #include <strophe.h>
 
 #include <string>
 
 #include "FuzzCheck.h"
 #include "services/XmppStanza.h"
+
+namespace {
+constexpr int kMaxShape = 256;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static xmpp_ctx_t* ctx = [] {
@@ -23,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string xml;  // NUL-terminated for libstrophe
     const int mode = size >= 3 ? data[0] % 4 : 0;
     if (mode == 1 || mode == 2) {
-        const int n = 1 + ((data[1] << 8 | data[2]) % (mode == 1 ? 36000 : 4096));
+        const int n = 1 + ((data[1] << 8 | data[2]) % kMaxShape);
         const std::string_view rest = fuzz::text(data + 3, size - 3);
         xml =
             "<message from='u2001@localhost' id='nested' type='chat'><body>hi</body>"

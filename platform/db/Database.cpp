@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -141,8 +142,22 @@ Database::Statement* Database::prepare(std::string_view sql) {
     return owned.release();
 }
 
+namespace {
+std::atomic<std::uint64_t> statementsRun{0};
+std::atomic<std::uint64_t> stepsTaken{0};
+}  // namespace
+
+Database::Work Database::work() {
+    return {statementsRun.load(std::memory_order_relaxed),
+            stepsTaken.load(std::memory_order_relaxed)};
+}
+
 void Database::release(Statement* s) {
     if (!s) return;
+    statementsRun.fetch_add(1, std::memory_order_relaxed);
+    stepsTaken.fetch_add(
+        static_cast<std::uint64_t>(sqlite3_stmt_status(s->stmt, SQLITE_STMTSTATUS_VM_STEP, 1)),
+        std::memory_order_relaxed);
     if (s->cached) {
         sqlite3_reset(s->stmt);
         // Let go of SQLite's copies of bound text and blobs; numbers need no clearing, as the

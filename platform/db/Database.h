@@ -139,6 +139,17 @@ class Database {
     void setBusyTimeout(double seconds);
     double busyTimeout() const { return busyTimeout_; }
 
+    // --- What SQLite did ----------------------------------------------------------------------
+    // Over every connection of the process: the statements run (each time one is reset or
+    // finalized) and the steps of SQLite's virtual machine they took, a few for every row or index
+    // entry visited. Tests and benchmarks take the difference across a piece of work to see how
+    // its cost grows with a table, without a clock.
+    struct Work {
+        std::uint64_t statements = 0;
+        std::uint64_t steps = 0;
+    };
+    static Work work();
+
     // --- Statement cache ----------------------------------------------------------------------
     // Prepared statements are kept per SQL text and reset between uses (on by default).
     void setShouldCacheStatements(bool on);

@@ -252,6 +252,9 @@ void ChatClient::openStore(const std::string& account) {
                 if (!alive.expired()) expireSend(id);
             });
     }
+    // What came back from its recipient before the app stopped goes again after that recipient's
+    // first pause, as it would have in the run that stopped; it is shown failed meanwhile.
+    for (const ChatMessage& m : store_->bouncedMessages()) retryBounced(m.to, m.messageId);
     if (late.empty() && resumed.empty()) return;
     std::weak_ptr<int> alive = lifetime_;
     base::RunLoop::main().post([this, alive, late = std::move(late), resumed = std::move(resumed)] {
@@ -582,6 +585,10 @@ std::vector<std::string> ChatClient::conversationChatters() const {
     return store_ ? store_->conversationChatters() : std::vector<std::string>{};
 }
 
+std::vector<ChatConversation> ChatClient::conversations() const {
+    return store_ ? store_->conversations() : std::vector<ChatConversation>{};
+}
+
 std::vector<ChatMessage> ChatClient::loadMessages(const std::string& chatter, double before,
                                                   int count) const {
     return store_ ? store_->loadMessages(chatter, before, count) : std::vector<ChatMessage>{};
@@ -809,8 +816,8 @@ void ChatClient::didBounce(const std::string& messageId, const std::string& to,
     if (!m || !m->isSender || m->to != to ||
         std::find(outbox_.begin(), outbox_.end(), messageId) != outbox_.end())
         return;
+    store_->setBounced(messageId);
     if (m->deliveryState != ChatDeliveryState::Failed) {
-        store_->setDeliveryState(messageId, ChatDeliveryState::Failed);
         m->deliveryState = ChatDeliveryState::Failed;
         eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(*m, error); });
     }
@@ -912,8 +919,11 @@ void ChatClient::finishSend(const std::string& messageId, const std::optional<Ch
         base::RunLoop::main().cancel(it->second);
         sendLimits_.erase(it);
     }
-    const int state = error ? ChatDeliveryState::Failed : ChatDeliveryState::Delivered;
-    store_->setDeliveryState(messageId, state);
+    if (error && error->errorCode == ChatErrorCode::MessageBounced)
+        store_->setBounced(messageId);
+    else
+        store_->setDeliveryState(messageId,
+                                 error ? ChatDeliveryState::Failed : ChatDeliveryState::Delivered);
     if (auto m = store_->message(messageId))
         eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(*m, error); });
     if (next) pumpSends();

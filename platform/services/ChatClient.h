@@ -23,7 +23,9 @@
 // the service could not deliver or keep (it came back: the recipient's offline store is full)
 // fails too, and goes again by itself after a pause, with the others that came back from the same
 // recipient: the pause grows from kFirstRetryPause to kLongestRetryPause for each recipient, for
-// as long as the session lasts (the recipient's store empties when the recipient logs in).
+// as long as the session lasts (the recipient's store empties when the recipient logs in). The
+// store remembers why such a message failed: after a restart (or the account's next session) it
+// goes again in the same way once the session opens. Any other failure waits for a resend.
 //
 // Reconnecting: a login that cannot reach the service and a connection that breaks are retried,
 // for as long as the session lasts, after pauses on the run loop's clock that grow from
@@ -137,6 +139,8 @@ class ChatClient {
     bool markMessagesAsRead(const std::vector<std::string>& messageIds);
     // The chatters of the stored conversations, the latest message's newest first.
     std::vector<std::string> conversationChatters() const;
+    // The same with each one's latest message and unread count, read in one query.
+    std::vector<ChatConversation> conversations() const;
     // Up to `count` messages older than `before` (seconds; 0: the newest), oldest first.
     std::vector<ChatMessage> loadMessages(const std::string& chatter, double before,
                                           int count) const;

@@ -75,6 +75,11 @@ ChatMessageStore::ChatMessageStore(const std::string& account) {
     checkpointer_ = std::make_unique<Checkpointer>(path_);
     queue_->inDatabase([](db::Database& db) {
         db.executeUpdate("PRAGMA synchronous=NORMAL");
+        // The conversation list looks up a few index and table pages a conversation; with a
+        // thousand conversations over a long history those are thousands of pages, which SQLite's
+        // default 2 MB cache would read again at every rebuild of the list. (The cache grows only
+        // as far as the file is large.)
+        if (auto rs = db.executeQuery("PRAGMA cache_size=-8192")) rs->next();
         // Checkpoints run on the store's own thread (Checkpointer), not in a commit.
         if (auto rs = db.executeQuery("PRAGMA wal_autocheckpoint=0")) rs->next();
         db.executeUpdate(
@@ -83,21 +88,38 @@ ChatMessageStore::ChatMessageStore(const std::string& account) {
             "sender TEXT, recipient TEXT, group_sender TEXT, bodies TEXT, ext TEXT, "
             "timestamp REAL, is_sender INTEGER DEFAULT 0, is_read INTEGER DEFAULT 0, "
             "is_read_acked INTEGER DEFAULT 0, is_delivered_acked INTEGER DEFAULT 0, "
-            "delivery_state INTEGER DEFAULT 2, wire_id TEXT, awaits_session INTEGER DEFAULT 0)");
+            "delivery_state INTEGER DEFAULT 2, wire_id TEXT, awaits_session INTEGER DEFAULT 0, "
+            "bounced INTEGER DEFAULT 0)");
         // Files written before messages were known by sender and id lack the last two columns;
         // their rows keep their ids, which were unique across senders already.
         if (!db.columnExists("wire_id", "messages"))
             db.executeUpdate("ALTER TABLE messages ADD COLUMN wire_id TEXT");
         if (!db.columnExists("awaits_session", "messages"))
             db.executeUpdate("ALTER TABLE messages ADD COLUMN awaits_session INTEGER DEFAULT 0");
+        if (!db.columnExists("bounced", "messages"))
+            db.executeUpdate("ALTER TABLE messages ADD COLUMN bounced INTEGER DEFAULT 0");
         // wire_id is set only where the sender's id differs from the key.
         db.executeUpdate(
             "CREATE UNIQUE INDEX IF NOT EXISTS messages_by_sender ON messages "
             "(sender, ifnull(wire_id, message_id))");
         db.executeUpdate(
             "CREATE INDEX IF NOT EXISTS messages_by_time ON messages (chatter, timestamp, seq)");
+        // What opening the store and the conversation list read is found through an index, never
+        // by a walk over the history: the unread, the ones on their way, the ones held for the next
+        // session and the ones that came back. Each partial index holds only its few rows, so a
+        // message stored read and delivered costs none of them a write. (Files of an earlier
+        // version had every row's read flag in an index: replaced here once.)
+        db.executeUpdate("DROP INDEX IF EXISTS messages_unread");
         db.executeUpdate(
-            "CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, is_read)");
+            "CREATE INDEX IF NOT EXISTS messages_unread_by_chatter ON messages (chatter) "
+            "WHERE is_read = 0");
+        db.executeUpdate(
+            "CREATE INDEX IF NOT EXISTS messages_unsent ON messages (seq) WHERE is_sender = 1 AND "
+            "delivery_state IN (0, 1)");
+        db.executeUpdate(
+            "CREATE INDEX IF NOT EXISTS messages_held ON messages (seq) WHERE awaits_session = 1");
+        db.executeUpdate(
+            "CREATE INDEX IF NOT EXISTS messages_bounced ON messages (seq) WHERE bounced = 1");
         // Files of the first version kept received texts only, in "message": carried over once.
         if (db.tableExists("message")) {
             db.beginTransaction();
@@ -160,6 +182,9 @@ class ChatMessageStore::Checkpointer {
     bool pending_ = false, stopping_ = false;
     std::thread thread_;
 };
+
+// The indexes above name the delivery states by number: the queries that use them say the same.
+static_assert(ChatDeliveryState::Pending == 0 && ChatDeliveryState::Delivering == 1);
 
 void ChatMessageStore::write(const std::function<void(db::Database&)>& block) {
     queue_->inDatabase(block);
@@ -288,11 +313,22 @@ std::optional<ChatMessage> ChatMessageStore::message(const std::string& messageI
 std::vector<ChatMessage> ChatMessageStore::unsentMessages() const {
     std::vector<ChatMessage> messages;
     queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery(
-            std::string("SELECT ") + kColumns +
-                " FROM messages WHERE is_sender = 1 AND delivery_state IN "
-                "(?, ?) ORDER BY seq",
-            {base::Value(ChatDeliveryState::Pending), base::Value(ChatDeliveryState::Delivering)});
+        // The terms of the partial index messages_unsent, as written there.
+        auto rs = db.executeQuery(std::string("SELECT ") + kColumns +
+                                  " FROM messages WHERE is_sender = 1 AND delivery_state IN "
+                                  "(0, 1) ORDER BY seq");
+        while (rs && rs->next()) messages.push_back(messageFromRow(*rs));
+    });
+    return messages;
+}
+
+std::vector<ChatMessage> ChatMessageStore::bouncedMessages() const {
+    std::vector<ChatMessage> messages;
+    queue_->inDatabase([&](db::Database& db) {
+        auto rs = db.executeQuery(std::string("SELECT ") + kColumns +
+                                      " FROM messages WHERE bounced = 1 AND is_sender = 1 AND "
+                                      "delivery_state = ? ORDER BY seq",
+                                  {base::Value(ChatDeliveryState::Failed)});
         while (rs && rs->next()) messages.push_back(messageFromRow(*rs));
     });
     return messages;
@@ -336,14 +372,39 @@ std::int64_t ChatMessageStore::messageCount(const std::string& chatter) const {
     return count;
 }
 
+namespace {
+// Each conversation's latest message and its unread count, newest first, in one statement that
+// costs a few index look-ups a conversation however long the histories: the chatters are found by
+// skipping from one to the next along messages_by_time (SQLite would otherwise walk every row to
+// group them), each one's latest message by the same index from its end, its unread count from
+// messages_unread_by_chatter.
+constexpr const char* kConversations =
+    "WITH RECURSIVE chatters(chatter) AS ("
+    " SELECT min(chatter) FROM messages"
+    " UNION ALL SELECT (SELECT min(chatter) FROM messages WHERE chatter > chatters.chatter)"
+    " FROM chatters WHERE chatter IS NOT NULL) "
+    "SELECT m.message_id, m.chatter, m.chat_type, m.sender, m.recipient, m.group_sender, "
+    "m.bodies, m.ext, m.timestamp, m.is_sender, m.is_read, m.is_read_acked, "
+    "m.is_delivered_acked, m.delivery_state, "
+    "(SELECT count(*) FROM messages u WHERE u.chatter = c.chatter AND u.is_read = 0) AS unread "
+    "FROM chatters c JOIN messages m ON m.seq = (SELECT l.seq FROM messages l "
+    "WHERE l.chatter = c.chatter ORDER BY l.timestamp DESC, l.seq DESC LIMIT 1) "
+    "WHERE c.chatter IS NOT NULL ORDER BY m.timestamp DESC, m.seq DESC";
+}  // namespace
+
+std::vector<ChatConversation> ChatMessageStore::conversations() const {
+    std::vector<ChatConversation> conversations;
+    queue_->inDatabase([&](db::Database& db) {
+        auto rs = db.executeQuery(kConversations);
+        while (rs && rs->next())
+            conversations.push_back({messageFromRow(*rs), rs->longLongIntForColumn("unread")});
+    });
+    return conversations;
+}
+
 std::vector<std::string> ChatMessageStore::conversationChatters() const {
     std::vector<std::string> chatters;
-    queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery(
-            "SELECT chatter, max(timestamp) AS latest, max(seq) AS last FROM messages "
-            "GROUP BY chatter ORDER BY latest DESC, last DESC");
-        while (rs && rs->next()) chatters.push_back(rs->stringForColumn("chatter"));
-    });
+    for (auto& c : conversations()) chatters.push_back(std::move(c.latest.conversationChatter));
     return chatters;
 }
 
@@ -433,7 +494,23 @@ bool ChatMessageStore::setDeliveredAcked(const std::string& messageId) {
     return setFlag("is_delivered_acked", messageId, 1);
 }
 bool ChatMessageStore::setDeliveryState(const std::string& messageId, int state) {
-    return setFlag("delivery_state", messageId, state);
+    return setDeliveryState(messageId, state, false);
+}
+
+bool ChatMessageStore::setBounced(const std::string& messageId) {
+    return setDeliveryState(messageId, ChatDeliveryState::Failed, true);
+}
+
+bool ChatMessageStore::setDeliveryState(const std::string& messageId, int state, bool bounced) {
+    bool changed = false;
+    write([&](db::Database& db) {
+        changed = db.executeUpdate(
+                      "UPDATE messages SET delivery_state = ?, bounced = ? WHERE "
+                      "message_id = ?",
+                      {base::Value(state), base::Value(bounced ? 1 : 0), base::Value(messageId)}) &&
+                  db.changes() > 0;
+    });
+    return changed;
 }
 
 bool ChatMessageStore::updateExt(const std::string& messageId, const base::Value& ext) {

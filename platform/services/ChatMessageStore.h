@@ -58,6 +58,9 @@ class ChatMessageStore {
     // The messages of this account still on their way (pending or delivering), in the order they
     // were stored.
     std::vector<ChatMessage> unsentMessages() const;
+    // The messages of this account that failed because they came back (setBounced), in the order
+    // they were stored.
+    std::vector<ChatMessage> bouncedMessages() const;
 
     // Up to `count` messages of the conversation older than `before` (seconds; 0 or less: the
     // newest), oldest first. Messages of the same second keep the order they were stored in.
@@ -67,6 +70,9 @@ class ChatMessageStore {
     std::int64_t messageCount(const std::string& chatter) const;
     // The chatters with stored messages, the latest message's newest first.
     std::vector<std::string> conversationChatters() const;
+    // The same conversations with their latest message and unread count, in one query whose cost
+    // does not grow with the length of the histories.
+    std::vector<ChatConversation> conversations() const;
 
     std::int64_t totalUnreadCount() const;
     std::int64_t unreadCountInConversation(const std::string& chatter) const;
@@ -79,7 +85,11 @@ class ChatMessageStore {
     // the stored records of those that were not acknowledged yet, in the order given.
     std::vector<ChatMessage> takeReadAcks(const std::vector<std::string>& messageIds);
     bool setDeliveredAcked(const std::string& messageId);
+    // Sets the state; a message that had come back counts as one that did not.
     bool setDeliveryState(const std::string& messageId, int state);
+    // Failed because the service gave it back (it could not deliver or keep it): such a message
+    // goes again by itself, also after a restart, until its state is set otherwise.
+    bool setBounced(const std::string& messageId);
     bool updateExt(const std::string& messageId, const base::Value& ext);
 
     // Messages of this account written while it had no session: stored as failed and marked to
@@ -97,6 +107,7 @@ class ChatMessageStore {
     // A checkpoint is asked for after this many writes.
     static constexpr unsigned kWritesPerCheckpoint = 64;
     bool setFlag(const char* column, const std::string& messageId, int value);
+    bool setDeliveryState(const std::string& messageId, int state, bool bounced);
     void write(const std::function<void(db::Database&)>& block);
     void writeTransaction(const std::function<void(db::Database&, bool&)>& block);
     void wrote();

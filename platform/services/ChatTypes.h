@@ -110,6 +110,13 @@ struct ChatMessage {
     base::Value ext;  // the sender's extension dictionary, nil when none
 };
 
+// A conversation as its list shows it: the latest message (its chatter names the conversation)
+// and how many of its received messages are unread.
+struct ChatConversation {
+    ChatMessage latest;
+    std::int64_t unreadCount = 0;
+};
+
 struct ChatGroup {
     std::string groupId;
     std::string groupSubject;

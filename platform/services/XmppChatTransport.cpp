@@ -68,9 +68,9 @@ void addChild(xmpp_stanza_t* parent, xmpp_stanza_t* child) {
 }
 
 // A chat stanza that only acknowledges message `id` to `to` with one element (a delivery receipt
-// or a read marker). A read marker is kept by the server for an offline peer; a delivery receipt
-// is not (it would take a place in the peer's offline store for every message it sent, and a
-// full store turns the peer's next messages away): it reaches a sender who is online only.
+// or a read marker). Neither is kept by the server for a peer who is away: each would take a
+// place in the peer's offline store for every message it sent (or read), and a full store turns
+// the peer's next real messages away. It reaches a sender who is online only.
 xmpp_stanza_t* acknowledgement(xmpp_ctx_t* ctx, const std::string& to, const char* name,
                                const char* ns, const std::string& id) {
     const std::string own = base::crypto::uuidString();
@@ -78,8 +78,7 @@ xmpp_stanza_t* acknowledgement(xmpp_ctx_t* ctx, const std::string& to, const cha
     xmpp_stanza_t* marker = element(ctx, name, ns);
     xmpp_stanza_set_attribute(marker, "id", id.c_str());
     addChild(m, marker);
-    const bool receipt = std::string_view(ns) == kReceiptsNs;
-    addChild(m, element(ctx, receipt ? "no-store" : "store", kHintsNs));
+    addChild(m, element(ctx, "no-store", kHintsNs));
     return m;
 }
 

@@ -14,8 +14,8 @@
 // after the next login. The other way round, a sent message counts as taken once the server's own
 // stream management count covers it; one the server could not deliver or keep comes back as an
 // error before that count (the send fails with ChatErrorCode::MessageBounced), or later through
-// the bounce sink when the server gives up on it after taking it. A delivery receipt asks the
-// server not to keep it for an absent sender.
+// the bounce sink when the server gives up on it after taking it. A delivery receipt and a read
+// marker ask the server not to keep them for an absent sender.
 // Attachments go to the server's HTTP file upload service (upload.<domain> unless set) with PUT,
 // and come back with GET, at most 64 MB whatever the server declares, from the wide network or
 // the upload service's own address (uploadUrl), never from another host on this machine or a

@@ -1,7 +1,7 @@
 -- Messages that ask not to be kept (<no-store/> or <no-permanent-store/>, urn:xmpp:hints) are not
 -- kept for an absent account: they are dropped, without an error to their sender. Delivery
--- receipts carry the hint; kept, they would fill the offline store of a sender who is away, one
--- for every message it sent, and turn that account's real messages away.
+-- receipts and read markers carry the hint; kept, they would fill the offline store of a sender
+-- who is away, one for every message it sent, and turn that account's real messages away.
 local xmlns_hints = "urn:xmpp:hints";
 
 module:hook("message/offline/handle", function(event)

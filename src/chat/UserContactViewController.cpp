@@ -96,8 +96,9 @@ void UserContactViewController::handleDidGetFriendsList(const base::Value& frien
     const auto customers = PLECustomerServiceManager::sharedInstance().customerUsers();
 
     std::vector<Chatter> rows;
-    for (const std::string& account : client.conversationChatters()) {
-        if (!client.latestMessage(account)) continue;
+    // Every conversation with its latest message, newest first, in one query of the store.
+    for (const services::ChatConversation& conversation : client.conversations()) {
+        const std::string& account = conversation.latest.conversationChatter;
         const auto found =
             std::find_if(remaining.begin(), remaining.end(), [&](const base::Value& info) {
                 return info.get("easemob_username").stringValue() == account;

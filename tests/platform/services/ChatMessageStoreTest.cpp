@@ -251,6 +251,86 @@ TEST_F(ChatMessageStoreTest, AFileOfTheSecondVersionKeepsItsMessagesAndTellsSend
     EXPECT_EQ(store.message("m1")->messageBodies.at(0).text, "旧的");
 }
 
+// Opening a store and listing its conversations read what they need through indexes: a history
+// twenty times longer costs the same work (SQLite's count of the steps it took, rows and index
+// entries visited), in the same number of statements. The files are of the layout before those
+// indexes, which the first opening adds.
+TEST_F(ChatMessageStoreTest, OpeningAndTheConversationListCostTheSameWhateverTheHistorysLength) {
+    constexpr int kConversations = 20;
+    // `count` messages over kConversations chatters; of the last 60, the received are unread and
+    // the sent (every third) still on their way.
+    auto writeEarlierFile = [](const std::string& account, int count) {
+        const std::string path = ChatMessageStore(account).path();
+        base::FileManager::remove(path);
+        db::Database old(path);
+        ASSERT_TRUE(old.open());
+        ASSERT_TRUE(old.executeStatements(
+            "CREATE TABLE messages (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "message_id TEXT UNIQUE NOT NULL, chatter TEXT NOT NULL, chat_type INTEGER, "
+            "sender TEXT, recipient TEXT, group_sender TEXT, bodies TEXT, ext TEXT, "
+            "timestamp REAL, is_sender INTEGER DEFAULT 0, is_read INTEGER DEFAULT 0, "
+            "is_read_acked INTEGER DEFAULT 0, is_delivered_acked INTEGER DEFAULT 0, "
+            "delivery_state INTEGER DEFAULT 2, wire_id TEXT, awaits_session INTEGER DEFAULT 0);"
+            "CREATE UNIQUE INDEX messages_by_sender ON messages "
+            "(sender, ifnull(wire_id, message_id));"
+            "CREATE INDEX messages_by_time ON messages (chatter, timestamp, seq);"
+            "CREATE INDEX messages_unread ON messages (chatter, is_read);"));
+        ASSERT_TRUE(old.executeUpdate(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+            "INSERT INTO messages (message_id, chatter, chat_type, sender, recipient, bodies, "
+            "timestamp, is_sender, is_read, delivery_state) "
+            "SELECT 'm' || i, 'u' || (3000 + i % ?), 0, "
+            "CASE WHEN i % 3 = 0 THEN 'u1001' ELSE 'u' || (3000 + i % ?) END, 'u1001', "
+            "'[{\"type\":1,\"text\":\"t\"}]', 1000 + i, i % 3 = 0, "
+            "i % 3 = 0 OR i < ? - 60, CASE WHEN i % 3 = 0 AND i >= ? - 60 THEN 1 ELSE 2 END "
+            "FROM n",
+            {base::Value(count), base::Value(kConversations), base::Value(kConversations),
+             base::Value(count), base::Value(count)}));
+    };
+    struct Opened {
+        std::uint64_t statements = 0, steps = 0;
+        std::size_t unsent = 0, held = 0, bounced = 0, conversations = 0;
+        std::int64_t unread = 0, listedUnread = 0;
+        std::string newest;
+    };
+    // What the chat client reads when a session opens, and the list (the unread total is the
+    // badge).
+    auto open = [](const std::string& account) {
+        const db::Database::Work before = db::Database::work();
+        ChatMessageStore store(account);
+        Opened o;
+        o.unsent = store.unsentMessages().size();
+        o.held = store.takeHeldMessages().size();
+        o.bounced = store.bouncedMessages().size();
+        o.unread = store.totalUnreadCount();
+        const auto list = store.conversations();
+        const db::Database::Work after = db::Database::work();
+        o.statements = after.statements - before.statements;
+        o.steps = after.steps - before.steps;
+        o.conversations = list.size();
+        for (const auto& c : list) o.listedUnread += c.unreadCount;
+        if (!list.empty()) o.newest = list.front().latest.messageId;
+        return o;
+    };
+    writeEarlierFile("u1001", 1000);
+    writeEarlierFile("u1002", 20000);
+    open("u1001");  // the first opening adds the indexes
+    open("u1002");
+    const Opened small = open("u1001"), large = open("u1002");
+    for (const Opened* o : {&small, &large}) {
+        EXPECT_EQ(o->unsent, 20u);
+        EXPECT_EQ(o->held + o->bounced, 0u);
+        EXPECT_EQ(o->unread, 40);
+        EXPECT_EQ(o->listedUnread, 40);
+        EXPECT_EQ(o->conversations, std::size_t(kConversations));
+    }
+    EXPECT_EQ(small.newest, "m999");
+    EXPECT_EQ(large.newest, "m19999");
+    EXPECT_EQ(large.statements, small.statements);
+    EXPECT_LT(large.steps, small.steps + small.steps / 5)
+        << "steps at 1,000 messages: " << small.steps << ", at 20,000: " << large.steps;
+}
+
 TEST(ChatCodingTest, WireTextDecidesNoLocalPathsAndOnlyPlainValues) {
     using services::chatcoding::decodeBodies;
     using services::chatcoding::decodeExt;
@@ -381,6 +461,51 @@ TEST_F(ChatSendingTest, AFailedSendIsKeptAndCanBeSentAgain) {
     EXPECT_EQ(delegate->events,
               (std::vector<std::string>{"will-send", "send-failed 1007", "will-send", "sent 2"}));
     EXPECT_EQ(chat.loadMessages("u2001", 0, 10).size(), 1u) << "a resend is the same message";
+}
+
+// A message that came back (the recipient's offline store was full) goes again by itself after a
+// restart too, after the first pause once the session opens; one the service refused stays failed
+// until the user resends it.
+TEST_F(ChatSendingTest, AfterARestartWhatCameBackGoesAgainAndWhatWasRefusedWaits) {
+    login("u1001", "chat-1001");
+    auto& chat = ChatClient::sharedInstance();
+    transport->setSendError(ChatError{services::ChatErrorCode::MessageBounced, "came back"});
+    const auto cameBack = chat.sendMessage("u2001", {{ChatBodyType::Text, "came back"}});
+    base::RunLoop::main().runUntilIdle();
+    transport->setSendError(ChatError{services::ChatErrorCode::MessageRejected, "no"});
+    const auto refused = chat.sendMessage("u2001", {{ChatBodyType::Text, "refused"}});
+    base::RunLoop::main().runUntilIdle();
+    for (const auto& m : {cameBack, refused})
+        ASSERT_EQ(chat.message(m->messageId)->deliveryState, services::ChatDeliveryState::Failed);
+    transport->setSendError(std::nullopt);
+
+    // The app stops before the pause is over and starts again.
+    ChatClient::resetForTesting();
+    auto& again = ChatClient::sharedInstance();
+    again.setTransport(transport);
+    again.addDelegate(delegate);
+    login("u1001", "chat-1001");
+    EXPECT_EQ(again.message(cameBack->messageId)->deliveryState,
+              services::ChatDeliveryState::Failed)
+        << "shown failed until the pause is over";
+    base::RunLoop::main().runFor(ChatClient::kFirstRetryPause);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(again.message(cameBack->messageId)->deliveryState,
+              services::ChatDeliveryState::Delivered);
+    EXPECT_EQ(again.message(refused->messageId)->deliveryState,
+              services::ChatDeliveryState::Failed);
+
+    // Sent again by hand, the refused one goes; nothing that failed is left to go by itself.
+    ASSERT_TRUE(again.resendMessage(refused->messageId));
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(again.message(refused->messageId)->deliveryState,
+              services::ChatDeliveryState::Delivered);
+    const auto sent = transport->sentMessages();
+    EXPECT_EQ(
+        std::count_if(sent.begin(), sent.end(),
+                      [&](const ChatMessage& m) { return m.messageId == cameBack->messageId; }),
+        1)
+        << "the message that came back reached the service once";
 }
 
 // A chat opened right after starting the app is written in while the login still runs: the

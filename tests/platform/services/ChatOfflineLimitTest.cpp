@@ -1,7 +1,7 @@
 // The chat server's offline store at its limit, against a real Prosody on loopback started with a
 // small limit (scripts/chat-server --offline-limit): messages past it come back and the sender
-// shows them failed and sends them again once there is room; delivery receipts take no place in
-// an absent sender's store; the server's data folder is its owner's only.
+// shows them failed and sends them again once there is room; delivery receipts and read markers
+// take no place in an absent sender's store; the server's data folder is its owner's only.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,7 +32,7 @@ constexpr int kOfflineLimit = 40;
 struct LimitEvents : services::ChatClientDelegate {
     std::set<std::string> taken, received;
     std::map<std::string, int> bounced;  // message id -> times it came back
-    int otherErrors = 0, willSend = 0, deliveredAcks = 0;
+    int otherErrors = 0, willSend = 0, deliveredAcks = 0, readAcks = 0;
     void didSendMessage(const ChatMessage& m, const std::optional<ChatError>& e) override {
         if (!e)
             taken.insert(m.messageId);
@@ -47,6 +47,7 @@ struct LimitEvents : services::ChatClientDelegate {
     }
     void didReceiveMessage(const ChatMessage& m) override { received.insert(m.messageId); }
     void didReceiveHasDeliveredResponse(const ChatMessage&) override { ++deliveredAcks; }
+    void didReceiveHasReadResponse(const ChatMessage&) override { ++readAcks; }
 };
 
 struct LimitSide {
@@ -170,9 +171,10 @@ TEST_F(ChatOfflineLimitTest, MessagesPastTheLimitShowFailedAndGoAgainOnceThereIs
     }));
 }
 
-// The student reads a full store's worth while the teacher is away: the receipts are not kept for
-// the teacher, so the student's own messages still find room, and the teacher gets exactly those.
-TEST_F(ChatOfflineLimitTest, ReceiptsTakeNoPlaceInAnAbsentSendersStore) {
+// The student receives and reads a full store's worth while the teacher is away: neither the
+// receipts nor the read markers are kept for the teacher, so the student's own messages still
+// find room, and the teacher gets exactly those.
+TEST_F(ChatOfflineLimitTest, ReceiptsAndReadMarkersTakeNoPlaceInAnAbsentSendersStore) {
     auto teacher = connect("u1002");
     const auto toStudent = sendBatch(*teacher, "u2002", kOfflineLimit);
     ASSERT_TRUE(allAnswered(*teacher->events, toStudent.size()));
@@ -181,6 +183,8 @@ TEST_F(ChatOfflineLimitTest, ReceiptsTakeNoPlaceInAnAbsentSendersStore) {
 
     auto student = connect("u2002");
     ASSERT_TRUE(waitFor([&] { return student->events->received.size() == toStudent.size(); }));
+    // Read as the chat screen reads them: all at once, one marker each.
+    student->client->sendReadAcks(student->client->loadMessages("u1002", 0, 1000));
     const auto toTeacher = sendBatch(*student, "u1002", kOfflineLimit);
     ASSERT_TRUE(allAnswered(*student->events, toTeacher.size()));
     EXPECT_EQ(student->events->taken.size(), toTeacher.size()) << "nothing came back";
@@ -194,6 +198,7 @@ TEST_F(ChatOfflineLimitTest, ReceiptsTakeNoPlaceInAnAbsentSendersStore) {
     ASSERT_TRUE(waitFor([&] { return teacher->events->deliveredAcks == 1; }))
         << "the receipt of a message sent while the student is online still comes";
     EXPECT_EQ(teacher->events->received, std::set<std::string>(toTeacher.begin(), toTeacher.end()));
+    EXPECT_EQ(teacher->events->readAcks, 0) << "no read marker was kept";
 }
 
 // A data folder an earlier run left open to others, and what the server writes in it (the

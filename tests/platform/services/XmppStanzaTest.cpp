@@ -66,12 +66,17 @@ TEST(XmppStanzaTest, AMessageKeepsWhatTheSenderMaySay) {
 TEST(XmppStanzaTest, DamagedPartsFallBack) {
     StanzaContext s;
     // What a peer can put in one stanza the server passes on (it takes up to 256 KB): an
-    // extension element nested 30,000 deep, and extension JSON nested 100,000 deep.
+    // extension element nested 30,000 deep or holding thousands of empty elements, and extension
+    // JSON nested 100,000 deep.
     std::string deepElements = R"(<message from="u1002@localhost" id="d"><body>deep</body>)"
                                R"(<ext xmlns="urn:pelinor:chat">)";
     for (int i = 0; i < 30000; ++i) deepElements += "<a>";
     for (int i = 0; i < 30000; ++i) deepElements += "</a>";
     deepElements += "</ext></message>";
+    std::string wideElements = R"(<message from="u1002@localhost" id="w"><body>wide</body>)"
+                               R"(<ext xmlns="urn:pelinor:chat">)";
+    for (int i = 0; i < 4096; ++i) wideElements += "<a/>";
+    wideElements += "</ext></message>";
     const std::string deepJson = R"(<message from="u1002@localhost" id="j"><body>json</body>)"
                                  R"(<ext xmlns="urn:pelinor:chat">)" +
                                  std::string(100000, '[') + std::string(100000, ']') +
@@ -96,6 +101,7 @@ TEST(XmppStanzaTest, DamagedPartsFallBack) {
          R"(<message from="u1002@localhost" id="c"><body>e</body><ext xmlns="urn:pelinor:chat">[1]</ext></message>)",
          "e", false, false},
         {"an extension element nested 30,000 deep: none", deepElements, "deep", false, false},
+        {"an extension of 4,096 empty elements: none", wideElements, "wide", false, false},
         {"extension JSON nested 100,000 deep: none", deepJson, "json", false, false},
     };
     for (const auto& c : cases) {

@@ -14,6 +14,7 @@
 #include "base/Date.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
+#include "db/Database.h"
 #include "gfx/Image.h"
 #include "services/ChatClient.h"
 #include "services/LoopbackChatTransport.h"
@@ -192,6 +193,32 @@ TEST_F(ConversationListTest, RowsOrderBadgesReadsAndDeletes) {
     EXPECT_EQ(list->dataArray().size(), 3u);
     ASSERT_TRUE(
         driver_.screenshot(ui::testing::screenshotPath("conversation_list_badges_tablet.png")));
+}
+
+// A rebuild of the list reads the chat store as often for two hundred conversations as for twenty:
+// the rows come from one query, and only the rows on screen read their texts.
+TEST_F(ConversationListTest, ARebuildReadsTheStoreAsOftenWhateverTheNumberOfConversations) {
+    ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
+    saveFriends({friendEntry(2001, "u2001", "王芳", "STUDENT")});
+    const double t = 1'700'000'000 - 6000;
+    auto writeFrom = [&](int first, int last) {
+        for (int i = first; i < last; ++i) receive("s" + std::to_string(i), t + i);
+    };
+    auto statementsOfARebuild = [&] {
+        const std::uint64_t before = db::Database::work().statements;
+        centre_->contactList()->updateLocalUserFriendsList();
+        driver_.runFor(0.5);
+        return db::Database::work().statements - before;
+    };
+    writeFrom(0, 20);
+    showCentre();
+    ASSERT_EQ(centre_->contactList()->dataArray().size(), 20u);
+    const std::uint64_t twenty = statementsOfARebuild();
+    writeFrom(20, 200);
+    const std::uint64_t twoHundred = statementsOfARebuild();
+    ASSERT_EQ(centre_->contactList()->dataArray().size(), 200u);
+    // Other stores of the app may write meanwhile: a little slack, far below a query a row.
+    EXPECT_LT(twoHundred, twenty + 20) << "twenty conversations: " << twenty;
 }
 
 TEST_F(ConversationListTest, TabletCentreHelpPicturesEmbeddedChatAndSending) {
