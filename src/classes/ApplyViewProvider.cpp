@@ -5,6 +5,7 @@
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
+#include "services/ChatClient.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/tools/DeviceTools.h"
@@ -125,8 +126,8 @@ void ApplyViewProvider::buildDialog(const std::shared_ptr<ui::View>& hudContaine
     messageBox_->setFont(gfx::Font::systemFont(18));
     messageBox_->setBackgroundColor(gfx::Color::clear());
     messageBox_->layer()->setBorderWidth(1);
-    messageBox_->layer()->setBorderColor(gfx::Color(0.8, 0.8, 0.8, 1));
-    messageBox_->layer()->setCornerRadius(5);
+    messageBox_->layer()->setBorderColor(gfx::Color::fromRGB255(180, 180, 180));
+    messageBox_->layer()->setCornerRadius(4);
     content->addSubview(messageBox_);
 
     auto cancel = ui::Button::create(gfx::Rect{0, kTitleH + kContentH, kPanelW / 2, kButtonsH});
@@ -216,6 +217,9 @@ void ApplyViewProvider::saveNewRealName(const std::string& realName) {
 
 void ApplyViewProvider::handleRequestCompletion(net::HttpRequest& request) {
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    // Pushes about this account carry the name the student just gave.
+    services::ChatClient::sharedInstance().setApnsNickname(
+        CommonInfoPersistenceManager::getSavedRealName().value_or(""));
     recordFindTeacherWithMyRealname(reply.get("real_name"));
 }
 

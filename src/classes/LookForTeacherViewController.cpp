@@ -1,5 +1,6 @@
 #include "src/classes/LookForTeacherViewController.h"
 
+#include "gfx/AttributedString.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
@@ -109,10 +110,15 @@ void LookForTeacherViewController::viewDidLoad() {
     searchTxt_ = ui::TextField::create(gfx::Rect{37, 0, p.width - 37 - 20, p.height});
     searchTxt_->setBackgroundColor(gfx::Color::clear());
     searchTxt_->setTextColor(gfx::Color::black());
-    searchTxt_->setFont(
-        gfx::Font::fontWithName("PingFangSC-Light", pad ? fontSize * 1.4 : fontSize));
+    searchTxt_->setFont(gfx::Font::fontWithName("PingFangSC-Light", fontSize));
+    searchTxt_->setTintColor(gfx::Color::black());
     searchTxt_->setPlaceholder(kPlaceholder);
+    gfx::TextAttributes placeholderLook;
+    placeholderLook.font = searchTxt_->font();
+    placeholderLook.foregroundColor = kGrey128;
+    searchTxt_->setAttributedPlaceholder(gfx::AttributedString(kPlaceholder, placeholderLook));
     searchTxt_->setReturnKeyType(ui::ReturnKeyType::Search);
+    searchTxt_->setEnablesReturnKeyAutomatically(true);
     searchTxt_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
     findImageView_->addSubview(searchTxt_);
 
@@ -130,6 +136,14 @@ void LookForTeacherViewController::viewDidLoad() {
     teacherImageFrame_ = teachImageView_->frame();
     findImageFrame_ = findImageView_->frame();
     teacherTableFrame_ = teacherTableView_->frame();
+}
+
+ui::InterfaceOrientationMask LookForTeacherViewController::supportedInterfaceOrientations() const {
+    return ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
+}
+
+void LookForTeacherViewController::touchesBegan(const ui::TouchSet&, ui::Event*) {
+    if (isViewLoaded()) view()->endEditing(true);
 }
 
 void LookForTeacherViewController::searchBegan() {

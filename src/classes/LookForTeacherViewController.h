@@ -52,6 +52,9 @@ class LookForTeacherViewController : public ui::ViewController,
     ~LookForTeacherViewController() override;
     std::string className() const override { return "LookForTeacherViewController"; }
     void viewDidLoad() override;
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
+    // A touch outside the controls ends editing.
+    void touchesBegan(const ui::TouchSet& touches, ui::Event* event) override;
 
     void setDidBeginSearchTeacher(std::function<void()> block) {
         didBeginSearchTeacher_ = std::move(block);

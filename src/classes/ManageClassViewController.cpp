@@ -18,6 +18,8 @@
 #include "src/Common/widgets/RemovableView.h"
 #include "src/Common/widgets/ScreenNavigator.h"
 #include "src/Common/widgets/UIImageView_WebCache.h"
+#include "src/chat/NotificationReadManager.h"
+#include "src/chat/PushManager.h"
 #include "src/classes/InviteView.h"
 #include "src/classes/ManageClassCell.h"
 #include "src/classes/ManageClassOfIntroduce.h"
@@ -121,6 +123,7 @@ void ManageClassViewController::createChatButton() {
 void ManageClassViewController::viewDidLoad() {
     if (!msgButton_) createChatButton();
     const auto self = sharedAs<ManageClassViewController>();
+    PushManager::getNotificationList();
     TeacherGlobal::sharedInstance().setManageClassHudContainer(view());
     std::weak_ptr<ManageClassViewController> weak = self;
     auto& center = base::NotificationCenter::defaultCenter();
@@ -661,6 +664,11 @@ void ManageClassViewController::handleFindNewRelationShip(const base::Notificati
 }
 
 void ManageClassViewController::handleFindNewRelationShipDone() {
+    // The notices that brought the mark are read now.
+    base::Value ids = base::Value::array();
+    for (const base::Value& notice : notifications_.items())
+        if (notice.isDictionary() && !notice.get("id").isNilOrNull()) ids.append(notice.get("id"));
+    if (ids.count() > 0) NotificationReadManager::consumeNotificationsWithArray(ids);
     notifications_ = base::Value::array();
     hasNewApply_ = false;
     setDefaultClassCellHasNewStudent(false);

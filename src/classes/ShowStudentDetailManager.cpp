@@ -94,6 +94,9 @@ void ShowStudentDetailManager::showSelectView_isFromCover_ifFromList(
             button->titleLabel()->setFont(gfx::Font("Heiti SC", 17));
             button->addAction([action](ui::Control&) { (sharedInstance().*action)(); },
                               ui::ControlEvent::TouchUpInside);
+            // Runs after the button has taken its new highlight.
+            button->addAction([](ui::Control&) { sharedInstance().followHighlightedButton(); },
+                              ui::ControlEvent::AllTouchEvents);
             return button;
         };
         showScoreButton_ = make(kScoreTitle, &ShowStudentDetailManager::showStudnetScore);
@@ -116,6 +119,17 @@ void ShowStudentDetailManager::showSelectView_isFromCover_ifFromList(
         PositionTools::placeView_atTheCenterOfTheView(coverView_, window);
     }
     PositionTools::placeView_atTheCenterOfTheView(backImageView_, coverView_);
+}
+
+void ShowStudentDetailManager::followHighlightedButton() {
+    if (!backImageView_) return;
+    const char* picture = "manage-class-alert-background.png";
+    if (showScoreButton_ && showScoreButton_->isHighlighted()) {
+        picture = "manage-class-alert-score.png";
+    } else if (showChatButton_ && showChatButton_->isHighlighted()) {
+        picture = "manage-class-alert-chat.png";
+    }
+    backImageView_->setImage(PLEUICreator::createImage(picture));
 }
 
 void ShowStudentDetailManager::showClassScore(const std::string& classId) {

@@ -65,8 +65,14 @@ class ShowStudentDetailManager {
     const std::shared_ptr<ui::View>& coverView() const { return coverView_; }
     const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
     const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
+    const std::shared_ptr<ui::ImageView>& backImageView() const { return backImageView_; }
+    const std::shared_ptr<ui::Button>& showScoreButton() const { return showScoreButton_; }
+    const std::shared_ptr<ui::Button>& showChatButton() const { return showChatButton_; }
 
   private:
+    // The card's picture follows the pressed button.
+    void followHighlightedButton();
+
     std::shared_ptr<Student> studentInfo_;
     bool fromCover_ = false;
     bool fromList_ = false;

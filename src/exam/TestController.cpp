@@ -7,6 +7,7 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/StudentDownloadManager.h"
@@ -335,5 +336,7 @@ void TestController::startDoNote(const Value& items) {
     runState().setCurrentCourseName(std::string("错题本"));
     run_->setWrongTestItemArray(items);
     run_->setCurrentTestIndex(0);
+    // The exam answers of the run before are not this run's.
+    if (auto exams = StudentExamManager::sharedInstance()) exams->initExamResultArray();
     showTestContent();
 }

@@ -173,6 +173,8 @@ void StudentExamManager::cacheExamStatisticInfo() {
     info.set("goal", LearningStatisticInfoMaker::makeGoalInfo());
     info.set("words", store ? store->getWordLearnedInfo() : Value::dictionary());
     info.set("wordCount", store ? store->getTotalLearnedWordCount() : std::int64_t{0});
+    // The course's figures take what the exam's articles added before the page shows them.
+    StudentAchievementManager::sharedInstance().updateAchievementsWithInfo(info);
     base::NotificationCenter::defaultCenter().post(kMsgDidGetAchievementDatas);
     currentRun().archive.statisticInfoId =
         store ? store->cacheLearningStatisticInfo_type(info, 1) : std::nullopt;

@@ -459,7 +459,20 @@ TEST_F(ClassManageTest, DeleteEndsTheRelationshipAndARefusedDeleteBringsTheTileB
 }
 
 TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
+    services::CallRecord::clear();
     auto screen = showManageClass();
+    const auto callsOf = [](const char* client, const char* name) {
+        std::vector<base::Value> found;
+        for (const auto& call : services::CallRecord::callsOf(client))
+            if (call.call == name) found.push_back(call.detail.copy());
+        return found;
+    };
+    // The screen asks for the notices when it loads.
+    EXPECT_EQ(callsOf("PushManager", "getNotificationList").size(), 1u);
+    // A relationship notice marks "新申请"; answering the application reads it.
+    base::NotificationCenter::defaultCenter().post(
+        notify::kMsgFindNewRelationShip,
+        base::Value(base::Value::array({base::Value::dictionary({{"id", base::Value(901)}})})));
     int done = 0;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
         notify::kMsgFindNewRelationShipDone, [&](const base::Notification&) { ++done; });
@@ -490,6 +503,9 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     driver_.runFor(1.2);
     ASSERT_EQ(requestsTo("/user/relationship/2006/accept").size(), 1u);
     EXPECT_EQ(done, 1);
+    const auto consumed = callsOf("NotificationReadManager", "consumeNotificationsWithArray");
+    ASSERT_EQ(consumed.size(), 1u);
+    EXPECT_EQ(consumed[0], base::Value(base::Value::array({base::Value(901)})));
     EXPECT_EQ(friendRefreshes(), 1);
     EXPECT_FALSE(screen->hasNewApply());
     EXPECT_EQ(area->inviteArray().size(), 1u);
@@ -673,6 +689,21 @@ TEST_F(ClassManageTest, ATappedTileOpensItsStudentsCard) {
     ASSERT_NE(card.coverView(), nullptr);
     EXPECT_EQ(card.studentInfo(), tile->studentInfo());
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_student_detail.png")));
+    // The card's picture follows the button under the finger.
+    const auto pictureWith = [&](const std::shared_ptr<ui::Button>& button, bool down) {
+        button->setHighlighted(down);
+        button->sendActionsForControlEvents(down ? ui::ControlEvent::TouchDown
+                                                 : ui::ControlEvent::TouchUpOutside);
+        return card.backImageView()->image()->name();
+    };
+    EXPECT_NE(pictureWith(card.showScoreButton(), true).find("manage-class-alert-score"),
+              std::string::npos);
+    EXPECT_NE(pictureWith(card.showScoreButton(), false).find("manage-class-alert-background"),
+              std::string::npos);
+    EXPECT_NE(pictureWith(card.showChatButton(), true).find("manage-class-alert-chat"),
+              std::string::npos);
+    EXPECT_NE(pictureWith(card.showChatButton(), false).find("manage-class-alert-background"),
+              std::string::npos);
     card.hideCoveView();
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_members.png")));
 

@@ -10,6 +10,7 @@
 
 #include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
+#include "services/ChatClient.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/classes/ApplyViewProvider.h"
@@ -72,6 +73,13 @@ class FindTeacherTest : public nettest::NetUIWorld,
 
 // The keyword is one value however it is written; one with a space is refused on the device.
 TEST_P(FindTeacherTest, SearchSendsTheKeywordWholeAndRefusesSpaces) {
+    // A touch outside the controls puts the keyboard away.
+    ASSERT_TRUE(screen_->searchTxt()->becomeFirstResponder());
+    const gfx::Rect area = screen_->view()->bounds();
+    ASSERT_TRUE(driver_.tapAt(screen_->view()->convertPoint_toView(
+        gfx::Point{area.width() / 2, area.height() - 20}, static_cast<const ui::View*>(nullptr))));
+    EXPECT_FALSE(screen_->searchTxt()->isFirstResponder());
+
     search("王&co#1");
     ASSERT_TRUE(waitFor([&] { return !requestsTo("/search/users").empty(); }));
     EXPECT_EQ(requestsTo("/search/users")[0].queryValue("q"), "王&co#1");
@@ -155,6 +163,8 @@ TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
     EXPECT_EQ(provider->lastBehaviourEvent().get("teacher_id").stringValue(), "1001");
     EXPECT_EQ(provider->lastBehaviourEvent().get("search_text").stringValue(), "teacher");
     EXPECT_EQ(provider->lastBehaviourEvent().get("find_method").stringValue(), "add_teacher");
+    // Pushes now carry the real name the student gave.
+    EXPECT_EQ(services::ChatClient::sharedInstance().pushOptions().nickname, "小明");
 
     // The teacher's class management lists the application.
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));

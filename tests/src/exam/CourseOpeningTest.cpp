@@ -7,6 +7,7 @@
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/exam/TestController.h"
+#include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/net/StudyResourceChecker.h"
 #include "src/pages/StudentPageManager.h"
@@ -162,12 +163,18 @@ TEST_F(CourseOpeningTest, OfflineAnOutdatedCourseOnlyAsksForTheNetwork) {
 
 TEST_F(CourseOpeningTest, ANotebookRunStartsOnItsFirstItemNotOnACover) {
     TestInfoManager::sharedInstance().setContentSource(TestInfoManager::WrongNote);
+    // An exam answer left from the run before is dropped.
+    auto exams = StudentExamManager::sharedInstance();
+    ASSERT_TRUE(exams);
+    exams->saveExamResultByItemId_answer_score(std::string("old"), Value("A"), 1);
+    ASSERT_TRUE(exams->isExamItemAnswered("old"));
     controller->startDoNote(Value::array({Value::dictionary({{"type", 1}, {"id", "n1"}}),
                                           Value::dictionary({{"type", 3}, {"id", "n2"}})}));
     ASSERT_TRUE(settleUntil([&] { return !controller->pageManager()->isTransitioning(); }));
     EXPECT_FALSE(controller->pageManager()->currentViewIsCoverView());
     EXPECT_EQ(TestInfoManager::sharedInstance().currentCourseName(), "错题本");
     EXPECT_EQ(TestInfoManager::sharedInstance().testItemInfo().get("id").stringValue(), "n1");
+    EXPECT_FALSE(exams->isExamItemAnswered("old"));
 }
 
 }  // namespace

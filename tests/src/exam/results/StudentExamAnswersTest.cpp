@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ResultsTestSupport.h"
+#include "src/Common/state/StudentAchievementManager.h"
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/TestInfoManager.h"
 
@@ -82,8 +83,16 @@ TEST_F(StudentExamAnswersTest, StatisticsThenAnswersGoAndOnlyThisRunsRecordsAreD
     // The first exam's answers could not be sent; a second exam of the course is finished.
     ASSERT_TRUE(results().saveExamResult(answers("c1", true, "earlier")));
     answer({"q1", "q2"});
+    // The exam's articles count towards the course's figures.
+    run().addExamStatisticInfo(Value::dictionary(
+        {{"article", Value::dictionary({{"duration", 12.5}, {"wordCount", 40}})}}));
     exams().cacheAllExamInfo();
     ASSERT_TRUE(exams().statisticInfoId());
+    const auto figures =
+        StudentAchievementManager::sharedInstance().getCurrentCourseAchievementInfo();
+    ASSERT_TRUE(figures);
+    EXPECT_EQ(figures->readingCountString, std::optional<std::string>("40"));
+    EXPECT_EQ(std::stod(figures->listeningCountString.value_or("0")), 12.5);
     EXPECT_EQ(exams().archivedAnswersPath(), folder + "/c1-2.examResult");
     std::string replyId;
     exams().setDidSubmitExamStatisticInfo([&](const Value& reply, const std::string& id) {
