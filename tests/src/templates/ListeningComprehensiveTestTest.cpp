@@ -250,6 +250,37 @@ TEST_F(ListeningComprehensiveTestTest, TheTextSwitchFollowsThePartOfTheCourse) {
     }
 }
 
+TEST_F(ListeningComprehensiveTestTest, ThePictureFillsItsBoxAndTheTextSharesItsPlace) {
+    struct Case {
+        const char* device;
+        double pictureHeight;  // the 400 x 360 picture fitted into the device's box
+        double reservedAboveText, listPadding, scale;
+    };
+    const Case cases[] = {
+        {"tablet", 400, 120, 20, 1},
+        {"phone-4.7", 234.6 / 2 * 1.97064, 64.515, 11.73, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        useDevice(c.device);
+        driver_ = ui::testing::UIDriver(window_);
+        auto page = show<Audio>(audioItem(2, true));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->explanationImageView());
+        EXPECT_NEAR(page->explanationImageView()->frame().height(), c.pictureHeight, 0.05);
+        startAudio(*page);
+        pick(*page, 0, "right-0");
+        pick(*page, 1, "right-1");
+        page->confirmAnswer();
+        ASSERT_TRUE(page->transitionView());
+        // The shared area: the text's room, the picture and the gap, less 80 x scale.
+        const double text = page->articleViewHeight() - c.reservedAboveText - c.pictureHeight;
+        EXPECT_NEAR(page->transitionView()->frame().height(),
+                    text + c.pictureHeight + c.listPadding - 80 * c.scale, 0.05);
+        page->removeFromSuperview();
+    }
+}
+
 TEST_F(ListeningComprehensiveTestTest, ListenedDurationCountsCompletePlaysUpToFive) {
     struct Case {
         int plays;
