@@ -511,6 +511,10 @@ TEST_F(ListeningComprehensiveTestTest, PicturesBeforeAndAfterAnswering) {
             page->confirmAnswer();
             driver_.runFor(3);
             EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(name + "-video-after.png")));
+            ASSERT_TRUE(page->videoTextButton());
+            const gfx::Font font = page->videoTextButton()->titleLabel()->font();
+            EXPECT_EQ(font.fontName(), "HelveticaNeue-Light");
+            EXPECT_NEAR(font.pointSize(), std::string(device) == "tablet" ? 30 : 21.114, 1e-6);
             ASSERT_TRUE(driver_.tap(page->videoTextButton()));
             driver_.runFor(0.3);
             EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(name + "-video-text.png")));
