@@ -206,6 +206,7 @@ void MineViewController::handleRelationshipNotification(const base::Value& objec
         }
     }
     if (tableView_) tableView_->reloadData();
+    if (myTeacherVC_) myTeacherVC_->setNotificationIds(notifications_);
 }
 
 std::size_t MineViewController::tableView_numberOfRowsInSection(ui::TableView&,
@@ -321,10 +322,11 @@ void MineViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableV
         notebook->setCategoryType(StudentCategoryViewController::kWrongNoteType);
         push(notebook, false);
     } else if (title == "我的老师") {
-        auto teachers = MyTeacherTableViewController::initWithStyle(ui::TableViewStyle::Plain);
+        if (!myTeacherVC_)
+            myTeacherVC_ = MyTeacherTableViewController::initWithStyle(ui::TableViewStyle::Grouped);
         // The pending relationship notices go on to the application history.
-        teachers->setNotificationIds(notifications_);
-        push(teachers, true);
+        myTeacherVC_->setNotificationIds(notifications_);
+        push(myTeacherVC_, true);
     } else if (title == "找老师") {
         push(LookForTeacherViewController::create(), true);
     } else if (title == "这样学英语才有效") {

@@ -37,6 +37,8 @@ class MyProfileViewCell : public ui::TableViewCell {
     static double iconSide();
 };
 
+class MyTeacherTableViewController;
+
 class MineViewController : public ui::ViewController,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
@@ -67,6 +69,10 @@ class MineViewController : public ui::ViewController,
     std::string rowTitle(const ui::IndexPath& indexPath) const;
     std::int64_t myAppLinkRowsCount() const { return myAppLinkRowsCount_; }
     const std::vector<std::string>& notifications() const { return notifications_; }
+    // The teacher list, made on its first opening and kept; it follows the teacher news.
+    const std::shared_ptr<MyTeacherTableViewController>& myTeacherVC() const {
+        return myTeacherVC_;
+    }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     // Works out whether the partner-app row shows.
     void updateMyAppLinkRowsCount();
@@ -95,6 +101,7 @@ class MineViewController : public ui::ViewController,
     ui::TableViewStyle style_ = ui::TableViewStyle::Grouped;
     std::shared_ptr<ServerCommunicator> serverCommunicator_;
     std::vector<std::string> notifications_;
+    std::shared_ptr<MyTeacherTableViewController> myTeacherVC_;
     std::int64_t myAppLinkRowsCount_ = 0;
     std::vector<base::ObserverToken> observers_;
 };

@@ -256,7 +256,7 @@ void StudentExamManager::submitExamStatisticInfoLoadingInView(
         results.claimResultFile(*currentRun().archive.archivedAnswersPath);
     }
     serverCommunicator_->submitExamStatistic_infoId(info, infoId);
-    achievements.updateKey_value(0, std::string());
+    achievements.updateKey_value(0, std::nullopt);
     if (CommonGlobal::sharedInstance().canShowStatisticData()) {
         double seconds = info.get("phrase").get("phraseListeningDuration").doubleValue();
         for (const Value& question : info.get("questions").items())

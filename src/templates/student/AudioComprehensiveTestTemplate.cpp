@@ -111,9 +111,9 @@ void AudioComprehensiveTestTemplate::createAudioComprehensiveTest() {
             image.stringValue(), {bounds().width() - s.boxWidthLess, s.boxHeight});
         if (explanationImageView_) {
             gfx::Size size = explanationImageView_->frame().size;
-            // Phones show the picture at its retina size.
-            if (!DeviceTools::isPad() && s.pictureScale > 0)
-                size = {size.width / s.pictureScale, size.height / s.pictureScale};
+            // On phones the half-size picture is enlarged back to fill most of its box.
+            if (!DeviceTools::isPad())
+                size = {size.width * s.pictureScale, size.height * s.pictureScale};
             explanationAudioSpadding_ = s.audioPadding;
             explanationImageView_->setFrame({(bounds().width() - size.width) / 2,
                                              playerBottom + explanationAudioSpadding_, size.width,
@@ -196,9 +196,6 @@ void AudioComprehensiveTestTemplate::showArticleViewOption() {
         gfx::Rect t = transitionView_->frame();
         t.origin.y = playerBottom + explanationAudioSpadding_;
         t.size.height = textHeight + picture.height() + scrollViewAboveViewPadding_ - 80 * scale_;
-        // Never shorter than the picture, the gap and the whole text: no line is cut off.
-        t.size.height = std::max(t.size.height, picture.height() + scrollViewAboveViewPadding_ +
-                                                    std::max(textHeight, pager.height()));
         transitionView_->setFrame(t);
         explanationImageView_->setFrame(
             {(t.width() - picture.width()) / 2, 0, picture.width(), picture.height()});

@@ -23,6 +23,7 @@
 #include "src/templates/student/StudentAskHelpView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/SwipeGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Touch.h"
 
@@ -222,9 +223,9 @@ void StudentDialogueTemplate::whenPageTransitionFinished() {
     if (dialogueContainer_) dialogueContainer_->showOneDialogue();
 }
 
-void StudentDialogueTemplate::whenPageTransitionBegin() {
-    StudentBaseTemplateView::whenPageTransitionBegin();
-    silenceForSwipe();
+bool StudentDialogueTemplate::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
+    if (dynamic_cast<ui::SwipeGestureRecognizer*>(&recognizer)) silenceForSwipe();
+    return true;
 }
 
 void StudentDialogueTemplate::silenceForSwipe() {

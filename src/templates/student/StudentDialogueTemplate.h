@@ -64,7 +64,6 @@ class StudentDialogueTemplate : public StudentBaseTemplateView,
     ~StudentDialogueTemplate() override;
     std::string className() const override { return "StudentDialogueTemplate"; }
 
-    void whenPageTransitionBegin() override;
     void whenPageTransitionFinished() override;
     void initCompareRecorder() override {}
     void handleDidSelectFriendForGuidance_guidanceType(const std::string& chatAccount,
@@ -85,8 +84,9 @@ class StudentDialogueTemplate : public StudentBaseTemplateView,
     void showNotes();
     void didFinishSpeaking();
     void handleTap();
-    // A swipe silences the page before it may turn.
+    // A swipe that begins silences the page before it may turn.
     void silenceForSwipe();
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
 
     void speechRecognizeDidFinished(const std::shared_ptr<SpeechEvaluationResult>& result) override;
     bool gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer& recognizer,

@@ -15,6 +15,7 @@
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/media/PelinorAudioPlayer.h"
+#include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/pages/SelectImageByListenArticleTemplateHelper.h"
 #include "src/stats/ReadChecker.h"
 #include "ui/Button.h"
@@ -25,6 +26,7 @@ using base::Value;
 
 namespace listen_select_image {
 constexpr std::int64_t kMaxVisiblePictures = 9;
+const gfx::Color kFootnoteColor = gfx::Color::fromRGB255(240, 184, 0);
 
 std::vector<std::string> rightPictures(const Value& info) {
     std::vector<std::string> out;
@@ -40,11 +42,13 @@ namespace lsi = listen_select_image;
 
 StudentSelectImageByListenArticleTemplate::Sizes StudentSelectImageByListenArticleTemplate::sizes(
     double pageWidth) {
-    if (DeviceTools::isPad()) return {708, 32, 50, (pageWidth - 708) / 2, 150, 708, 218, 179, 15};
-    if (DeviceTools::is5p5InchPhone()) return {356, 32, 15, 32, 80, pageWidth - 64, 248, 170, 10};
+    if (DeviceTools::isPad())
+        return {708, 32, 50, (pageWidth - 708) / 2, 150, 708, 218, 179, 15, 40, 18};
+    if (DeviceTools::is5p5InchPhone())
+        return {356, 32, 15, 32, 80, pageWidth - 64, 248, 170, 10, 36, 20};
     if (DeviceTools::is4p7InchPhone())
-        return {326.094, 32, 15, 32, 158.355, pageWidth - 64, 175.95, 137.241, 17.595};
-    return {278, 32, 15, 32, 135, pageWidth - 64, 150, 117, 15};
+        return {326.094, 32, 15, 32, 158.355, pageWidth - 64, 175.95, 137.241, 17.595, 36, 3.519};
+    return {278, 32, 15, 32, 135, pageWidth - 64, 150, 117, 15, 36, 3};
 }
 
 std::shared_ptr<StudentSelectImageByListenArticleTemplate>
@@ -80,6 +84,7 @@ void StudentSelectImageByListenArticleTemplate::createCustomView() {
     // A sound that cannot be played (missing or damaged) never begins: the pictures open at once
     // so that the page can still be answered and left.
     if (!audioPlayer_ || !audioPlayer_->audioPlayer()) setAnswerCanChoose();
+    initStatisticInfo();
     createReadChecker();
 }
 
@@ -122,14 +127,13 @@ void StudentSelectImageByListenArticleTemplate::createQuestionTextView() {
     if (DeviceTools::isPad()) {
         PositionTools::placeView_belowTheView_span(questionTextView_, displayScrollView_, 15);
     } else {
-        const double shift = questionTextView_->frame().height() + 10;
+        const gfx::Rect q = questionTextView_->frame();
+        const double shift = q.height() + 10;
         gfx::Rect grid = displayScrollView_->frame();
-        const double top = grid.y();
         grid.origin.y += shift;
         grid.size.height = std::max(0.0, grid.height() - shift);
         displayScrollView_->setFrame(grid);
-        gfx::Rect q = questionTextView_->frame();
-        questionTextView_->setFrame({grid.x(), top, q.width(), q.height()});
+        questionTextView_->setFrame({grid.x(), grid.y() - 15 - q.height(), q.width(), q.height()});
     }
     if (!questionTextView_->superview()) scrollTextBackView_->addSubview(questionTextView_);
 }
@@ -160,20 +164,20 @@ void StudentSelectImageByListenArticleTemplate::createAriticleTextView() {
 }
 
 void StudentSelectImageByListenArticleTemplate::createReadChecker() {
-    const std::string text = getText();
-    if (text.empty()) return;
+    const std::optional<std::string> text = getText();
+    if (!text || text->empty()) return;
     readChecker_ = ReadChecker::initWithReadingWordCount(
-        static_cast<std::int64_t>(StringTools::splitTextToWords(text).size()));
+        static_cast<std::int64_t>(StringTools::splitTextToWords(*text).size()));
     std::weak_ptr<StudentSelectImageByListenArticleTemplate> weak =
         sharedAs<StudentSelectImageByListenArticleTemplate>();
     readChecker_->setDidFinishRead([weak] {
-        if (auto self = weak.lock()) self->readCompleted_ = true;
+        if (auto self = weak.lock()) self->setReadCompleted(true);
     });
 }
 
-std::string StudentSelectImageByListenArticleTemplate::getText() const {
-    if (fullTextView_) return fullTextView_->text();
-    return getSourceText();
+std::optional<std::string> StudentSelectImageByListenArticleTemplate::getText() {
+    if (!fullTextView_) return std::nullopt;
+    return fullTextView_->text();
 }
 
 void StudentSelectImageByListenArticleTemplate::setAnswerCannotChoose() {
@@ -250,18 +254,39 @@ void StudentSelectImageByListenArticleTemplate::showTextButton() {
     createArticleButton();
     willShowText_ = true;
     if (auto button = articleBtn()) button->setAccessibilityIdentifier("articleButton");
+    placeTextButton();
+}
+
+void StudentSelectImageByListenArticleTemplate::placeTextButton() {
+    auto button = articleBtn();
+    if (!button) return;
+    const Sizes s = sizes(bounds().width());
+    PositionTools::placeView_atTheLeftBottomOfTheView_offset(button, sharedAs<ui::View>(),
+                                                             {s.textButtonX, s.textButtonY});
 }
 
 void StudentSelectImageByListenArticleTemplate::gotoNextPage() {
     if (completed_) return;
     completed_ = true;
+    // The statistic record, then the run moves on.
+    ExamTemplateWithStatisticView::declareGetAllRightAnswer();
+}
+
+void StudentSelectImageByListenArticleTemplate::fillStatisticData() {
+    singlePageExamStatisticInfo_.set("total", 1);
+    singlePageExamStatisticInfo_.set("type", 2);
+    const Value list = info_.get("list");
+    if (list.isArray() && list.count() > 0 && list.at(0).isDictionary())
+        singlePageExamStatisticInfo_.set("right", list.at(0).get("right").copy());
+    const double duration = listenedDuration();
+    examArticleInfo_.set("speed", 1);
+    examArticleInfo_.set("duration", duration);
     if (CommonGlobal::sharedInstance().canShowStatisticData()) {
         char message[96];
-        std::snprintf(message, sizeof message, "听力时长增加了%.2f秒\n(内部版显示)",
-                      listenedDuration());
-        AutoRemoveMessageView::show_withContainerView_completion(message, sharedAs<ui::View>(), {});
+        std::snprintf(message, sizeof message, "听力时长增加了%.2f秒\n(内部版显示)", duration);
+        AutoRemoveMessageView::show_withContainerView_duration_completion(
+            message, sharedAs<ui::View>(), kDurationMessageSeconds, {});
     }
-    StudentBaseTestTemplateView::declareGetAllRightAnswer();
 }
 
 double StudentSelectImageByListenArticleTemplate::listenedDuration() const {
@@ -277,20 +302,49 @@ void StudentSelectImageByListenArticleTemplate::alterArticleAndQuestions() {
     if (!fullTextView_) return;
     const bool pad = DeviceTools::isPad();
     auto button = articleBtn();
+    // The article shows without its footnote lines; the notes come from the text as first shown.
+    const std::string previous = fullTextView_->text();
+    const auto tools = annotationTools();
+    if (tools && tools->originArticleText().empty()) tools->setOriginArticleText(previous);
+    fullTextView_->setText(PLArticleTextViewAnnotation::getFinalArticleText(previous));
+    std::weak_ptr<StudentSelectImageByListenArticleTemplate> weak =
+        sharedAs<StudentSelectImageByListenArticleTemplate>();
     if (isShowText_) {
         fullTextView_->setAlpha(0);
-        if (displayScrollView_) displayScrollView_->setAlpha(1);
-        if (questionTextView_) questionTextView_->setAlpha(1);
-        if (button) button->setTitle_forState("Text", ui::ControlState::Normal);
-        if (readChecker_ && !readCompleted_) readChecker_->clear();
-    } else {
-        fullTextView_->setAlpha(1);
         if (!pad) {
-            if (displayScrollView_) displayScrollView_->setAlpha(0);
-            if (questionTextView_) questionTextView_->setAlpha(0);
+            ui::View::animate(kTextFadeSeconds, [weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                if (self->displayScrollView_) self->displayScrollView_->setAlpha(1);
+                if (self->questionTextView_) self->questionTextView_->setAlpha(1);
+                self->fullTextView_->setAlpha(0);
+            });
         }
-        if (button) button->setTitle_forState("Question", ui::ControlState::Normal);
-        if (readChecker_ && !readCompleted_) readChecker_->startReadTimer();
+        if (button) {
+            button->setTitle_forState("Text", ui::ControlState::Normal);
+            button->sizeToFit();
+            placeTextButton();
+        }
+        if (readChecker_ && !readCompleted()) readChecker_->clear();
+    } else {
+        if (pad) {
+            fullTextView_->setAlpha(1);
+        } else {
+            fullTextView_->setAlpha(0);
+            ui::View::animate(kTextFadeSeconds, [weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                if (self->displayScrollView_) self->displayScrollView_->setAlpha(0);
+                if (self->questionTextView_) self->questionTextView_->setAlpha(0);
+                self->fullTextView_->setAlpha(1);
+            });
+        }
+        if (button) {
+            button->setTitle_forState("Question", ui::ControlState::Normal);
+            button->sizeToFit();
+            placeTextButton();
+        }
+        if (readChecker_ && !readCompleted()) readChecker_->startReadTimer();
     }
     isShowText_ = !isShowText_;
     if (pad && button) button->setHidden(true);
@@ -298,4 +352,9 @@ void StudentSelectImageByListenArticleTemplate::alterArticleAndQuestions() {
         everShowText_ = true;
         beginWordStatisticFromReadingText();
     }
+    if (tools && PLArticleTextViewAnnotation::isMatchedAnnotationFromString(fullTextView_->text(),
+                                                                            std::nullopt))
+        tools->addArticleAnnotaionsWithTextView(fullTextView_, fullTextView_->text(),
+                                                listen_select_image::kFootnoteColor,
+                                                gfx::Color::white());
 }

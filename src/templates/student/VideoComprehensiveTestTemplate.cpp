@@ -30,9 +30,7 @@ namespace video_comprehensive {
 const gfx::Color kButtonColor = gfx::Color::fromRGB255(240, 184, 0);
 
 gfx::Font textButtonFont() {
-    if (DeviceTools::isPad()) return gfx::Font("HelveticaNeue-Light", 30);
-    return PLECommonTools::getSanfranciscoLightFontWithSize(
-        DeviceTools::byDevice(30, 23.292, 21.114, 18));
+    return gfx::Font("HelveticaNeue-Light", DeviceTools::byDevice(30, 23.292, 21.114, 18));
 }
 }  // namespace video_comprehensive
 

@@ -19,6 +19,7 @@
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
+#include "src/classes/MyTeacherTableViewController.h"
 #include "src/net/WebInterfaceUrl.h"
 #include "src/rewards/LeaderBoardViewController.h"
 #include "src/settings/AchievementViewController.h"
@@ -168,6 +169,33 @@ TEST_F(StudentMeTest, ScoresNeedASavedUserAndTeacherNewsSkipsStudents) {
     EXPECT_TRUE(driver_.hasText("new"));
     center.post("MsgFindNewRelationShip", base::Value("not a list"));
     EXPECT_TRUE(mine->notifications().empty());
+}
+
+// The teacher list is made once, grouped, and follows the teacher news while it is kept.
+TEST_F(StudentMeTest, TheTeacherListIsKeptAndFollowsTheTeacherNews) {
+    auto mine = showMine("phone-4.7");
+    auto& center = base::NotificationCenter::defaultCenter();
+    auto news = [](const char* id) {
+        return base::Value::array({base::Value::dictionary(
+            {{"id", id}, {"source", base::Value::dictionary({{"type", "TEACHER"}})}})});
+    };
+    center.post("MsgFindNewRelationShip", news("n1"));
+    ASSERT_TRUE(lists_.tapRowWithText(*mine->tableView(), "我的老师"));
+    driver_.runFor(0.6);
+    auto teachers = mine->myTeacherVC();
+    ASSERT_TRUE(teachers);
+    EXPECT_EQ(nav_->topViewController(), teachers);
+    ASSERT_TRUE(teachers->tableView());
+    EXPECT_EQ(teachers->tableView()->style(), ui::TableViewStyle::Grouped);
+    EXPECT_EQ(teachers->notificationIds(), std::vector<std::string>{"n1"});
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("me_tab_teachers_phone-4.7.png")));
+    nav_->popToRootViewControllerAnimated(false);
+    driver_.runFor(0.2);
+    center.post("MsgFindNewRelationShipDone", news("n2"));
+    EXPECT_EQ(teachers->notificationIds(), std::vector<std::string>{"n2"});
+    ASSERT_TRUE(lists_.tapRowWithText(*mine->tableView(), "我的老师"));
+    driver_.runFor(0.6);
+    EXPECT_EQ(nav_->topViewController(), teachers) << "the same list opens again";
 }
 
 TEST_F(StudentMeTest, AchievementRowsFollowGoalSyncAndStars) {

@@ -250,6 +250,37 @@ TEST_F(ListeningComprehensiveTestTest, TheTextSwitchFollowsThePartOfTheCourse) {
     }
 }
 
+TEST_F(ListeningComprehensiveTestTest, ThePictureFillsItsBoxAndTheTextSharesItsPlace) {
+    struct Case {
+        const char* device;
+        double pictureHeight;  // the 400 x 360 picture fitted into the device's box
+        double reservedAboveText, listPadding, scale;
+    };
+    const Case cases[] = {
+        {"tablet", 400, 120, 20, 1},
+        {"phone-4.7", 234.6 / 2 * 1.97064, 64.515, 11.73, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        useDevice(c.device);
+        driver_ = ui::testing::UIDriver(window_);
+        auto page = show<Audio>(audioItem(2, true));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->explanationImageView());
+        EXPECT_NEAR(page->explanationImageView()->frame().height(), c.pictureHeight, 0.05);
+        startAudio(*page);
+        pick(*page, 0, "right-0");
+        pick(*page, 1, "right-1");
+        page->confirmAnswer();
+        ASSERT_TRUE(page->transitionView());
+        // The shared area: the text's room, the picture and the gap, less 80 x scale.
+        const double text = page->articleViewHeight() - c.reservedAboveText - c.pictureHeight;
+        EXPECT_NEAR(page->transitionView()->frame().height(),
+                    text + c.pictureHeight + c.listPadding - 80 * c.scale, 0.05);
+        page->removeFromSuperview();
+    }
+}
+
 TEST_F(ListeningComprehensiveTestTest, ListenedDurationCountsCompletePlaysUpToFive) {
     struct Case {
         int plays;
@@ -480,6 +511,10 @@ TEST_F(ListeningComprehensiveTestTest, PicturesBeforeAndAfterAnswering) {
             page->confirmAnswer();
             driver_.runFor(3);
             EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(name + "-video-after.png")));
+            ASSERT_TRUE(page->videoTextButton());
+            const gfx::Font font = page->videoTextButton()->titleLabel()->font();
+            EXPECT_EQ(font.fontName(), "HelveticaNeue-Light");
+            EXPECT_NEAR(font.pointSize(), std::string(device) == "tablet" ? 30 : 21.114, 1e-6);
             ASSERT_TRUE(driver_.tap(page->videoTextButton()));
             driver_.runFor(0.3);
             EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(name + "-video-text.png")));

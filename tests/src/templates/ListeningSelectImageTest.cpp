@@ -1,8 +1,9 @@
 // The student's listening picture page as the student page creator makes it: pictures closed
 // until the audio begins, right and wrong choices with their points, coins, exam records and the
-// "Text" button, a page with two right pictures, the listened duration of a clip, a damaged sound
-// that opens the pictures at once,
-// and pictures before and after the choice on the tablet and the 4.7-inch phone.
+// "Text" button, a page with two right pictures, the listened duration of a clip, the exam
+// statistic record the page leaves, the article's footnotes, the places and fades by device, a
+// damaged or missing sound that opens the pictures at once, and pictures before and after the
+// choice on the tablet and the 4.7-inch phone.
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,22 @@
 #include <vector>
 
 #include "StudentPageTestSupport.h"
+#include "gfx/Animation.h"
+#include "gfx/Layer.h"
 #include "media/AudioPlayer.h"
 #include "media/PcmFile.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/media/PelinorAudioPlayer.h"
+#include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/pages/SelectImageByListenArticleTemplateHelper.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "ui/Button.h"
+#include "ui/ScrollView.h"
 #include "ui/TextView.h"
 
 namespace listening_select_image_test {
@@ -32,9 +39,12 @@ const std::string kAudioId = "eeeeeeeeeeeeeeeeeeeeeeeeeeeeee02";
 const std::string kDamagedId = "eeeeeeeeeeeeeeeeeeeeeeeeeeeeee03";
 constexpr double kAudioSeconds = 40;
 const char* kArticle = "Lily has a red kite. She flies it in the park with her father.";
+const char* kNotedArticle =
+    "Lily has a red kite[^1]. She flies it in the park.\n[^1]: A kite flies on a string.";
 
 // Pictures 0..right-1 are right, the next `wrong` ones wrong.
-Value pageRecord(int right, int wrong, const std::string& audio = kAudioId) {
+Value pageRecord(int right, int wrong, const std::string& audio = kAudioId,
+                 const char* text = kArticle) {
     Value rights = Value::array(), wrongs = Value::array();
     for (int i = 0; i < right; ++i) rights.append(pictureId(i));
     for (int i = right; i < right + wrong; ++i) wrongs.append(pictureId(i));
@@ -46,7 +56,7 @@ Value pageRecord(int right, int wrong, const std::string& audio = kAudioId) {
          {"audio", audio},
          {"start", 2},
          {"end", 32},
-         {"text", kArticle},
+         {"text", text},
          {"list", Value::array({Value::dictionary(
                       {{"right", rights}, {"wrong", wrongs}, {"question", "Which kite?"}})})}});
 }
@@ -75,6 +85,14 @@ class ListeningSelectImageTest : public studentpagetest::StudentPageWorld {
             if (b->answer() == id) return b;
         }
         return nullptr;
+    }
+    // Chooses a picture as its tap does, once the pictures are open (on phones the grid holds one
+    // picture a row and its last pictures start below the page).
+    static bool choose(Page& page, const std::string& id) {
+        auto b = button(page, id);
+        if (!b || !b->isUserInteractionEnabled()) return false;
+        page.answer(*b);
+        return page.finishAnswer();
     }
     void startAudio(const Page& page) {
         ASSERT_TRUE(page.audioPlayer());
@@ -185,12 +203,140 @@ TEST_F(ListeningSelectImageTest, TheTextSwitchShowsTheArticleAndTimesItsReading)
     ASSERT_TRUE(driver_.tap(page->articleBtn()));
     EXPECT_EQ(page->fullTextView()->alpha(), 0);
     ASSERT_TRUE(driver_.tap(page->articleBtn()));
-    const double words = double(StringTools::splitTextToWords(page->getText()).size());
+    const double words = double(StringTools::splitTextToWords(page->getText().value_or("")).size());
     ASSERT_GT(words, 5);
     driver_.runFor(0.3 * words - 1);
     EXPECT_FALSE(page->readCompleted());
     driver_.runFor(2.5);
     EXPECT_TRUE(page->readCompleted());
+}
+
+TEST_F(ListeningSelectImageTest, LeavingHandsTheRunOneListeningRecord) {
+    struct Case {
+        const char* what;
+        bool readToTheEnd;
+    };
+    const Case cases[] = {{"text never shown", false}, {"text read to the end", true}};
+    StudentGlobal::sharedInstance().setCurrentUserGrade(std::string("初二"));  // level 3
+    CommonGlobal::sharedInstance().setCanShowStatisticData(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = show(pageRecord(1, 2));
+        ASSERT_TRUE(page);
+        run().initExamStatisticInfo();
+        ASSERT_TRUE(driver_.settle([&] { return page->didGetTextWordCount(); }));
+        const std::int64_t words = page->totalWordCount();
+        EXPECT_EQ(words, std::int64_t(StringTools::splitTextToWords(kArticle).size()));
+        startAudio(*page);
+        ASSERT_TRUE(choose(*page, pictureId(0)));
+        driver_.runFor(3);
+        if (c.readToTheEnd) {
+            ASSERT_TRUE(driver_.tap(page->articleBtn()));
+            driver_.runFor(0.3 * double(words) + 2);
+            EXPECT_TRUE(page->readCompleted());
+        }
+        page->audioPlayer()->pause();
+        page->audioPlayer()->audioPlayer()->setCurrentTime(12);
+        page->gotoNextPage();
+        page->gotoNextPage();
+        EXPECT_EQ(rightPosts(), 1u);
+        const Value records = run().examStatisticInfo().get("questions");
+        ASSERT_EQ(records.count(), 1u);
+        const Value record = records.at(0);
+        EXPECT_EQ(record.get("total").integerValue(), 1);
+        EXPECT_EQ(record.get("type").integerValue(), 2);
+        ASSERT_EQ(record.get("right").count(), 1u);
+        EXPECT_EQ(record.get("right").at(0).stringValue(), pictureId(0));
+        const Value article = record.get("article");
+        EXPECT_EQ(article.get("level").integerValue(), 3);
+        EXPECT_EQ(article.get("wordCount").integerValue(), c.readToTheEnd ? words : 0);
+        EXPECT_EQ(article.get("speed").integerValue(), 1);
+        EXPECT_NEAR(article.get("duration").doubleValue(), 10, 0.01);
+        // The internal build's message stays for two seconds.
+        driver_.runFor(1.7);
+        EXPECT_TRUE(driver_.hasText("听力时长增加了10.00秒"));
+        driver_.runFor(1.5);
+        EXPECT_FALSE(driver_.hasText("听力时长增加了"));
+        page->removeFromSuperview();
+    }
+    CommonGlobal::sharedInstance().setCanShowStatisticData(false);
+}
+
+TEST_F(ListeningSelectImageTest, TheTextShowsWithoutItsFootnoteLinesAndWithItsFootnoteButtons) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        useDevice(device);
+        driver_ = ui::testing::UIDriver(window_);
+        auto page = show(pageRecord(1, 2, kAudioId, kNotedArticle));
+        ASSERT_TRUE(page);
+        startAudio(*page);
+        ASSERT_TRUE(choose(*page, pictureId(2)));
+        ASSERT_TRUE(driver_.tap(page->articleBtn()));
+        EXPECT_EQ(page->fullTextView()->text().find("A kite flies"), std::string::npos);
+        ASSERT_TRUE(page->annotationTools());
+        ASSERT_EQ(page->annotationTools()->buttons().size(), 1u);
+        const auto& badge = page->annotationTools()->buttons()[0];
+        EXPECT_EQ(badge->superview(), page->fullTextView());
+        EXPECT_EQ(badge->backgroundColor(), gfx::Color::fromRGB255(240, 184, 0));
+        EXPECT_EQ(page->annotationTools()->noteForNumber(1), "A kite flies on a string.");
+        driver_.runFor(0.6);  // the fade on phones
+        if (std::string(device) == "phone-4.7")
+            EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(
+                std::string("listening-select-image-") + device + "-text.png")));
+        page->removeFromSuperview();
+    }
+}
+
+TEST_F(ListeningSelectImageTest, TheTextButtonTheQuestionAndTheFadeFollowTheDevice) {
+    struct Case {
+        const char* device;
+        double buttonX, buttonY;  // from the page's bottom-left corner
+        bool phone;
+    };
+    const Case cases[] = {
+        {"tablet", 40, 18, false},
+        {"phone-5.5", 36, 20, true},
+        {"phone-4.7", 36, 3.519, true},
+        {"phone-4", 36, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        useDevice(c.device);
+        driver_ = ui::testing::UIDriver(window_);
+        auto page = show(pageRecord(1, 2));
+        ASSERT_TRUE(page);
+        const gfx::Rect grid = page->displayScrollView()->frame();
+        const gfx::Rect question = page->questionTextView()->frame();
+        if (c.phone)
+            EXPECT_NEAR(grid.y() - question.maxY(), 15, 0.01) << "the question above the grid";
+        else
+            EXPECT_NEAR(question.y() - grid.maxY(), 15, 0.01) << "the question under the grid";
+        startAudio(*page);
+        ASSERT_TRUE(choose(*page, pictureId(2)));
+        const auto text = page->articleBtn();
+        ASSERT_TRUE(text);
+        EXPECT_NEAR(text->frame().x(), c.buttonX, 0.01);
+        EXPECT_NEAR(page->bounds().height() - text->frame().maxY(), c.buttonY, 0.01);
+        ASSERT_TRUE(driver_.tap(text));
+        EXPECT_EQ(page->fullTextView()->alpha(), 1);
+        const auto keys = page->fullTextView()->layer()->animationKeys();
+        if (c.phone) {
+            ASSERT_FALSE(keys.empty()) << "the text fades in on phones";
+            EXPECT_NEAR(page->fullTextView()->layer()->animationForKey(keys.front())->duration(),
+                        0.5, 1e-6);
+            EXPECT_EQ(page->displayScrollView()->alpha(), 0);
+            driver_.runFor(1);
+            ASSERT_TRUE(driver_.tap(text));
+            EXPECT_EQ(page->displayScrollView()->alpha(), 1);
+            EXPECT_EQ(page->fullTextView()->alpha(), 0);
+            EXPECT_NEAR(page->bounds().height() - text->frame().maxY(), c.buttonY, 0.01)
+                << "the resized button keeps its corner";
+        } else {
+            EXPECT_TRUE(keys.empty());
+            EXPECT_EQ(page->displayScrollView()->alpha(), 1) << "the pictures stay on tablets";
+        }
+        page->removeFromSuperview();
+    }
 }
 
 TEST_F(ListeningSelectImageTest, ADamagedOrMissingSoundOpensThePicturesAtOnce) {

@@ -1,6 +1,7 @@
 // The student's dialogue page as the student page creator makes it: the first pass, the choice
 // of a part, the student's turns with the score and the final feedback in whichever order the
-// recogniser answers, the one-line dialogue, the notes, and how the page looks.
+// recogniser answers, the one-line dialogue, the notes, a swipe that silences the page, and how
+// the page looks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "media/PcmFile.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
+#include "src/media/PLEAudioManager.h"
 #include "src/media/SpeechEvaluationManager.h"
 #include "src/media/SpeechEvaluationResult.h"
 #include "src/pages/dialogue/DialogueContainer.h"
@@ -311,6 +313,20 @@ TEST_F(StudentDialogueTemplateTest, ARecordWithoutLinesLetsTheStudentGoOn) {
 
 // The page on the tablet and the 4.7-inch phone: after the first pass, and during the student's
 // turn.
+// A swipe that begins on the page silences the shared sounds before the page may turn.
+TEST_F(StudentDialogueTemplateTest, ASwipeThatBeginsSilencesThePage) {
+    auto page = show(dialoguePage(3));
+    ASSERT_TRUE(page);
+    auto shared = PLEAudioManager::sharedInstance();
+    ASSERT_TRUE(shared->playResourceSound_withDelegate(kVoices[2], {}));
+    driver_.runFor(0.1);
+    ASSERT_TRUE(shared->isPlaying());
+    const gfx::Rect picture = page->dialogImageView()->frame();
+    ASSERT_TRUE(driver_.swipe({picture.x() + picture.width() * 0.2, picture.midY()},
+                              {picture.x() + picture.width() * 0.8, picture.midY()}));
+    EXPECT_FALSE(shared->isPlaying());
+}
+
 TEST_F(StudentDialogueTemplateTest, ScreenshotsOnTheTabletAndThePhone) {
     for (const char* device : {"tablet", "phone-4.7"}) {
         SCOPED_TRACE(device);

@@ -101,7 +101,13 @@ TEST_F(StudentExamAnswersTest, StatisticsThenAnswersGoAndOnlyThisRunsRecordsAreD
 
     // A pass starts while the chain runs (the student edition came to the foreground).
     server_.setOverride("/event/statistic/exam", RouteOverride::delayed(0.3).only(1));
+    auto& counters = StudentAchievementManager::sharedInstance();
+    counters.updateKey_value(0, std::string("12"));
     exams().submitExamStatisticInfo();
+    // The lesson's new words went with the statistics: the counter is cleared (absent), so the
+    // next statistics send "0" rather than an empty text.
+    ASSERT_TRUE(counters.getCurrentCourseAchievementInfo());
+    EXPECT_FALSE(counters.getCurrentCourseAchievementInfo()->wordCountString.has_value());
     results().submit();
     ASSERT_TRUE(runUntil([&] { return waitingFiles().empty() && waitingRows() == 0; }));
     ASSERT_TRUE(settle());
