@@ -343,6 +343,7 @@ struct Server::Impl {
         std::string prefix;
         std::regex pattern;
         std::function<void(httplib::Request&, httplib::Response&)> run;
+        bool literal = false;  // the pattern is its prefix: compared, never run as a pattern
     };
     std::vector<Route> routes;
     void dispatch(httplib::Request& req, httplib::Response& res) const {
@@ -350,7 +351,9 @@ struct Server::Impl {
         for (const Route& route : routes) {
             if (route.method != method || req.path.compare(0, route.prefix.size(), route.prefix))
                 continue;
-            if (!std::regex_match(req.path, req.matches, route.pattern)) continue;
+            if (route.literal ? req.path.size() != route.prefix.size()
+                              : !std::regex_match(req.path, req.matches, route.pattern))
+                continue;
             return route.run(req, res);
         }
         answerError(res, 404, "no such route");
@@ -361,8 +364,8 @@ struct Server::Impl {
         // A quantifier makes the character before it optional.
         if (literal < pattern.size() && literal > 0 && std::strchr("*+?{", pattern[literal]))
             --literal;
-        routes.push_back(
-            Route{method, pattern.substr(0, literal), std::regex(pattern), std::move(run)});
+        routes.push_back(Route{method, pattern.substr(0, literal), std::regex(pattern),
+                               std::move(run), literal == pattern.size()});
     }
 
     // Away: the service is gone for its clients (a device that lost its network), set directly
