@@ -1,7 +1,9 @@
 // The teacher page engine on a cached course of 300 pages: opening it to its first shown page
 // (the list built from the cache, the extra pages counted, the title page made and slid in)
 // against a 100 ms goal, and building the next page of a turn (the creator's view, the transition
-// started) against the 16 ms of one frame. Times are CPU time on the virtual clock; the clock is
+// started) against the 16 ms of one frame. The pages are the sample lessons' course pages, taken
+// in turn, drawn by the app's own templates with the lessons' pictures and sounds in the resource
+// cache, as a teacher meets them. Times are CPU time on the virtual clock; the clock is
 // moved (untimed) to let each turn finish. The counters "cpu_ms" (mean CPU time of the timed
 // part), "goal_ms" and "ratio" (cpu_ms / goal_ms, below 1 meets it) print beside each result.
 
@@ -11,13 +13,13 @@
 
 #include "BenchWorld.h"
 #include "CpuGoal.h"
+#include "SampleLessons.h"
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
-#include "gfx/Font.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
@@ -31,7 +33,8 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
-#include "ui/Label.h"
+#include "src/templates/teacher/TeacherTemplateRegistry.h"
+#include "ui/DeviceProfile.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -41,41 +44,30 @@ constexpr double kOpenGoalMs = 100;
 constexpr double kNextPageGoalMs = 16;
 constexpr int kPages = 300;
 
-base::Value benchCourse() {
-    base::Value exercises = base::Value::array();
-    for (int i = 0; i < kPages; ++i) {
-        const std::string n = std::to_string(i);
-        if (i % 3 == 0) {
-            exercises.append(base::Value::dictionary(
-                {{"type", 0},
-                 {"subtype", 100},
-                 {"checksum", "w" + n},
-                 {"list",
-                  base::Value::array({base::Value::dictionary(
-                      {{"word", "word" + n}, {"image", "img" + n}, {"english", "w" + n}})})}}));
-        } else if (i % 3 == 1) {
-            exercises.append(
-                base::Value::dictionary({{"type", 0},
-                                         {"subtype", 100},
-                                         {"checksum", "k" + n},
-                                         {"word", "word" + std::to_string(i - 1)},
-                                         {"contrastInfo", base::Value::dictionary()}}));
-        } else {
-            exercises.append(base::Value::dictionary(
-                {{"type", 0}, {"subtype", 105}, {"checksum", "p" + n}, {"text", "Page " + n}}));
-        }
-    }
-    return base::Value::dictionary(
-        {{"id", "c1"}, {"types", base::Value::array({0})}, {"exercises", exercises}});
+// The course pages of the sample lessons, in turn until there are 300, as one cached course.
+base::Value benchCourse(const std::vector<std::pair<std::string, base::Value>>& lessons) {
+    const base::Value exercises = bench::gatherPages(lessons, kPages, [](const base::Value& doc) {
+        base::Value pages = base::Value::array();
+        for (const auto& record : doc.get("exercises").items())
+            if (record.get("type").isNumber() && record.get("type").longLongValue() == 0)
+                pages.append(record);
+        return pages;
+    });
+    return base::Value::dictionary({{"id", "c1"},
+                                    {"name", "Bench"},
+                                    {"types", base::Value::array({0})},
+                                    {"exercises", exercises}});
 }
 
 struct PagesWorld {
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::View> parent;
+    bool ready = false;  // the course and its resources are in place
 
     PagesWorld() {
         base::resetAllForTesting();
         bench::registerTeacherWorld();
+        ui::DeviceProfile::select("tablet");
         TeacherStorageWrapper::sharedInstance()->initStorage();
         PathTools::createUserStorageInfoPath();
         TeacherCourseInfoPersistenceManager::saveClassList(
@@ -83,21 +75,15 @@ struct PagesWorld {
         auto& global = TeacherGlobal::sharedInstance();
         global.setSubPathOfCacheCourse(std::string("select/b1"));
         global.setCurrentCategoryId(std::string("c1"));
-        TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
-            benchCourse(), "select/b1", "c1");
-        // A page that shows its record's text, as a simple content page does.
-        auto maker = [](const gfx::Rect& frame, const base::Value& record, std::int32_t) {
-            auto page = ui::View::create(frame);
-            auto label = ui::Label::create({40, 40, frame.size.width - 80, 80});
-            label->setText(record.get("checksum").stringValue());
-            label->setFont(gfx::Font::systemFont(40));
-            page->addSubview(label);
-            return page;
-        };
-        for (const char* name :
-             {"WordComplexView", "CompareContainerView", "SimpleCourseContentTemplate",
-              "CourseTitleView", "CourseCover", "KeywordCandidateView", "CourseCountTemplate"})
-            TeacherPageCreator::registerTemplate(name, maker);
+        auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+        cache->createRootCacheFolder();
+        cache->createCatalogCacheFolders();
+        const auto lessons = bench::sampleLessons();
+        const base::Value course = benchCourse(lessons);
+        ready = course.get("exercises").count() == std::size_t(kPages) &&
+                bench::placeSampleResources(lessons) &&
+                cache->cacheCourseInfo_subPath_courseId(course, "select/b1", "c1");
+        TeacherTemplateRegistry::registerTemplates();
         window = ui::Window::create();
         window->makeKeyAndVisible();
         parent = ui::View::create({0, 0, 1024, 768});
@@ -113,6 +99,7 @@ struct PagesWorld {
 
 void BM_OpenCourseOf300PagesToFirstPage(benchmark::State& state) {
     PagesWorld world;
+    if (!world.ready) return state.SkipWithError("the sample lessons could not be put in place");
     std::shared_ptr<TeacherPageManager> engine;
     const double cpu = bench::timeEach(
         state,
@@ -137,6 +124,7 @@ BENCHMARK(BM_OpenCourseOf300PagesToFirstPage)
 
 void BM_BuildNextPage(benchmark::State& state) {
     PagesWorld world;
+    if (!world.ready) return state.SkipWithError("the sample lessons could not be put in place");
     auto engine = TeacherPageManager::create("c1", 0, world.parent);
     engine->removeCurrentView();
     engine->setCurrentTestIndex(3);

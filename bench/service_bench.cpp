@@ -9,11 +9,12 @@
 // BM_AgainstNginx/<clients>: <clients> clients, each on its own kept-alive connection, ask
 // GET /ping as fast as they are answered, first of an nginx started by the bench on loopback
 // (its reference: the same trivial answer from a web server built for speed, all cores), then of
-// the service; a connection that ends is opened again inside the timing and counted under
-// "errors". Counters: "service_rps" and "nginx_rps" (answers a second), their p99 in ms, and
-// "ratio" = service_rps / nginx_rps (the goal is 0.9 or more, with no errors). Before the service
-// served its connections from one epoll set, a thread held each connection and closed it after
-// 20 answers: 0.78 at 1 client, 0.61 at 16 and 256, a p99 of 202 ms at 256.
+// the service; each client connects once all have started, and a connection that ends is opened
+// again, both inside the timing; a reopening counts under "errors" ("service_errors" for the
+// service's alone). Counters: "service_rps" and "nginx_rps" (answers a second), their p99 in ms,
+// and "ratio" = service_rps / nginx_rps (the goal is 0.9 or more, with no errors). Before the
+// service served its connections from one epoll set, a thread held each connection and closed it
+// after 20 answers: 0.78 at 1 client, 0.61 at 16 and 256, a p99 of 202 ms at 256.
 //
 // BM_MemoryAfterBigPosts/<posts>: eight clients post URL-encoded forms of 5 MB, <posts> in all,
 // to pelinor-devserver in a process of its own; once every answer is in, that process should be
@@ -211,10 +212,13 @@ LoadResult keptAliveLoad(int port, int clients, int perClient) {
         threads.emplace_back([&, c] {
             auto& mine = latencies[static_cast<std::size_t>(c)];
             mine.reserve(static_cast<std::size_t>(perClient));
-            int fd = connectTo(port);
             std::string pending;
             ++ready;
             while (!go) std::this_thread::yield();
+            // Connected once every client has started (inside the timing): a connection opened
+            // early would sit idle while the others start, longer than a server keeps an idle
+            // connection on a busy machine.
+            int fd = connectTo(port);
             for (int i = 0; i < perClient; ++i) {
                 const auto begin = std::chrono::steady_clock::now();
                 bool answered = false;
@@ -285,6 +289,7 @@ void BM_AgainstNginx(benchmark::State& state) {
     state.counters["nginx_p99_ms"] = reference.p99Ms;
     state.counters["service_p99_ms"] = service.p99Ms;
     state.counters["errors"] = reference.errors + service.errors;
+    state.counters["service_errors"] = service.errors;
     state.counters["ratio"] = reference.requestsPerSecond > 0
                                   ? service.requestsPerSecond / reference.requestsPerSecond
                                   : 0;

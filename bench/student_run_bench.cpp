@@ -1,9 +1,11 @@
 // The student page engine on a cached course of 300 items: opening it to its first page (the run
 // loaded from the student's cached course data, the engine made and the first page built and
 // slid in) beside the teacher engine's 100 ms goal, and one answer-driven turn (the run moved,
-// the next page built, the slide started) beside the 16 ms of one frame. Times are CPU time on
-// the virtual clock; the clock is moved (untimed) to let each slide finish. The counters
-// "cpu_ms", "goal_ms" and "ratio" (cpu_ms / goal_ms, below 1 meets it) print beside each result.
+// the next page built, the slide started) beside the 16 ms of one frame. The items are the sample
+// lessons' own, drawn by the app's templates with the lessons' pictures and sounds in the
+// resource cache, as a student meets them. Times are CPU time on the virtual clock; the clock is
+// moved (untimed) to let each slide finish. The counters "cpu_ms", "goal_ms" and "ratio"
+// (cpu_ms / goal_ms, below 1 meets it) print beside each result.
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +13,11 @@
 
 #include "BenchWorld.h"
 #include "CpuGoal.h"
+#include "SampleLessons.h"
 
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
-#include "gfx/Font.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/exam/run/TestInfoManager.h"
@@ -23,7 +25,8 @@
 #include "src/pages/StudentPageManager.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
-#include "ui/Label.h"
+#include "src/templates/student/StudentTemplateRegistry.h"
+#include "ui/DeviceProfile.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -32,16 +35,24 @@ namespace {
 constexpr double kOpenGoalMs = 100;
 constexpr double kTurnGoalMs = 16;
 constexpr int kItems = 300;
+constexpr int kStudyPages = 100;
 
-base::Value benchCourse() {
-    base::Value courses = base::Value::array();
-    base::Value exercises = base::Value::array();
-    for (int i = 0; i < kItems; ++i) {
-        const std::string n = std::to_string(i);
-        base::Value item = base::Value::dictionary(
-            {{"type", i % 3 == 0 ? 1 : 3}, {"checksum", "i" + n}, {"text", "Item " + n}});
-        (i < 100 ? courses : exercises).append(item);
-    }
+// A student's course of 300 items from the sample lessons as the service publishes them: the
+// lessons' study pages ("courses", or the teacher's pages where a lesson has none) make the first
+// 100, their exercise items (those of a kind of their own, not course pages) the other 200.
+base::Value benchCourse(const std::vector<std::pair<std::string, base::Value>>& lessons) {
+    const base::Value courses =
+        bench::gatherPages(lessons, kStudyPages, [](const base::Value& doc) {
+            return doc.get("courses").isArray() ? doc.get("courses") : doc.get("exercises");
+        });
+    const base::Value exercises =
+        bench::gatherPages(lessons, kItems - kStudyPages, [](const base::Value& doc) {
+            base::Value items = base::Value::array();
+            if (!doc.get("courses").isArray()) return items;
+            for (const auto& record : doc.get("exercises").items())
+                if (!record.has("subtype")) items.append(record);
+            return items;
+        });
     return base::Value::dictionary(
         {{"id", "c1"}, {"name", "Bench"}, {"courses", courses}, {"exercises", exercises}});
 }
@@ -49,29 +60,26 @@ base::Value benchCourse() {
 struct StudentRunWorld {
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::View> parent;
+    bool ready = false;  // the course and its resources are in place
 
     StudentRunWorld() {
         base::resetAllForTesting();
         bench::registerTeacherWorld();
         base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        ui::DeviceProfile::select("tablet");
         StudentStorageWrapper::sharedInstance()->initStorage();
         PathTools::createUserStorageInfoPath();
         StudentGlobal::sharedInstance().setStudyType(3);
         TestInfoManager& run = TestInfoManager::sharedInstance();
         run.setCurrentBookId(std::string("b1"));
         run.setCurrentCategoryId(std::string("c1"));
-        StudentCourseInfoPersistenceManager::setTestInfo(benchCourse());
-        // A page that shows its item's text, as a simple exercise page does.
-        auto maker = [](const gfx::Rect& frame, const base::Value& record, std::int32_t) {
-            auto page = ui::View::create(frame);
-            auto label = ui::Label::create({40, 40, frame.size.width - 80, 80});
-            label->setText(record.get("text").stringValue());
-            label->setFont(gfx::Font::systemFont(40));
-            page->addSubview(label);
-            return page;
-        };
-        for (const char* name : {"StudentSelectImageTemplate", "FillInTheBlanksTemplate"})
-            PageTemplateRegistry::registerTemplate(name, maker);
+        const auto lessons = bench::sampleLessons();
+        const base::Value course = benchCourse(lessons);
+        ready = course.get("courses").count() + course.get("exercises").count() ==
+                    std::size_t(kItems) &&
+                bench::placeSampleResources(lessons);
+        StudentCourseInfoPersistenceManager::setTestInfo(course);
+        StudentTemplateRegistry::registerTemplates();
         window = ui::Window::create();
         window->makeKeyAndVisible();
         parent = ui::View::create({0, 0, 1024, 768});
@@ -87,6 +95,7 @@ struct StudentRunWorld {
 
 void BM_OpenStudentCourseOf300ItemsToFirstPage(benchmark::State& state) {
     StudentRunWorld world;
+    if (!world.ready) return state.SkipWithError("the sample lessons could not be put in place");
     TestInfoManager& run = TestInfoManager::sharedInstance();
     std::shared_ptr<StudentPageManager> engine;
     const double cpu = bench::timeEach(
@@ -113,6 +122,7 @@ BENCHMARK(BM_OpenStudentCourseOf300ItemsToFirstPage)
 
 void BM_StudentTurnToNextPage(benchmark::State& state) {
     StudentRunWorld world;
+    if (!world.ready) return state.SkipWithError("the sample lessons could not be put in place");
     TestInfoManager& run = TestInfoManager::sharedInstance();
     run.getTestItems();
     run.setCurrentTestIndex(0);

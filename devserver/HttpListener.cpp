@@ -369,10 +369,10 @@ int HttpListener::start(int port, int threads, Handler handler) {
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
-    event.data.fd = listen_;
+    event.data.ptr = &listen_;
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &event);
     event.events = EPOLLIN;  // level-triggered and never read: it wakes every thread
-    event.data.fd = wake_;
+    event.data.ptr = &wake_;
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
     stopping_ = false;
     for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { serve(); });
@@ -404,13 +404,15 @@ void HttpListener::serve() {
     while (!stopping_) {
         const int n = ::epoll_wait(epoll_, events, 16, -1);
         for (int i = 0; i < n && !stopping_; ++i) {
-            const int fd = events[i].data.fd;
-            if (fd == wake_) continue;
-            if (fd == listen_) {
+            void* const source = events[i].data.ptr;
+            if (source == &wake_) continue;
+            if (source == &listen_) {
                 accepting();
                 continue;
             }
-            if (auto c = take(fd)) readable(c);
+            // A connection armed once for one event: no other thread holds an event of it, and
+            // only its owner closes it, so it is alive here.
+            if (auto c = take(static_cast<Connection*>(source))) readable(c);
         }
     }
 }
@@ -438,44 +440,49 @@ void HttpListener::accepting() {
         }
         epoll_event event{};
         event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-        event.data.fd = fd;
+        event.data.ptr = c.get();
         ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
     }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
-    event.data.fd = listen_;
+    event.data.ptr = &listen_;
     ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &event);
 }
 
-std::shared_ptr<HttpListener::Connection> HttpListener::take(int fd) {
+HttpListener::Connection* HttpListener::take(Connection* c) {
     std::lock_guard lock(mutex_);
-    const auto it = connections_.find(fd);
-    if (it == connections_.end() || it->second->owned) return nullptr;
-    it->second->owned = true;
-    return it->second;
+    if (c->owned) return nullptr;
+    c->owned = true;
+    return c;
 }
 
-void HttpListener::release(const std::shared_ptr<Connection>& c) {
+void HttpListener::release(Connection* c) {
     {
         std::lock_guard lock(mutex_);
         c->owned = false;
     }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-    event.data.fd = c->fd;
+    event.data.ptr = c;
     ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c->fd, &event);
 }
 
-void HttpListener::close(const std::shared_ptr<Connection>& c) {
+void HttpListener::close(Connection* c) {
+    const int fd = c->fd;
+    std::shared_ptr<Connection> last;  // lets go of the connection once its socket is closed
     {
         std::lock_guard lock(mutex_);
-        connections_.erase(c->fd);
+        const auto it = connections_.find(fd);
+        if (it != connections_.end()) {
+            last = std::move(it->second);
+            connections_.erase(it);
+        }
     }
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
-    ::close(c->fd);
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    ::close(fd);
 }
 
-void HttpListener::readable(const std::shared_ptr<Connection>& c) {
+void HttpListener::readable(Connection* c) {
     char buffer[65536];
     if (c->draining) {
         // The rest of a refused request is read and dropped, so that the client, still sending,

@@ -70,10 +70,10 @@ class HttpListener {
     void serve();
     void sweep();
     void accepting();
-    void readable(const std::shared_ptr<Connection>& c);
-    void release(const std::shared_ptr<Connection>& c);
-    void close(const std::shared_ptr<Connection>& c);
-    std::shared_ptr<Connection> take(int fd);
+    void readable(Connection* c);
+    void release(Connection* c);
+    void close(Connection* c);
+    Connection* take(Connection* c);
 
     int epoll_ = -1;
     int listen_ = -1;

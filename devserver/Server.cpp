@@ -343,6 +343,7 @@ struct Server::Impl {
         std::string prefix;
         std::regex pattern;
         std::function<void(httplib::Request&, httplib::Response&)> run;
+        bool literal = false;  // the pattern is its prefix: compared, never run as a pattern
     };
     std::vector<Route> routes;
     void dispatch(httplib::Request& req, httplib::Response& res) const {
@@ -350,7 +351,9 @@ struct Server::Impl {
         for (const Route& route : routes) {
             if (route.method != method || req.path.compare(0, route.prefix.size(), route.prefix))
                 continue;
-            if (!std::regex_match(req.path, req.matches, route.pattern)) continue;
+            if (route.literal ? req.path.size() != route.prefix.size()
+                              : !std::regex_match(req.path, req.matches, route.pattern))
+                continue;
             return route.run(req, res);
         }
         answerError(res, 404, "no such route");
@@ -361,8 +364,8 @@ struct Server::Impl {
         // A quantifier makes the character before it optional.
         if (literal < pattern.size() && literal > 0 && std::strchr("*+?{", pattern[literal]))
             --literal;
-        routes.push_back(
-            Route{method, pattern.substr(0, literal), std::regex(pattern), std::move(run)});
+        routes.push_back(Route{method, pattern.substr(0, literal), std::regex(pattern),
+                               std::move(run), literal == pattern.size()});
     }
 
     // Away: the service is gone for its clients (a device that lost its network), set directly
@@ -421,7 +424,8 @@ struct Server::Impl {
     std::mutex signupMutex;  // one sign-up at a time, so a name cannot be taken twice
     std::deque<RecordedRequest> log;
     std::size_t logRecords = kLogRecords;
-    std::size_t logBodyBytes = kLogBodyBytes;
+    std::atomic<std::size_t> logBodyBytes{
+        kLogBodyBytes};  // read outside the mutex as a request is recorded
     std::size_t logTotalBytes = kLogBytes;
     std::size_t logHeldBytes = 0;  // what the records in `log` hold
 
@@ -610,8 +614,8 @@ struct Server::Impl {
 
     // --- overrides ---------------------------------------------------------------------------
 
+    // The override that answers this request, counted as used (mutex held).
     std::optional<RouteOverride> takeOverride(const std::string& method, const std::string& path) {
-        std::lock_guard lock(mutex);
         for (auto it = overrides.rbegin(); it != overrides.rend(); ++it) {
             if (!it->method.empty() && it->method != method) continue;
             if (!patternMatches(it->pattern, path)) continue;
@@ -642,13 +646,16 @@ struct Server::Impl {
                     "JSON body nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
             }
             const RecordedRequest rec = makeRecord(req);
+            RecordedRequest logged = cutForLog(rec, logBodyBytes.load());
+            const std::size_t held = heldBytes(logged);
+            std::optional<RouteOverride> ov;
             {
                 std::lock_guard lock(mutex);
-                log.push_back(cutForLog(rec, logBodyBytes));
-                logHeldBytes += heldBytes(log.back());
+                log.push_back(std::move(logged));
+                logHeldBytes += held;
                 trimLog();
+                ov = takeOverride(req.method, req.path);
             }
-            const std::optional<RouteOverride> ov = takeOverride(req.method, req.path);
             if (ov && ov->delaySeconds > 0) holdBack(ov->delaySeconds);
             if (ov && ov->status > 0) {
                 answerError(res, ov->status, "answer forced by the test");

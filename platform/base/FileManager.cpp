@@ -405,6 +405,13 @@ bool FileManager::writeFileAtomically(std::string_view path, const Bytes& data, 
 
 bool FileManager::writeFileAtomically(std::string_view path, std::string_view data,
                                       FileError* error, bool ownerOnly) {
+    return writeFileAtomicallyInPieces(
+        path, [data](const PieceWriter& write) { return write(data); }, error, ownerOnly);
+}
+
+bool FileManager::writeFileAtomicallyInPieces(
+    std::string_view path, const std::function<bool(const PieceWriter&)>& produce, FileError* error,
+    bool ownerOnly) {
     auto target = toPath(path);
     if (path.empty() || target.filename().empty())
         return fail(error, FileError::InvalidFileName,
@@ -425,8 +432,19 @@ bool FileManager::writeFileAtomically(std::string_view path, std::string_view da
         (made.st_mode & ~before.st_mode & 07777) != 0)
         ::fchmod(fd, made.st_mode & before.st_mode & 07777);
     const bool held = holdFlushOf(target.string());
-    bool written = writeAll(fd, data.data(), data.size()) && (held || ::fsync(fd) == 0);
-    int err = errno;
+    int err = 0;
+    const PieceWriter write = [fd, &err](std::string_view piece) {
+        if (writeAll(fd, piece.data(), piece.size())) return true;
+        err = errno;
+        return false;
+    };
+    bool written = produce(write);
+    if (written && !held && ::fsync(fd) != 0) {
+        written = false;
+        err = errno;
+    }
+    // A producer that stopped without a failed write still fails the write.
+    if (!written && err == 0) err = EIO;
     if (::close(fd) != 0 && written) {
         written = false;
         err = errno;

@@ -9,6 +9,7 @@
 // path, so that "..", "/" or control characters cannot leave the intended folder.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -66,6 +67,13 @@ class FileManager {
                                     FileError* error = nullptr, bool ownerOnly = false);
     static bool writeFileAtomically(std::string_view path, const Bytes& data,
                                     FileError* error = nullptr, bool ownerOnly = false);
+    // The same for content too large to hold whole first: `produce` hands its pieces, in order, to
+    // the function it is given, which answers false once a piece cannot be written; `produce`
+    // then answers false and nothing replaces the target.
+    using PieceWriter = std::function<bool(std::string_view piece)>;
+    static bool writeFileAtomicallyInPieces(std::string_view path,
+                                            const std::function<bool(const PieceWriter&)>& produce,
+                                            FileError* error = nullptr, bool ownerOnly = false);
     // Whether a file name is that of a temporary file of writeFileAtomically.
     static bool isAtomicWriteTemporaryName(std::string_view name);
     // Removes, in `folder` and below, the temporary files that atomic writes of other processes

@@ -134,8 +134,8 @@ class ArchiveWriter {
     std::uint64_t encode(const Value& v, int depth);
 
     Bytes finish(std::uint64_t rootId) { return out_.write(finishArchive(rootId)); }
-    void finish(std::uint64_t rootId, detail::LargeArray<std::uint8_t>& bytes) {
-        out_.write(finishArchive(rootId), bytes);
+    bool finish(std::uint64_t rootId, const std::function<bool(std::string_view)>& sink) {
+        return out_.write(finishArchive(rootId), sink);
     }
 
     BinaryPlistBuilder& out() { return out_; }
@@ -149,7 +149,7 @@ class ArchiveWriter {
         const Ref rootKey = out_.string(kRootKey);
         out_.setEntries(top, {&rootKey, 1}, {&rootUid, 1});
         const Ref objects = out_.newArray();
-        out_.setItems(objects, objects_);
+        out_.setItems(objects, {objects_.data(), objects_.size()});
         const Ref archive = out_.newDictionary();
         const Ref values[] = {out_.integer(100000), out_.string("NSKeyedArchiver"), top, objects};
         const Ref keys[] = {out_.string("$version"), out_.string("$archiver"), out_.string("$top"),
@@ -160,11 +160,13 @@ class ArchiveWriter {
 
     BinaryPlistBuilder out_;
     // Every stored object's record or scalar, in UID order.
-    std::vector<Ref> objects_;
+    detail::LargeArray<Ref> objects_;
     IdentityIndex shared_;  // containers and objects
-    // Holds every container and object met, so that no address in shared_ is freed and reused
-    // by a temporary made during encoding.
+    // Holds every container and object met while an object encodes its fields, so that no
+    // address in shared_ is freed and reused by a temporary made during encoding. What the root
+    // holds outside objects lives as long as the root, which outlives the write.
     std::vector<Value> keepAlive_;
+    int insideObjects_ = 0;
     // Plain ASCII strings by their leaf in the builder (a leaf is one text); others by text.
     detail::LargeArray<std::uint32_t> stringOfLeaf_;
     struct TextHash {
@@ -210,7 +212,7 @@ class ArchiveWriter {
     }
     // A slot filled later, so that children (and cycles) can refer to it.
     std::uint64_t reserve(const void* identity, const Value& holder) {
-        keepAlive_.push_back(holder);
+        if (insideObjects_ > 0) keepAlive_.push_back(holder);
         std::uint64_t id = append(0);
         shared_.add(identity, id);
         return id;
@@ -221,7 +223,7 @@ class ArchiveWriter {
             if (leaf < stringOfLeaf_.size() && stringOfLeaf_[leaf] != 0) return stringOfLeaf_[leaf];
             const std::uint64_t id = append(leaf);
             if (leaf >= stringOfLeaf_.size())
-                stringOfLeaf_.resize(std::max<std::size_t>(leaf + 1, 2 * stringOfLeaf_.size()));
+                stringOfLeaf_.resize(leaf + 1);  // its capacity grows by doubling
             stringOfLeaf_[leaf] = std::uint32_t(id);
             return id;
         }
@@ -405,7 +407,9 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
             const std::uint64_t id = reserve(identity, v);
             const std::string name = object->className();
             ObjectCoder coder(*this, depth);
+            ++insideObjects_;
             object->encode(coder);
+            --insideObjects_;
             const std::uint64_t cls = classId(name, {name, "NSObject"});
             const std::size_t keysFrom = keyStack_.size(), valuesFrom = valueStack_.size();
             keyStack_.insert(keyStack_.end(), coder.keys.begin(), coder.keys.end());
@@ -771,20 +775,17 @@ Value KeyedArchive::unarchiveObjectWithData(const Bytes& data, std::string* erro
 
 bool KeyedArchive::archiveRootObject_toFile(const Value& root, std::string_view path,
                                             std::string* error) {
-    // Written from the builder's own buffer, which may be large (a whole course).
-    detail::LargeArray<std::uint8_t> bytes;
-    {
-        ArchiveWriter writer;
-        const std::uint64_t id = writer.encode(root, 0);
-        if (!writer.error.empty()) {
-            if (error) *error = writer.error;
-            return false;
-        }
-        writer.finish(id, bytes);
+    ArchiveWriter writer;
+    const std::uint64_t id = writer.encode(root, 0);
+    if (!writer.error.empty()) {
+        if (error) *error = writer.error;
+        return false;
     }
+    // The binary form goes to the file as it is made, never held whole (a whole course is tens
+    // of megabytes, each of them a fresh page to fault in).
     FileError fileError;
-    if (FileManager::writeFileAtomically(
-            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+    if (FileManager::writeFileAtomicallyInPieces(
+            path, [&](const FileManager::PieceWriter& write) { return writer.finish(id, write); },
             &fileError))
         return true;
     if (error) *error = fileError.message;

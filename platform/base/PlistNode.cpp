@@ -504,7 +504,7 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::uid(std::uint64_t value) {
     add({leafBytes_.size() - leafEnd_, leafEnd_, Object::Leaf});
     leafEnd_ = leafBytes_.size();
     if (value >= uidPlusOne_.size())
-        uidPlusOne_.resize(std::max<std::size_t>(value + 1, 2 * uidPlusOne_.size()));
+        uidPlusOne_.resize(value + 1);  // its capacity grows by doubling
     uidPlusOne_[value] = std::uint32_t(ref + 1);
     return ref;
 }
@@ -557,14 +557,6 @@ Bytes BinaryPlistBuilder::write(Ref top) const {
     return out;
 }
 
-void BinaryPlistBuilder::write(Ref top, detail::LargeArray<std::uint8_t>& out) const {
-    const unsigned refSize = sizeFor(objects_.size());
-    unsigned offsetSize = 0;
-    const std::uint64_t tableOffset = sizeOf(refSize, &offsetSize);
-    out.resizeForOverwrite(tableOffset + objects_.size() * offsetSize + 32);
-    fill(top, out.data(), tableOffset, refSize, offsetSize);
-}
-
 namespace {
 
 // Writes v as `Size` big-endian bytes at p: a fixed width lets the compiler store it at once.
@@ -586,6 +578,20 @@ inline std::uint8_t* putFixed(std::uint8_t* p, std::uint64_t v) {
     return p + Size;
 }
 
+// A container's marker and count at p; where they end.
+std::uint8_t* containerHead(std::uint8_t* p, bool dictionary, std::uint64_t count) {
+    const std::uint8_t marker = dictionary ? 0xD0 : 0xA0;
+    if (count < 15) {
+        *p++ = static_cast<std::uint8_t>(marker | count);
+        return p;
+    }
+    *p++ = static_cast<std::uint8_t>(marker | 0xF);
+    const unsigned size = sizeFor(count);
+    *p++ = static_cast<std::uint8_t>(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3));
+    for (unsigned i = size; i-- > 0;) *p++ = static_cast<std::uint8_t>(count >> (8 * i));
+    return p;
+}
+
 }  // namespace
 
 // The objects and their offset table, with the widths of references and offsets fixed.
@@ -600,19 +606,7 @@ void BinaryPlistBuilder::fillObjects(std::uint8_t* out, std::uint8_t* table) con
             continue;
         }
         const bool dictionary = object.kind == Object::Dictionary;
-        const std::uint8_t marker = dictionary ? 0xD0 : 0xA0;
-        if (object.count < 15) {
-            *p++ = static_cast<std::uint8_t>(marker | object.count);
-        } else {
-            *p++ = static_cast<std::uint8_t>(marker | 0xF);
-            const unsigned size = sizeFor(object.count);
-            *p++ = static_cast<std::uint8_t>(0x10 | (size == 1   ? 0
-                                                     : size == 2 ? 1
-                                                     : size == 4 ? 2
-                                                                 : 3));
-            for (unsigned i = size; i-- > 0;)
-                *p++ = static_cast<std::uint8_t>(object.count >> (8 * i));
-        }
+        p = containerHead(p, dictionary, object.count);
         const std::uint64_t refs = dictionary ? 2 * object.count : object.count;
         const std::uint32_t* ref = refs_.data() + object.offset;
         for (std::uint64_t i = 0; i < refs; ++i) p = putFixed<RefSize>(p, ref[i]);
@@ -659,6 +653,137 @@ void BinaryPlistBuilder::fill(Ref top, std::uint8_t* out, std::uint64_t tableOff
     p = putFixed<8>(p, count);
     p = putFixed<8>(p, top);
     putFixed<8>(p, tableOffset);
+}
+
+// A fixed buffer that goes to the sink whenever it is full: the binary form of an archive of any
+// size passes through the same few hundred kilobytes.
+class BinaryPlistBuilder::Pieces {
+  public:
+    explicit Pieces(const std::function<bool(std::string_view)>& sink)
+        : sink_(sink), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kSize)) {}
+
+    bool ok() const { return ok_; }
+    // Room for `n` bytes (at most kSmall) at the returned place; `advance` then counts them.
+    std::uint8_t* room(std::size_t n) {
+        if (kSize - used_ < n) flush();
+        return buffer_.get() + used_;
+    }
+    void advance(std::uint8_t* to) { used_ = std::size_t(to - buffer_.get()); }
+    std::size_t space() const { return kSize - used_; }
+    void put(const void* bytes, std::size_t n) {
+        if (kSize - used_ < n) flush();
+        if (n > kSize) {  // a long scalar goes out as it is
+            send(bytes, n);
+            return;
+        }
+        std::memcpy(buffer_.get() + used_, bytes, n);
+        used_ += n;
+    }
+    void flush() {
+        send(buffer_.get(), used_);
+        used_ = 0;
+    }
+
+    static constexpr std::size_t kSize = 256u << 10;
+    static constexpr std::size_t kSmall = 64;
+
+  private:
+    const std::function<bool(std::string_view)>& sink_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+
+    void send(const void* bytes, std::size_t n) {
+        if (ok_ && n) ok_ = sink_(std::string_view(static_cast<const char*>(bytes), n));
+    }
+};
+
+template <unsigned RefSize>
+void BinaryPlistBuilder::streamObjects(Pieces& out) const {
+    for (const Object& object : objects_) {
+        if (!out.ok()) return;
+        if (object.kind == Object::Leaf) {
+            out.put(leafBytes_.data() + object.offset, object.count);
+            continue;
+        }
+        const bool dictionary = object.kind == Object::Dictionary;
+        out.advance(containerHead(out.room(Pieces::kSmall), dictionary, object.count));
+        const std::uint32_t* ref = refs_.data() + object.offset;
+        std::uint64_t left = dictionary ? 2 * object.count : object.count;
+        while (left > 0) {
+            std::uint64_t n = std::min<std::uint64_t>(left, out.space() / RefSize);
+            if (n == 0) {
+                out.flush();
+                continue;
+            }
+            std::uint8_t* p = out.room(n * RefSize);
+            for (std::uint64_t i = 0; i < n; ++i) p = putFixed<RefSize>(p, ref[i]);
+            out.advance(p);
+            ref += n;
+            left -= n;
+        }
+    }
+}
+
+// The offset table, counted again from the objects' sizes (no table of them is kept).
+template <unsigned OffsetSize>
+void BinaryPlistBuilder::streamOffsets(Pieces& out, unsigned refSize) const {
+    std::uint64_t at = 8;
+    std::uint8_t head[Pieces::kSmall];
+    for (const Object& object : objects_) {
+        out.advance(putFixed<OffsetSize>(out.room(OffsetSize), at));
+        if (object.kind == Object::Leaf) {
+            at += object.count;
+        } else {
+            const bool dictionary = object.kind == Object::Dictionary;
+            const std::uint64_t refs = dictionary ? 2 * object.count : object.count;
+            at += std::uint64_t(containerHead(head, dictionary, object.count) - head) +
+                  refs * refSize;
+        }
+    }
+}
+
+bool BinaryPlistBuilder::write(Ref top, const std::function<bool(std::string_view)>& sink) const {
+    const unsigned refSize = sizeFor(objects_.size());
+    unsigned offsetSize = 0;
+    const std::uint64_t tableOffset = sizeOf(refSize, &offsetSize);
+    Pieces out(sink);
+    out.put("bplist00", 8);
+    switch (refSize) {
+        case 1:
+            streamObjects<1>(out);
+            break;
+        case 2:
+            streamObjects<2>(out);
+            break;
+        default:
+            streamObjects<4>(out);
+            break;
+    }
+    switch (offsetSize) {
+        case 1:
+            streamOffsets<1>(out, refSize);
+            break;
+        case 2:
+            streamOffsets<2>(out, refSize);
+            break;
+        case 4:
+            streamOffsets<4>(out, refSize);
+            break;
+        default:
+            streamOffsets<8>(out, refSize);
+            break;
+    }
+    std::uint8_t* p = out.room(32);
+    std::memset(p, 0, 6);  // unused
+    p += 6;
+    *p++ = static_cast<std::uint8_t>(offsetSize);
+    *p++ = static_cast<std::uint8_t>(refSize);
+    p = putFixed<8>(p, objects_.size());
+    p = putFixed<8>(p, top);
+    out.advance(putFixed<8>(p, tableOffset));
+    out.flush();
+    return out.ok();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -50,8 +51,9 @@ class BinaryPlistBuilder {
     void setEntries(Ref dictionary, std::span<const Ref> keys, std::span<const Ref> values);
 
     Bytes write(Ref top) const;
-    // The same bytes into a buffer that may be large (an archive bound for a file).
-    void write(Ref top, detail::LargeArray<std::uint8_t>& out) const;
+    // The same bytes handed to `sink` in pieces of a fixed buffer (an archive bound for a file,
+    // which may be large, is never held whole); false as soon as `sink` answers false.
+    bool write(Ref top, const std::function<bool(std::string_view)>& sink) const;
 
   private:
     struct Object;
@@ -65,6 +67,11 @@ class BinaryPlistBuilder {
     void fillObjects(std::uint8_t* out, std::uint8_t* table, unsigned offsetSize) const;
     template <unsigned RefSize, unsigned OffsetSize>
     void fillObjects(std::uint8_t* out, std::uint8_t* table) const;
+    class Pieces;
+    template <unsigned RefSize>
+    void streamObjects(Pieces& out) const;
+    template <unsigned OffsetSize>
+    void streamOffsets(Pieces& out, unsigned refSize) const;
     detail::LargeArray<Object> objects_;
     detail::LargeArray<char> leafBytes_;  // every scalar's encoding, one after another
     std::size_t leafEnd_ = 0;             // where the stored ones end (a new one is added past it)

@@ -152,6 +152,24 @@ TEST_F(FileManagerTest, WriteAndReadErrorsAreReported) {
     EXPECT_FALSE(FileManager::fileSize(path("folder")));
 }
 
+TEST_F(FileManagerTest, AWriteInPiecesReplacesTheFileOnlyWhenItsProducerFinishes) {
+    write(path("course"), "old");
+    auto pieces = [](bool finish) {
+        return [finish](const FileManager::PieceWriter& write) {
+            return write("first ") && write("") && write("second") && finish;
+        };
+    };
+    FileError error;
+    EXPECT_FALSE(FileManager::writeFileAtomicallyInPieces(path("course"), pieces(false), &error));
+    EXPECT_NE(error.code, FileError::None);
+    EXPECT_EQ(read(path("course")), "old");
+    EXPECT_EQ(FileManager::contentsOfDirectory(root).value_or(std::vector<std::string>()).size(),
+              1u);  // no temporary file left
+
+    ASSERT_TRUE(FileManager::writeFileAtomicallyInPieces(path("course"), pieces(true), &error));
+    EXPECT_EQ(read(path("course")), "first second");
+}
+
 TEST_F(FileManagerTest, MoveNeverOverwrites) {
     write(path("a.txt"), "A");
     write(path("b.txt"), "B");
