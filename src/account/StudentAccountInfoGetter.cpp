@@ -137,9 +137,9 @@ void StudentAccountInfoGetter::failSequence(bool profileAlreadyReported) {
 
 void StudentAccountInfoGetter::handleProfileInfo(const base::Value& answer) {
     if (!answer.isDictionary()) {
-        // Nothing follows a profile that is no object: end the sequence as a failure instead of
-        // leaving the overlay up and the owner waiting.
-        failSequence(true);
+        // Nothing follows a profile that is no object: the owner has heard of the answer and
+        // hears nothing more; the overlay does not stay up.
+        hideOverlay();
         return;
     }
     auto& global = StudentGlobal::sharedInstance();

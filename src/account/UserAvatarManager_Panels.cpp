@@ -4,7 +4,10 @@
 #include "base/FileManager.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
+#include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "net/ImageCache.h"
+#include "src/Common/state/PLECommonTools_User.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
@@ -242,7 +245,15 @@ void UserAvatarManager::showBigAvatar_urlString_fromFrame_toFrame(const gfx::Ima
     bigAvatarBackView_->setFrame(loading->bounds());
     bigAvatarBackView_->setAlpha(0);
     bigAvatarImageView_->setFrame(fromFrame);
-    UIImageView_WebCache::setImageWithURL_placeholderImage(bigAvatarImageView_, urlString, image);
+    // The picture that arrives is kept under the thumbnail address too, so the small avatars that
+    // load that address show it at once.
+    const std::string thumbnail = PLECommonTools::getMagicAvatarUrlStringByUrlString(urlString);
+    UIImageView_WebCache::setImageWithURL_placeholderImage_completed(
+        bigAvatarImageView_, urlString, image,
+        [thumbnail, urlString](const std::shared_ptr<const gfx::Image>& loaded) {
+            if (!loaded || thumbnail == urlString) return;
+            net::ImageCache::sharedImageCache().storeImageData(thumbnail, loaded->pngData());
+        });
     loading->addSubview(bigAvatarBackView_);
     auto backView = bigAvatarBackView_;
     auto imageView = bigAvatarImageView_;

@@ -142,7 +142,7 @@ base::Value SystemLvPropertyManager::getSystemPropertiesDictionary() {
     if (global.sessionId()) properties.set("session_id", *global.sessionId());
     properties.set("$app_version", appVersion("appVersion"));
     properties.set("$app_release", appVersion("releaseVersion"));
-    if (device.carrierName()) properties.set("$carrier", *device.carrierName());
+    properties.set("$carrier", getEquipmentCarrier());  // "UNKNOWN" without a cellular provider
     properties.set("$ip", getUserIpWithUserdefaults());
     const std::string ifa = DeviceTools::getAPPIDFA();
     if (!ifa.empty()) properties.set("$ios_ifa", ifa);

@@ -14,6 +14,8 @@
 #include "devserver/ObjectStorage.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
+#include "net/ImageCache.h"
+#include "src/Common/state/PLECommonTools_User.h"
 #include "src/Common/state/PathTools.h"
 #include "src/account/PLEUIImagePickerController.h"
 #include "src/account/UserAvatarManager.h"
@@ -64,8 +66,9 @@ class UserAvatarManagerTest : public nettest::NetUIWorld {
     }
     base::Value extraSettings() override {
         return base::Value::dictionary(
-            {{"objectStorage",
-              base::Value::dictionary({{"endpoint", server_.baseURL() + "/oss"}})}});
+            {{"objectStorage", base::Value::dictionary({{"endpoint", server_.baseURL() + "/oss"}})},
+             // The local service stands in for the avatar image host.
+             {"avatarServerBaseUrl", server_.baseURL() + "/"}});
     }
     void writePolicy(const std::string& text) {
         ASSERT_TRUE(base::FileManager::writeFileAtomically(
@@ -398,6 +401,27 @@ TEST_F(UserAvatarManagerTest, EnlargedAvatarGrowsToItsFrameAndGoesOnATap) {
     ASSERT_TRUE(driver_.tap(viewer->superview()));
     driver_.runFor(0.5);
     EXPECT_FALSE(viewer->superview()->superview());
+}
+
+TEST_F(UserAvatarManagerTest, EnlargedAvatarKeepsTheLoadedPictureUnderTheThumbnailAddressToo) {
+    const std::string url = server_.baseURL() + "/assets/res/catalog/covers/primary.png";
+    const std::string thumbnail = url + "@!thumb";  // the sample policy's size suffix
+    ASSERT_EQ(PLECommonTools::getMagicAvatarUrlStringByUrlString(url), thumbnail);
+    auto& cache = net::ImageCache::sharedImageCache();
+    ASSERT_FALSE(cache.imageDataForKey(thumbnail));
+    auto m = manager(0);
+    const auto placeholder = photo({20, 20});
+    m->showBigAvatar_urlString_fromFrame_toFrame(placeholder, url, {20, 20, 60, 60},
+                                                 {212, 84, 600, 600});
+    auto viewer = std::dynamic_pointer_cast<ui::ImageView>(driver_.findViewByClass("ImageView"));
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(runUntil([&] { return viewer->image() && viewer->image() != placeholder; }, 10));
+    base::RunLoop::main().runUntilIdle();
+    const auto kept = cache.imageDataForKey(thumbnail);
+    ASSERT_TRUE(kept);
+    const auto picture = gfx::Image::fromData(*kept, 1);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), viewer->image()->pixelWidth());
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(CollectionSettingsTest, PropertiesStartFromTheEarlierRunAndFollowTheEditi
     // First run: nothing learned yet.
     EXPECT_EQ(p.get("$network").stringValue(), "NULL");
     EXPECT_EQ(p.get("$ip").stringValue(), "");
-    EXPECT_FALSE(p.has("$carrier"));  // no cellular provider
+    EXPECT_EQ(p.get("$carrier").stringValue(), "UNKNOWN");  // no cellular provider
     EXPECT_FALSE(p.has("session_id"));
     EXPECT_EQ(p.get("user_login_type").stringValue(), "teacher");
     EXPECT_EQ(p.get("$lib").stringValue(), "iOS");
@@ -126,7 +126,7 @@ TEST_F(CollectionSettingsTest, PropertiesStartFromTheEarlierRunAndFollowTheEditi
     EXPECT_EQ(p.get("$app_version").stringValue(), base::Bundle::main().buildVersion());
     EXPECT_EQ(p.get("$app_release").stringValue(), base::Bundle::main().shortVersion());
     EXPECT_EQ(p.get("$screen_width").longLongValue(), 1024);
-    EXPECT_EQ(p.entries().size(), 15u);
+    EXPECT_EQ(p.entries().size(), 16u);
 
     ui::DeviceProfile::current().setCarrierName(std::string("中国移动"));
     PLEDataCollectorGlobal::sharedInstance().setSessionId(std::string("s1"));
