@@ -31,6 +31,13 @@ double simpleMindMapLeft() {
     return 47;
 }
 
+// What a phone's mind-map picture box leaves of the page's height, by phone class.
+double mindMapRoomBelow() {
+    if (DeviceTools::is5p5InchPhone()) return 122.93;
+    if (DeviceTools::is4p7InchPhone()) return 110.262;
+    return 94;
+}
+
 }  // namespace
 
 std::shared_ptr<SimpleCourseContentTemplate> SimpleCourseContentTemplate::create(
@@ -99,9 +106,8 @@ void SimpleCourseContentTemplate::createMindMap() {
     addSubview(titleLabel_);
 
     gfx::Size box{900, 560};
-    if (DeviceTools::isPhone()) {
-        box = {bounds().width() - 93.94, bounds().height() - 94 * DeviceTools::phoneSizeFactor()};
-    }
+    if (DeviceTools::isPhone())
+        box = {bounds().width() - 93.94, bounds().height() - mindMapRoomBelow()};
     const base::Value imageId = info_.get("image");
     image_ = PLEUICreator::createImageViewFromCachedImagename_inscribedImageSize(
         imageId.isString() ? std::optional<std::string>(imageId.string()) : std::nullopt, box);

@@ -97,13 +97,14 @@ void SortPracticeTemplate::createCustomView() {
 }
 
 std::shared_ptr<ui::Label> SortPracticeTemplate::addTextRow(const std::string& key) {
+    // A missing text still takes its gap: the slots below stand on the offset.
     const std::string text = info_.get(key).stringValue();
-    if (text.empty()) return nullptr;
     auto label = PLEUICreator::createLabel_constrainedSize_color_font(
         text, {bounds().width() - 100, 1000}, fontColor_, gfx::Font::systemFont(fontSize_));
     label->setTextAlignment(gfx::TextAlignment::Left);
     gfx::Rect f = label->frame();
     f.origin = {span_, offset_};
+    if (text.empty()) f.size = {0, 0};
     label->setFrame(f);
     addSubview(label);
     offset_ = f.maxY() + 20;

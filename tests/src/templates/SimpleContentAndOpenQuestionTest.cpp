@@ -216,6 +216,28 @@ TEST_F(SimpleContentAndOpenQuestionTest, MindMapPictureFitsItsBoxBelowTheTitle) 
     EXPECT_FALSE(other->image()) << "no picture named";
 }
 
+TEST_F(SimpleContentAndOpenQuestionTest, OnPhonesTheMindMapBoxLeavesEachPhoneClassItsRoomBelow) {
+    // A tall picture fills its box's height, so the picture shows what the box leaves below.
+    struct Case {
+        const char* profile;
+        double roomBelow;
+    };
+    for (const Case& c : {Case{"phone-5.5", 122.93}, Case{"phone-4.7", 110.262},
+                          Case{"phone-4", 94}, Case{"phone-3.5", 94}}) {
+        SCOPED_TRACE(c.profile);
+        useLandscapeProfile(c.profile);
+        const std::string id = storeResourcePicture("cccccccccccccccccccccccccccccc02", 40, 4000);
+        auto page = show<Simple>(
+            parse(R"({"type":0,"subtype":105,"title":"My Weekend","image":")" + id + "\"}"));
+        ASSERT_TRUE(page && page->image());
+        driver_.runFor(1.0);
+        EXPECT_NEAR(page->image()->frame().height(), page->bounds().height() - c.roomBelow, 0.01);
+        EXPECT_TRUE(
+            driver_.screenshot(pageviewstest::shotPath(std::string(c.profile) + "-mind-map.png")));
+        page->removeFromSuperview();
+    }
+}
+
 // ---- Open question ----
 
 TEST_F(SimpleContentAndOpenQuestionTest, ReferenceOnlyWithAWrittenAnswer) {

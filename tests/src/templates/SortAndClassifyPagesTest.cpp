@@ -328,6 +328,14 @@ TEST_F(SortPracticeTest, APageWithoutSentencesNeverOffersToConfirm) {
     EXPECT_TRUE(bare->confirmButton()->isHidden());
 }
 
+TEST_F(SortPracticeTest, WithoutQuestionOrDirectiveTheSlotsStillKeepBothGaps) {
+    auto bare = show<SortPracticeTemplate>(R"({"type":7,"sentences":["A.","B."]})");
+    ASSERT_EQ(bare->targetHolderArray().size(), 2u);
+    // 60 without a sound, then 20 below each empty text: the first slot's top is at 100.
+    EXPECT_EQ(bare->targetHolderArray()[0]->frame().y(), 100);
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("sort-page-without-headings.png")));
+}
+
 // --- Classifying ----------------------------------------------------------------------------
 
 // Two shown categories; the sun belongs to neither.
