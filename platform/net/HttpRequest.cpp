@@ -7,6 +7,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/OutsideWork.h"
+#include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -229,7 +230,9 @@ void HttpRequest::startAsynchronous() {
     }
     if (cachePolicy_ == CachePolicy::RevalidateFallbackToCache && cache_ && spec.method == "GET")
         cache_->addValidators(url_, spec.headers);
-    spec.timeoutSeconds = timeOutSeconds_;
+    // A scripted run or a test on a busy machine waits as long for the service as it does for the
+    // screen; everywhere else the scale is 1.
+    spec.timeoutSeconds = timeOutSeconds_ * base::realTimeLimitScale();
     spec.retriesOnTimeout = retriesOnTimeout_;
     spec.persistentConnection = persistent_;
     spec.verifyCertificate = validatesSecureCertificate();
@@ -381,7 +384,7 @@ HttpResponse HttpRequest::blockingGetAllowingMainThread(const std::string& url,
     Transfer transfer;
     transfer.spec.url = url;
     transfer.spec.headers = headers;
-    transfer.spec.timeoutSeconds = timeOutSeconds;
+    transfer.spec.timeoutSeconds = timeOutSeconds * base::realTimeLimitScale();
     transfer.spec.userAgent = defaultUserAgent();
     auto probe = HttpRequest::create(url);
     transfer.spec.verifyCertificate = probe->validatesSecureCertificate();
