@@ -1,9 +1,10 @@
 #pragma once
-// StudentCourseGetter: opens a course for a student screen. A course dictionary with a "list" is
-// a group (or a book) whose lessons are listed instead, on the screen's navigation controller,
-// while the study type is the bookshelf's (0); any other dictionary opens the student course
-// screen, which lives above this folder, through the ScreenNavigator. Removing a
-// recommended course tells the list screens through "MsgRemoveRecommendCourseSuccessed" /
+// StudentCourseGetter: opens a course for a student screen once the coin purchase check has let
+// it through (a course not bought and not bought now stays closed). A course dictionary with a
+// "list" is a group (or a book) whose lessons are listed instead, on the screen's navigation
+// controller, while the study type is the bookshelf's (0); any other dictionary opens the student
+// course screen, which lives above this folder, through the ScreenNavigator. Removing a recommended
+// course tells the list screens through "MsgRemoveRecommendCourseSuccessed" /
 // "MsgRemoveRecommendCourseFailed" with the given addition info.
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "base/Value.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 
+class CourseBuyer;
 class StudentServerCommunicator;
 namespace ui {
 class View;
@@ -44,5 +46,6 @@ class StudentCourseGetter : public ServerCommunicatorDelegate,
   private:
     std::weak_ptr<ui::ViewController> viewController_;
     std::shared_ptr<StudentServerCommunicator> serverCommunicator_;
+    std::shared_ptr<CourseBuyer> courseBuyer_;
     base::Value additionInfo_;
 };

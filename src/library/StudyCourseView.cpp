@@ -187,7 +187,7 @@ std::shared_ptr<ui::View> StudyCourseView::createCourseInfoViewWithType(int type
     bar->addSubview(titleLabel_);
     typeLabel_ = cardWhiteLabel(typeFont);
     typeLabel_->setTextAlignment(gfx::TextAlignment::Left);
-    typeLabel_->setFrame({titleOffset_.x, titleLabel_->frame().maxY() + cardSize(10, 7) / 2,
+    typeLabel_->setFrame({titleOffset_.x, titleLabel_->frame().maxY() + cardSize(10, 7),
                           titleLabel_->frame().width(),
                           std::ceil(gfx::sizeWithFont("Ag", typeFont).height)});
     bar->addSubview(typeLabel_);

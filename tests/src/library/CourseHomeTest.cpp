@@ -18,6 +18,7 @@
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCourseGetter.h"
 #include "src/library/StudentCourseInfo.h"
+#include "src/storage/StudentStorageWrapper.h"
 #include "src/storage/UserCommonStorageManager.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
@@ -48,6 +49,10 @@ class CourseHomeTest : public nettest::NetUIWorld {
         ui::DeviceProfile::current().setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
         signInAsStudent();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+        // The courses these tests open are the student's already: they open without a purchase.
+        StudentStorageWrapper::sharedInstance()->initStorage();
+        for (const char* id : {"c1", "c2", "c3"})
+            ASSERT_TRUE(StudentStorageWrapper::sharedInstance()->saveMyCourseRecord(id));
         window_->setFrame(ui::DeviceProfile::current().screenBounds());
         navigator_ = TestNavigator::install();
         navigator_->studentCourse = [this](const Value& course,

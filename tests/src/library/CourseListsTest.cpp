@@ -22,6 +22,7 @@
 #include "src/library/CourseViewCreator.h"
 #include "src/library/StudentCourseGetter.h"
 #include "src/library/StudentCourseInfo.h"
+#include "src/storage/StudentStorageWrapper.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
 #include "testing/ScreenshotPath.h"
@@ -43,6 +44,10 @@ class CourseListsTest : public nettest::NetUIWorld,
         ASSERT_TRUE(ui::DeviceProfile::select(GetParam()));
         signInAsStudent();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+        // The courses these tests open are the student's already: they open without a purchase.
+        StudentStorageWrapper::sharedInstance()->initStorage();
+        for (const char* id : {"c1", "c2", "c3"})
+            ASSERT_TRUE(StudentStorageWrapper::sharedInstance()->saveMyCourseRecord(id));
         window_->setFrame(ui::DeviceProfile::current().screenBounds());
         navigator_ = TestNavigator::install();
         navigator_->studentCourse = [this](const Value& course,

@@ -259,6 +259,10 @@ TEST_F(RecommendViewTest, CardsShowTypeAndStarsOnlyWhenTheRecordHasThem) {
         EXPECT_EQ(std::abs(card->titleLabel()->frame().midY() - middle) < 1e-6, !c.typeShown);
         if (c.typeShown) {
             EXPECT_EQ(card->typeLabel()->text(), "类型 " + *c.type);
+            // The type line sits 10 points below the title, inside the bar.
+            EXPECT_NEAR(card->typeLabel()->frame().minY() - card->titleLabel()->frame().maxY(), 10,
+                        1e-6);
+            EXPECT_LE(card->typeLabel()->frame().maxY(), card->courseInfoView()->bounds().height());
         }
     }
     EXPECT_TRUE(card->lockView()->isHidden());

@@ -31,6 +31,7 @@
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentStorageWrapper.h"
+#include "src/storage/UserCommonStorageManager.h"
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/NavigationController.h"
@@ -58,6 +59,9 @@ class StudentShelfTest : public nettest::NetUIWorld {
         ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
         window_->setFrame(ui::DeviceProfile::current().screenBounds());
         StudentStorageWrapper::sharedInstance()->initStorage();
+        // The lessons these tests open are the student's already: they open without a purchase.
+        for (const char* id : {"c1", "c2", "c3", "g1"})
+            ASSERT_TRUE(StudentStorageWrapper::sharedInstance()->saveMyCourseRecord(id));
         StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(301);
         FirstTimeGuideManager::hasEnterdPullHelp();
         navigator_ = TestNavigator::install();
@@ -216,6 +220,54 @@ TEST_F(StudentShelfTest, ABookOpensItsLessonsAndALessonItsCourse) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].get("id").stringValue(), "c1");
     EXPECT_EQ(list->lastSelectIndex(), 0);
+}
+
+// A lesson opens only once it is the student's: a priced one not bought waits in the buy dialog
+// and asks the service nothing; a free one is bought from the service first. An opened bookshelf
+// lesson closes the lesson lists and is kept as the last studied course.
+TEST_F(StudentShelfTest, ALessonOpensOnlyOnceItIsBought) {
+    StudentGlobal::sharedInstance().setStudyType(0);
+    std::vector<Value> opened;
+    navigator_->studentCourse = [&](const Value& course,
+                                    const std::shared_ptr<ui::ViewController>&) {
+        opened.push_back(course);
+    };
+    int presents = 0;
+    auto presented = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kMsgPresentCourse, [&](const base::Notification&) { ++presents; });
+    const Value lessons = base::Json::parse(R"([
+        {"id":"p9","name":"Priced","price":30},
+        {"id":"f1","name":"Free"}])")
+                              .value;
+    auto list = StudentCategoryViewController::create(lessons);
+    window_->setRootViewController(ui::NavigationController::create(list));
+    driver_.runFor(0.5);
+    auto buys = [&] {
+        std::size_t n = 0;
+        for (const auto& r : server_.requests())
+            if (r.method == "POST" && r.path == "/buy") ++n;
+        return n;
+    };
+
+    ASSERT_TRUE(lists_.tapRow(*list->tableView(), ui::IndexPath{0, 0}));
+    driver_.runFor(0.5);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(buys(), 0u);
+    EXPECT_EQ(presents, 0);
+
+    // The buy dialog covers the list: the next row is chosen as the list is told of it.
+    list->tableView_didSelectRowAtIndexPath(*list->tableView(), ui::IndexPath{0, 1});
+    ASSERT_TRUE(driver_.settle([&] { return !opened.empty(); }));
+    EXPECT_EQ(buys(), 1u);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].get("id").stringValue(), "f1");
+    EXPECT_TRUE(StudentStorageWrapper::sharedInstance()->isCourseBought("f1"));
+    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(UserCommonStorageManager::sharedInstance()
+                  .getStudentLastStudyRecommendCategory()
+                  .get("id")
+                  .stringValue(),
+              "f1");
 }
 
 // A group row opens its own list on the navigation controller; its lessons open the course.
