@@ -33,6 +33,7 @@
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/MenuController.h"
@@ -90,6 +91,7 @@ std::shared_ptr<ChatViewController> ChatViewController::initWithWidth_chatter_is
 }
 
 ChatViewController::~ChatViewController() {
+    base::RunLoop::main().cancelAll(this);
     services::ChatClient::sharedInstance().removeDelegate(this);
     services::ChatDeviceManager::sharedInstance().removeDelegate(this);
 }
@@ -182,6 +184,15 @@ void ChatViewController::viewDidLoad() {
         });
     press->setMinimumPressDuration(0.5);
     tableView_->addGestureRecognizer(press);
+    auto& centre = base::NotificationCenter::defaultCenter();
+    keyboardShowObserver_ =
+        centre.addObserver(ui::KeyboardDidShowNotification, [weakSelf](const base::Notification&) {
+            if (auto me = weakSelf.lock()) me->setInputTextViewEditing();
+        });
+    keyboardHideObserver_ =
+        centre.addObserver(ui::KeyboardWillHideNotification, [weakSelf](const base::Notification&) {
+            if (auto me = weakSelf.lock()) me->setNotBeginEdting();
+        });
 
     const bool teacher = PLECommonTools::isTeacherVersion();
     const gfx::Color titleColor = !teacher               ? gfx::Color::fromWhite(0.6)
@@ -250,6 +261,75 @@ void ChatViewController::popSelf() {
 
 void ChatViewController::keyBoardHidden() {
     if (chatToolBar_) chatToolBar_->endBarEditing(true);
+}
+
+// --- Keyboard bookkeeping ---------------------------------------------------------------------
+
+void ChatViewController::setInputTextViewEditing() {
+    if (editingTask_) base::RunLoop::main().cancel(editingTask_);
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    editingTask_ = base::RunLoop::main().postDelayed(
+        0.5,
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->editingTask_ = 0;
+                self->didBeginEditing_ = true;
+            }
+        },
+        this);
+}
+
+void ChatViewController::setNotBeginEdting() {
+    if (editingTask_) base::RunLoop::main().cancel(editingTask_);
+    editingTask_ = 0;
+    didBeginEditing_ = false;
+}
+
+void ChatViewController::setCannotHideKeyboard() {
+    if (canHideTask_) base::RunLoop::main().cancel(canHideTask_);
+    canHideTask_ = 0;
+    sendMessage_ = true;
+}
+
+void ChatViewController::setCanHideKeyboard() {
+    if (canHideTask_) base::RunLoop::main().cancel(canHideTask_);
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    canHideTask_ = base::RunLoop::main().postDelayed(
+        0.5,
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->canHideTask_ = 0;
+                self->sendMessage_ = false;
+            }
+        },
+        this);
+}
+
+void ChatViewController::inputTextViewWillBeginEditing(JarnMessageTextView&) {
+    ui::MenuController::sharedMenuController().setMenuItems({});
+}
+
+void ChatViewController::inputTextViewDidBeginEditing(JarnMessageTextView&) {
+    if (tableTap_ || !tableView_) return;
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {
+        if (auto me = weakSelf.lock()) me->inputTextViewResignFirstResponder();
+    });
+    tap->setCancelsTouchesInView(false);
+    tableTap_ = tap;
+    tableView_->addGestureRecognizer(tableTap_);
+}
+
+void ChatViewController::inputTextViewResignFirstResponder() {
+    if (chatToolBar_ && chatToolBar_->inputTextView())
+        chatToolBar_->inputTextView()->resignFirstResponder();
+    if (tableTap_ && tableView_) tableView_->removeGestureRecognizer(tableTap_);
+    tableTap_.reset();
+    setNotBeginEdting();
+}
+
+void ChatViewController::scrollViewDidScroll(ui::ScrollView&) {
+    if (didBeginEditing_ && !sendMessage_) inputTextViewResignFirstResponder();
 }
 
 void ChatViewController::viewWillAppear(bool) {
@@ -331,6 +411,7 @@ void ChatViewController::loadMoreMessagesFrom_count_append(double fromMs, int co
         if (!append) {
             // What was added and not yet shown is stored, so it is in this page.
             self.addedMessages_.clear();
+            if (self.sendMessage_ && !self.canHideTask_) self.setCanHideKeyboard();
             self.messages_.assign(loaded.begin(), loaded.end());
             self.dataSource_ = self.formatMessages(loaded);
         } else {
@@ -378,6 +459,7 @@ void ChatViewController::slimeRefreshStartRefresh() {
 
 void ChatViewController::addMessage(const std::optional<services::ChatMessage>& message) {
     if (!message) return;
+    setCannotHideKeyboard();
     messages_.push_back(*message);
     addedMessages_.push_back(*message);
     postFlush();
@@ -391,6 +473,15 @@ void ChatViewController::postFlush() {
 
 void ChatViewController::flushAddedMessages() {
     flushPosted_ = false;
+    // Once every added message is in the list, its scroll may still run for a moment: the list's
+    // scrolling puts the keyboard away again only half a second later.
+    struct CanHideWhenShown {
+        ChatViewController& self;
+        ~CanHideWhenShown() {
+            if (self.sendMessage_ && self.addedMessages_.empty() && !self.canHideTask_)
+                self.setCanHideKeyboard();
+        }
+    } canHide{*this};
     if (!addedToAck_.empty()) sendHasReadResponseForMessages(std::exchange(addedToAck_, {}));
     if (!addedToMark_.empty()) markMessagesAsRead(std::exchange(addedToMark_, {}));
     if (addedMessages_.empty()) return;
@@ -614,6 +705,7 @@ void ChatViewController::didMessageAttachmentsStatusChanged(
 // --- Input bar and cell events -------------------------------------------------------------------
 
 void ChatViewController::didChangeFrameToHeight(double height) {
+    setNotBeginEdting();
     if (!tableView_) return;
     const gfx::Rect f = tableView_->frame();
     ui::View::animate(0.3, [this, f, height] {

@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/NotificationCenter.h"
 #include "services/ChatDeviceManager.h"
 #include "services/ChatTypes.h"
 #include "src/chat/GrixMessageToolBar.h"
@@ -86,6 +87,12 @@ class ChatViewController : public ui::ViewController,
     void markMessagesAsRead(const std::vector<services::ChatMessage>& messages);
     bool shouldMarkMessageAsRead() const;
     void scrollViewToBottom(bool animated);
+    // The keyboard: half a second after it came up the list's scrolling puts it away again
+    // (unless a message was just added, whose own scroll to the bottom must not); it going down
+    // ends that. The text view resigns and the table's tap for it goes.
+    void inputTextViewResignFirstResponder();
+    void setNotBeginEdting();
+    bool didBeginEditing() const { return didBeginEditing_; }
     // The progress overlay over the table with the text, hidden after 2 s.
     void showHintInTableViewWithHint(const std::string& hint);
     // Pull to refresh: 20 messages older than the first shown.
@@ -119,6 +126,9 @@ class ChatViewController : public ui::ViewController,
 
     // Input bar.
     void didChangeFrameToHeight(double height) override;
+    void inputTextViewWillBeginEditing(JarnMessageTextView& textView) override;
+    void inputTextViewDidBeginEditing(JarnMessageTextView& textView) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void didSendText(const std::string& text) override;
 
     void didStartRecordingVoiceAction(ui::View&) override;
@@ -206,6 +216,9 @@ class ChatViewController : public ui::ViewController,
     void flushAddedMessages();
     void postFlush();
     void keyBoardHidden();
+    void setInputTextViewEditing();
+    void setCannotHideKeyboard();
+    void setCanHideKeyboard();
     // The teacher phone's back arrow: pops the screen.
     void popSelf();
     // The guidance "完成": dismisses the presented friends list with this screen.
@@ -245,4 +258,9 @@ class ChatViewController : public ui::ViewController,
     bool isPlayingAudio_ = false;
     std::shared_ptr<media::AudioPlayer> audioPlayer_;
     std::shared_ptr<MessageModel> playingModel_;
+    bool didBeginEditing_ = false;  // the keyboard has been up for half a second
+    bool sendMessage_ = false;      // a message was added in the last half second
+    std::uint64_t editingTask_ = 0, canHideTask_ = 0;  // the pending delayed calls, 0: none
+    std::shared_ptr<ui::GestureRecognizer> tableTap_;
+    base::ObserverToken keyboardShowObserver_, keyboardHideObserver_;
 };

@@ -9,11 +9,13 @@
 #include "services/CallRecord.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/account/DeviceUnbinder.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerCommunicatorDelegate.h"
+#include "src/net/TeacherServerCommunicator.h"
 #include "src/tracking/DeviceIdentifierStore.h"
 
 namespace {
@@ -32,6 +34,14 @@ class PushNotificationListListener : public ServerCommunicatorDelegate {
             notify::kMsgDidGetTeacherRecommendNotification);
     }
     bool respondsToRequestFail() const override { return true; }
+};
+
+// Hears the teacher's waiting students; a failure posts and consumes nothing.
+class PushInviteListener : public ServerCommunicatorDelegate {
+  public:
+    void handleRequestCompletion(net::HttpRequest& request) override {
+        PushManager::handleGetInviteStudents(ServerCommunicator::parseObjectFromRequest(request));
+    }
 };
 
 // Hears the device registration, the token uploads and the binds, told apart by their tags.
@@ -58,6 +68,11 @@ struct State {
     std::shared_ptr<PushRegistrationListener> registrationListener;
     std::shared_ptr<ServerCommunicator> notificationServer;
     std::shared_ptr<PushNotificationListListener> listListener;
+    // The relationship notices of the last fetch, until the teacher's waiting students say
+    // whether they are shown or consumed.
+    base::Value friendsNotifications = base::Value::array();
+    std::shared_ptr<TeacherServerCommunicator> teacherServerCommunicator;
+    std::shared_ptr<PushInviteListener> inviteListener;
 };
 State& rawState() {
     static State s;
@@ -183,6 +198,8 @@ void PushManager::handleGetNotificationsFinishedWithObject(const base::Value& an
         }
         if (type == "VERIFY_PASS" || type == "VERIFY_DENY") {
             NotificationReadManager::saveNotificationIdToLocal(id);
+            if (teacher && type == "VERIFY_PASS" && FirstTimeGuideManager::isFirstEnterVerified())
+                FirstTimeGuideManager::hasPassedVerified();
             if (teacher) center.post(notify::kMsgDidHasVerify, notice);
         } else if (type == "USER_RELATIONSHIP_APPLY" || type == "USER_RELATIONSHIP_DENY" ||
                    type == "USER_RELATIONSHIP_PASS") {
@@ -194,9 +211,13 @@ void PushManager::handleGetNotificationsFinishedWithObject(const base::Value& an
         }
     }
     NotificationReadManager::saveNotificationArrayToLocal(applications);
+    state().friendsNotifications = friends;
     if (!friends.items().empty()) {
-        CommonGlobal::sharedInstance().setHasNewRelationShipMessage(true);
-        center.post(notify::kMsgFindNewRelationShip, friends);
+        // A teacher hears of them only while students wait for him.
+        if (teacher)
+            getInviteStudents();
+        else
+            postNewFriendsNotification();
     }
     if (!recommends.items().empty()) {
         center.post(notify::kMsgTeacherRecommendNewCourse, recommends);
@@ -204,6 +225,38 @@ void PushManager::handleGetNotificationsFinishedWithObject(const base::Value& an
     } else {
         center.post(notify::kMsgDidGetTeacherRecommendNotification);
     }
+}
+
+void PushManager::getInviteStudents() {
+    note("getInviteStudents");
+    auto& st = state();
+    if (st.teacherServerCommunicator) st.teacherServerCommunicator->clearEnvironment();
+    st.teacherServerCommunicator = std::make_shared<TeacherServerCommunicator>();
+    if (!st.inviteListener) st.inviteListener = std::make_shared<PushInviteListener>();
+    st.teacherServerCommunicator->setDelegate(st.inviteListener);
+    st.teacherServerCommunicator->setTag(kInviteStudentsTag);
+    st.teacherServerCommunicator->getNoClassAndNewStudentList();
+}
+
+void PushManager::handleGetInviteStudents(const base::Value& answer) {
+    auto& st = state();
+    const base::Value invite = answer.get("invite");
+    if (invite.isArray() && invite.count() > 0) {
+        postNewFriendsNotification();
+        return;
+    }
+    if (st.friendsNotifications.count() == 0) return;
+    base::Value ids = base::Value::array();
+    for (const auto& notice : st.friendsNotifications.items())
+        ids.append(notice.get("id").stringValue());
+    NotificationReadManager::consumeNotificationsWithArray(ids);
+    st.friendsNotifications = base::Value::array();
+}
+
+void PushManager::postNewFriendsNotification() {
+    CommonGlobal::sharedInstance().setHasNewRelationShipMessage(true);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgFindNewRelationShip,
+                                                   state().friendsNotifications);
 }
 
 void PushManager::bindUserAndDevice() {
@@ -245,6 +298,7 @@ void PushManager::resetForTesting() {
                           st.jPushServerCommunicator, st.bindCommunicator, st.notificationServer})
         if (c) c->clearEnvironment();
     for (const auto& c : st.moreBinds) c->clearEnvironment();
+    if (st.teacherServerCommunicator) st.teacherServerCommunicator->clearEnvironment();
     st = State{};
 }
 static const base::TestResetRegistration pushManagerReset("PushManager", base::ResetLayer::App,

@@ -27,11 +27,19 @@ class PushManager {
     static const std::string& deviceId();
     static constexpr std::int64_t kNotificationListTag = 1001;
     // Fetches the unread server notifications (nothing without an access token) and dispatches
-    // them: a verification result posts "MsgDidHasVerify" with the notice (teacher edition),
-    // relationship notices "MsgFindNewRelationShip" with their list, course recommendations
+    // them: a verification result posts "MsgDidHasVerify" with the notice (teacher edition; a
+    // passed one also marks the teacher verified), relationship notices "MsgFindNewRelationShip"
+    // with their list (a teacher's once his waiting students are known), course recommendations
     // "MsgTeacherRecommendNewCourse"; "MsgDidGetTeacherRecommendNotification" follows every fetch.
     static void getNotificationList();
     static void handleGetNotificationsFinishedWithObject(const base::Value& answer);
+    static constexpr std::int64_t kInviteStudentsTag = 1002;
+    // The teacher's relationship notices wait for his waiting students: with students waiting
+    // ("invite" not empty) they are posted, else their ids are consumed and they are dropped.
+    static void getInviteStudents();
+    static void handleGetInviteStudents(const base::Value& answer);
+    // Marks the new relationship message and posts "MsgFindNewRelationShip" with the notices.
+    static void postNewFriendsNotification();
     // Binds the saved user id to this device at the service ("bind"); nothing without a saved user
     // id or an access token.
     static void bindUserAndDevice();

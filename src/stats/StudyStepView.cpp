@@ -12,6 +12,9 @@
 #include "gfx/Layer.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/account/CurrentStudent.h"
+#include "src/account/StudentUser.h"
+#include "src/account/UserPreference.h"
 #include "src/stats/StudyGoalProgressView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -85,6 +88,13 @@ std::vector<std::string> splitDate(const std::string& text) {
         parts.push_back(text.substr(from, at - from));
     parts.push_back(text.substr(from));
     return parts;
+}
+
+// The goal of the student's study preference, whose name the goal bar shows.
+std::optional<std::string> currentGoalId() {
+    const auto& student = CurrentStudent::currentUser();
+    if (!student || !student->preference()) return std::nullopt;
+    return student->preference()->target();
 }
 
 }  // namespace
@@ -265,7 +275,7 @@ void StudyStepView::createUI() {
 
     // Goal bar, anew each time.
     if (goalView_) goalView_->removeFromSuperview();
-    goalView_ = StudyGoalProgressView::create(progressOf(finish_, total_), false, std::nullopt);
+    goalView_ = StudyGoalProgressView::create(progressOf(finish_, total_), false, currentGoalId());
     goalView_->setCenter(
         {width / 2, m.titleTop + m.titleHeight + m.goalGap + goalView_->frame().height() / 2});
     scrollView_->addSubview(goalView_);

@@ -235,6 +235,34 @@ TEST_F(ChatScreenTest, ReadAcknowledgementsByKindAndVisibility) {
     EXPECT_TRUE(screen_->shouldAckMessage_read(voice, true));
 }
 
+TEST_F(ChatScreenTest, ScrollingTheListPutsTheKeyboardAwayOnceItHasBeenUp) {
+    const double now = 1'700'000'000;
+    for (int i = 0; i < 30; ++i) receive(now - 600 + i * 10, body::Text, "line");
+    open();
+    auto table = screen_->tableView();
+    auto field = screen_->chatToolBar()->inputTextView();
+    auto scrollUp = [&] {
+        table->setContentOffset({0, table->contentOffset().y - 40});
+        driver_.runFor(0.1);
+    };
+    // Just up: the list's own moves right after the keyboard came do not put it away.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    driver_.runFor(0.2);
+    scrollUp();
+    EXPECT_TRUE(field->isFirstResponder());
+    // A message arriving while the user types scrolls the list to it: the keyboard stays.
+    driver_.runFor(0.5);
+    ASSERT_TRUE(screen_->didBeginEditing());
+    receive(now + 1, body::Text, "new");
+    driver_.runFor(0.3);
+    EXPECT_TRUE(field->isFirstResponder());
+    // Half a second later the user's own scroll puts it away.
+    driver_.runFor(0.5);
+    scrollUp();
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(screen_->didBeginEditing());
+}
+
 TEST_F(ChatScreenTest, SendingShowsTheDeliveryStateAndOfflineReloads) {
     open();
     int willSend = 0;

@@ -8,6 +8,9 @@
 #include <algorithm>
 
 #include "../net/NetTestWorld.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
 
@@ -93,6 +96,51 @@ TEST_F(NotificationReadTest, FetchSkipsConsumedIdsAndCachesOneApplicationPerRun)
     for (const auto& n : applications.items()) cached.push_back(n.get("id").stringValue());
     EXPECT_EQ(cached, (std::vector<std::string>{"11", "13", "17"}));
     EXPECT_EQ(states(), (std::vector<std::string>{"14:Y", "11:N", "12:N", "13:N", "17:N"}));
+}
+
+TEST_F(NotificationReadTest, ATeachersNoticesWaitForHisWaitingStudentsAndAPassMarksHimVerified) {
+    auto notice = [](int id, const char* type, int source) {
+        return base::Value::dictionary(
+            {{"id", base::Value(std::int64_t{id})},
+             {"type", base::Value(type)},
+             {"source", base::Value::dictionary({{"id", base::Value(std::int64_t{source})}})}});
+    };
+    std::vector<std::string> posted;
+    auto observer = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kMsgFindNewRelationShip, [&](const base::Notification& n) {
+            for (const auto& item : n.object.items())
+                posted.push_back(item.get("id").stringValue());
+        });
+    // Students wait: the notices are posted once the service has said so.
+    server_.setOverride("/group/pending", devserver::RouteOverride::answeringJson(
+                                              R"({"invite":[{"id":5}],"nogroup":[]})"));
+    PushManager::handleGetNotificationsFinishedWithObject(
+        base::Value::array({notice(21, "USER_RELATIONSHIP_APPLY", 5)}));
+    EXPECT_TRUE(posted.empty()) << "not before the waiting students are known";
+    ASSERT_TRUE(runUntil([&] { return !posted.empty(); }));
+    EXPECT_EQ(posted, std::vector<std::string>{"21"});
+    EXPECT_TRUE(CommonGlobal::sharedInstance().hasNewRelationShipMessage());
+    EXPECT_TRUE(consumeReports().empty());
+
+    // Nobody waits: the notices are consumed, not posted.
+    CommonGlobal::sharedInstance().setHasNewRelationShipMessage(false);
+    server_.setOverride("/group/pending",
+                        devserver::RouteOverride::answeringJson(R"({"invite":[],"nogroup":[]})"));
+    PushManager::handleGetNotificationsFinishedWithObject(base::Value::array(
+        {notice(22, "USER_RELATIONSHIP_PASS", 6), notice(23, "USER_RELATIONSHIP_DENY", 7)}));
+    ASSERT_TRUE(reportsReach(1));
+    EXPECT_EQ(consumeReports().front(), (std::vector<std::string>{"22", "23"}));
+    EXPECT_EQ(posted, std::vector<std::string>{"21"});
+    EXPECT_FALSE(CommonGlobal::sharedInstance().hasNewRelationShipMessage());
+
+    // A passed verification marks the teacher verified; a refused one does not.
+    ASSERT_TRUE(FirstTimeGuideManager::isFirstEnterVerified());
+    PushManager::handleGetNotificationsFinishedWithObject(
+        base::Value::array({notice(31, "VERIFY_DENY", 0)}));
+    EXPECT_TRUE(FirstTimeGuideManager::isFirstEnterVerified());
+    PushManager::handleGetNotificationsFinishedWithObject(
+        base::Value::array({notice(32, "VERIFY_PASS", 0)}));
+    EXPECT_FALSE(FirstTimeGuideManager::isFirstEnterVerified());
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <filesystem>
 
 #include "base/Json.h"
+#include "src/account/CurrentStudent.h"
+#include "src/account/StudentUser.h"
+#include "src/account/UserPreference.h"
 #include "src/stats/StudyGoalProgressView.h"
 #include "src/stats/StudyStepView.h"
+#include "src/tracking/GoalTextSource.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
@@ -91,7 +95,21 @@ constexpr const char* kWeek =
 constexpr const char* kLesson =
     R"({"wordCount":24,"listeningDuration":125,"readWordCount":310,"recordScore":88})";
 
+// The goal names of the settings, as the app installs them.
+class GoalNames final : public GoalTextSource {
+  public:
+    std::optional<std::string> goalText(const std::optional<std::string>& id) override {
+        if (id == "3") return std::string("考上重点高中");
+        return std::nullopt;
+    }
+};
+
 TEST_F(StudyStepViewTest, TheGraphsPointsCarryTheDotsTicksDatesAndTip) {
+    GoalTextSource::install(std::make_shared<GoalNames>());
+    auto student = StudentUser::create();
+    student->setPreference(std::make_shared<UserPreference>());
+    student->preference()->setTarget(std::string("3"));
+    CurrentStudent::setCurrentUser(student);
     for (const char* device : {"tablet", "phone-4.7"}) {
         SCOPED_TRACE(device);
         auto view = show(device, kWeek, kLesson);
@@ -124,6 +142,8 @@ TEST_F(StudyStepViewTest, TheGraphsPointsCarryTheDotsTicksDatesAndTip) {
         for (const auto& l : view->figureLabels()) figures.push_back(l->attributedText().string());
         EXPECT_EQ(figures, (std::vector<std::string>{"24", "2分5秒", "310", "88"}));
         EXPECT_EQ(view->goalView()->percentLabel()->text(), "21.67%");
+        // The goal bar names the student's own goal.
+        EXPECT_EQ(view->goalView()->goalLabel()->text(), "考上重点高中");
         for (const auto& l : view->figureLabels())
             EXPECT_LE(l->convertRect_toView(l->bounds(), window_.get()).maxY(),
                       window_->bounds().height());
