@@ -457,10 +457,12 @@ HttpListener::Connection* HttpListener::take(Connection* c) {
 }
 
 void HttpListener::release(Connection* c) {
-    {
-        std::lock_guard lock(mutex_);
-        c->owned = false;
-    }
+    // Armed again under the lock: the thread that the armed event wakes takes the connection
+    // under the same lock, so all this thread did with it (this call's use of the descriptor
+    // included) comes before that thread's work, which may close it. An epoll set orders that
+    // in the kernel, but not for the race checker.
+    std::lock_guard lock(mutex_);
+    c->owned = false;
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     event.data.ptr = c;

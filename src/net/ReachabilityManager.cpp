@@ -140,7 +140,11 @@ void ReachabilityManager::resetForTesting() {
     State& s = state();
     if (s.monitor) s.monitor->stopNotifier();
     s.monitor.reset();
-    s.pingUrl.clear();
+    {
+        // A check of the server still on a worker reads it.
+        std::lock_guard lock(s.mutex);
+        s.pingUrl.clear();
+    }
     s.lastPingResult = false;
     s.warningShowing = false;
     s.presenter = nullptr;

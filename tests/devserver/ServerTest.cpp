@@ -1536,7 +1536,13 @@ TEST(DevServerExecutableTest, PrintsItsUrlAndAnswersPing) {
     std::string body;
     if (matched) {
         httplib::Client client("127.0.0.1", std::stoi(m[1]));
-        if (auto r = client.Get("/ping")) body = r->body;
+        // A separate process that starts under a slow build on a busy machine may take longer
+        // than the client's usual 5 s to answer its first request.
+        client.set_read_timeout(static_cast<time_t>(30 * base::realTimeLimitScale()), 0);
+        if (auto r = client.Get("/ping"))
+            body = r->body;
+        else
+            body = "(no answer: " + httplib::to_string(r.error()) + ")";
     }
     ::kill(pid, SIGTERM);
     int status = 0;

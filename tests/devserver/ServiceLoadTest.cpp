@@ -164,6 +164,13 @@ TEST(ServiceLoadTest, ClientsThatSendWithinSecondsAreAnsweredWhileOthersWait) {
 // URL-encoded form over 8 KB was refused with 413. Longer than the limit is refused still.
 TEST(ServiceLoadTest, FormBodiesUpToTheLimitAreTaken) {
     Server server;
+    // The service's own time limits for slow clients (the first byte within 3 s of the connect,
+    // no pause over kIdleSeconds, the whole request within kRequestSeconds) stretch as the test's
+    // do: under a slow build on a busy machine this client takes seconds to begin sending a body
+    // of 32 MB once it has connected.
+    server.setIdleSeconds(static_cast<int>(Server::kIdleSeconds * timeFactor() + 0.5));
+    server.setSlowClientSeconds(3 * timeFactor());
+    server.setRequestDeadline(Server::kRequestSeconds * timeFactor());
     ASSERT_TRUE(server.start(0));
     server.setLogLimits(10, 1024);
     httplib::Client client("127.0.0.1", server.port());

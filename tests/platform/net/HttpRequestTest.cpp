@@ -11,6 +11,7 @@
 #include "LoopbackServer.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
+#include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -502,7 +503,9 @@ TEST_F(HttpRequestTest, CacheRevalidatesAndAnswersFromDiskWhenTheServerIsGone) {
         auto r = net::HttpRequest::create(url);
         r->setCache(cache);
         r->setCachePolicy(net::HttpRequest::CachePolicy::RevalidateFallbackToCache);
-        r->setTimeOutSeconds(1);
+        // Short, so the server's absence needs no long wait; stretched, so a starved server that
+        // answers late is not taken for a gone one.
+        r->setTimeOutSeconds(1 * base::realTimeLimitScale());
         Log log;
         run(r, log);
         return std::make_pair(r, log);

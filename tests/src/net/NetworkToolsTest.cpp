@@ -51,7 +51,13 @@ TEST_F(NetworkToolsTest, WithoutALinkTheLocalServersWatcherDecides) {
     NetworkTools::setLinkProbeForTesting([] { return false; });
     EXPECT_FALSE(NetworkTools::isNetConnected());
     ReachabilityManager::startReachabilityWithHost("http://" + server_.hostAndPort() + "/ping");
-    ASSERT_TRUE(runUntil([] { return NetworkTools::isNetConnected(); }));
+    // A first ping that a starved service answers after the watcher's time-out counts as
+    // unreachable; the watcher pings again when the next one is due on the loop's clock.
+    ASSERT_TRUE(runUntil([] {
+        if (NetworkTools::isNetConnected()) return true;
+        base::RunLoop::main().runFor(1);
+        return NetworkTools::isNetConnected();
+    }));
     EXPECT_TRUE(NetworkTools::isViaWiFi());
     server_.setOverride("/ping", devserver::RouteOverride::answering(500));
     ASSERT_TRUE(runUntil([] {
