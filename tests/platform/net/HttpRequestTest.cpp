@@ -11,7 +11,6 @@
 #include "LoopbackServer.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
-#include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -503,9 +502,9 @@ TEST_F(HttpRequestTest, CacheRevalidatesAndAnswersFromDiskWhenTheServerIsGone) {
         auto r = net::HttpRequest::create(url);
         r->setCache(cache);
         r->setCachePolicy(net::HttpRequest::CachePolicy::RevalidateFallbackToCache);
-        // Short, so the server's absence needs no long wait; stretched, so a starved server that
-        // answers late is not taken for a gone one.
-        r->setTimeOutSeconds(1 * base::realTimeLimitScale());
+        // Short, so the server's absence needs no long wait; the engine stretches it on a busy
+        // machine, so a starved server that answers late is not taken for a gone one.
+        r->setTimeOutSeconds(1);
         Log log;
         run(r, log);
         return std::make_pair(r, log);
