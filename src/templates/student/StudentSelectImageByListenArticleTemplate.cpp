@@ -309,42 +309,30 @@ void StudentSelectImageByListenArticleTemplate::alterArticleAndQuestions() {
     fullTextView_->setText(PLArticleTextViewAnnotation::getFinalArticleText(previous));
     std::weak_ptr<StudentSelectImageByListenArticleTemplate> weak =
         sharedAs<StudentSelectImageByListenArticleTemplate>();
-    if (isShowText_) {
-        fullTextView_->setAlpha(0);
-        if (!pad) {
-            ui::View::animate(kTextFadeSeconds, [weak] {
-                auto self = weak.lock();
-                if (!self) return;
-                if (self->displayScrollView_) self->displayScrollView_->setAlpha(1);
-                if (self->questionTextView_) self->questionTextView_->setAlpha(1);
-                self->fullTextView_->setAlpha(0);
-            });
-        }
-        if (button) {
-            button->setTitle_forState("Text", ui::ControlState::Normal);
-            button->sizeToFit();
-            placeTextButton();
-        }
-        if (readChecker_ && !readCompleted()) readChecker_->clear();
+    // On phones the text and the pictures with their question fade into each other's place.
+    const bool toText = !isShowText_;
+    if (pad) {
+        fullTextView_->setAlpha(toText ? 1 : 0);
     } else {
-        if (pad) {
-            fullTextView_->setAlpha(1);
-        } else {
-            fullTextView_->setAlpha(0);
-            ui::View::animate(kTextFadeSeconds, [weak] {
-                auto self = weak.lock();
-                if (!self) return;
-                if (self->displayScrollView_) self->displayScrollView_->setAlpha(0);
-                if (self->questionTextView_) self->questionTextView_->setAlpha(0);
-                self->fullTextView_->setAlpha(1);
-            });
-        }
-        if (button) {
-            button->setTitle_forState("Question", ui::ControlState::Normal);
-            button->sizeToFit();
-            placeTextButton();
-        }
-        if (readChecker_ && !readCompleted()) readChecker_->startReadTimer();
+        fullTextView_->setAlpha(0);
+        ui::View::animate(kTextFadeSeconds, [weak, toText] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->displayScrollView_) self->displayScrollView_->setAlpha(toText ? 0 : 1);
+            if (self->questionTextView_) self->questionTextView_->setAlpha(toText ? 0 : 1);
+            self->fullTextView_->setAlpha(toText ? 1 : 0);
+        });
+    }
+    if (button) {
+        button->setTitle_forState(toText ? "Question" : "Text", ui::ControlState::Normal);
+        button->sizeToFit();
+        placeTextButton();
+    }
+    if (readChecker_ && !readCompleted()) {
+        if (toText)
+            readChecker_->startReadTimer();
+        else
+            readChecker_->clear();
     }
     isShowText_ = !isShowText_;
     if (pad && button) button->setHidden(true);
