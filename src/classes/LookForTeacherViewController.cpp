@@ -138,10 +138,6 @@ void LookForTeacherViewController::viewDidLoad() {
     teacherTableFrame_ = teacherTableView_->frame();
 }
 
-ui::InterfaceOrientationMask LookForTeacherViewController::supportedInterfaceOrientations() const {
-    return ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
-}
-
 void LookForTeacherViewController::touchesBegan(const ui::TouchSet&, ui::Event*) {
     if (isViewLoaded()) view()->endEditing(true);
 }

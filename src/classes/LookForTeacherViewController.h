@@ -52,7 +52,6 @@ class LookForTeacherViewController : public ui::ViewController,
     ~LookForTeacherViewController() override;
     std::string className() const override { return "LookForTeacherViewController"; }
     void viewDidLoad() override;
-    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
     // A touch outside the controls ends editing.
     void touchesBegan(const ui::TouchSet& touches, ui::Event* event) override;
 

@@ -275,8 +275,11 @@ TEST_F(ListeningSelectImageTest, TheTextShowsWithoutItsFootnoteLinesAndWithItsFo
         EXPECT_EQ(page->fullTextView()->text().find("A kite flies"), std::string::npos);
         ASSERT_TRUE(page->annotationTools());
         ASSERT_EQ(page->annotationTools()->buttons().size(), 1u);
-        const auto& badge = page->annotationTools()->buttons()[0];
-        EXPECT_EQ(badge->superview(), page->fullTextView());
+        ASSERT_EQ(page->annotationTools()->badges().size(), 1u);
+        // The round badge stands in its clear holder on the reference, over the text.
+        const auto& badge = page->annotationTools()->badges()[0];
+        ASSERT_TRUE(badge->superview());
+        EXPECT_EQ(badge->superview()->superview(), page->fullTextView());
         EXPECT_EQ(badge->backgroundColor(), gfx::Color::fromRGB255(240, 184, 0));
         EXPECT_EQ(page->annotationTools()->noteForNumber(1), "A kite flies on a string.");
         driver_.runFor(0.6);  // the fade on phones
