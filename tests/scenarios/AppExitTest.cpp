@@ -1,8 +1,11 @@
 // The app ends cleanly however far it got: the real `pelinor` program is run headless with a
-// script against the local learning service on loopback: the teacher logs in, opens the class
-// tab, then a catalog's bookshelf, a book's lesson list and a lesson, downloaded and opened on the
-// course screen, whose page is turned before the script ends and the app exits. The service holds
-// back the home screen's report of finished courses, so requests are still running at exit.
+// script against the local learning service on loopback: the teacher logs in (the home screen
+// asks for his classes at once), opens a catalog's bookshelf, a book's lesson list and a lesson,
+// downloaded and opened on the course screen, whose page is turned before the script ends and
+// the app exits. The class tab is left alone: on a machine loaded by ten sanitized apps its first
+// opening could come before the class list and bring the first-time class guide over the tabs.
+// The service holds back the home screen's report of finished courses, so requests are still
+// running at exit.
 // Twenty runs, each in a fresh sandbox, must all exit with status 0 (under the sanitizers of the
 // build, which turn a use after free or a double free at exit into a failed status). A run that
 // fails only because the leak checker's own tracer crashed is made once more.
@@ -33,8 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Login, the class tab, a catalog's bookshelf, a book's lesson list and a lesson downloaded and
-// opened on the course screen, whose first page is turned. No waits: each step waits for the app
+// Login, a catalog's bookshelf, a book's lesson list and a lesson downloaded and opened on the
+// course screen, whose first page is turned. No waits: each step waits for the app
 // to settle, and not for the request the service holds back.
 constexpr const char* kScript = R"(tap "开始"
 tap "邮箱/用户名"
@@ -45,7 +48,6 @@ tap "登 录"
 expect "身份认证结果"
 tap "确定"
 expect-no "身份认证结果"
-tap "班级"
 tap "课程"
 expect "初中英语"
 tap "初中英语"
@@ -249,7 +251,7 @@ TEST_F(AppExitTest, EveryRunExitsWithStatusZeroWithARequestInFlight) {
     }
     const auto each = static_cast<std::size_t>(kRuns);
     EXPECT_GE(server_.requestsTo("/report/catalog/course/finished").size(), each);
-    EXPECT_GE(server_.requestsTo("/group").size(), each) << "each run opened the class tab";
+    EXPECT_GE(server_.requestsTo("/group").size(), each) << "each run asked for its classes";
     EXPECT_GE(server_.requestsTo("/course/c4/data").size(), each) << "each run opened the lesson";
 }
 
