@@ -265,44 +265,41 @@ void ChatViewController::keyBoardHidden() {
 
 // --- Keyboard bookkeeping ---------------------------------------------------------------------
 
-void ChatViewController::setInputTextViewEditing() {
-    if (editingTask_) base::RunLoop::main().cancel(editingTask_);
+// A flag set at once, or half a second from now; a pending change of it is dropped either way.
+void ChatViewController::setFlag(bool ChatViewController::*flag,
+                                 std::uint64_t ChatViewController::*task, bool value, bool later) {
+    if (this->*task) base::RunLoop::main().cancel(this->*task);
+    this->*task = 0;
+    if (!later) {
+        this->*flag = value;
+        return;
+    }
     std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
-    editingTask_ = base::RunLoop::main().postDelayed(
+    this->*task = base::RunLoop::main().postDelayed(
         0.5,
-        [weakSelf] {
+        [weakSelf, flag, task, value] {
             if (auto self = weakSelf.lock()) {
-                self->editingTask_ = 0;
-                self->didBeginEditing_ = true;
+                self.get()->*task = 0;
+                self.get()->*flag = value;
             }
         },
         this);
+}
+
+void ChatViewController::setInputTextViewEditing() {
+    setFlag(&ChatViewController::didBeginEditing_, &ChatViewController::editingTask_, true, true);
 }
 
 void ChatViewController::setNotBeginEdting() {
-    if (editingTask_) base::RunLoop::main().cancel(editingTask_);
-    editingTask_ = 0;
-    didBeginEditing_ = false;
+    setFlag(&ChatViewController::didBeginEditing_, &ChatViewController::editingTask_, false, false);
 }
 
 void ChatViewController::setCannotHideKeyboard() {
-    if (canHideTask_) base::RunLoop::main().cancel(canHideTask_);
-    canHideTask_ = 0;
-    sendMessage_ = true;
+    setFlag(&ChatViewController::sendMessage_, &ChatViewController::canHideTask_, true, false);
 }
 
 void ChatViewController::setCanHideKeyboard() {
-    if (canHideTask_) base::RunLoop::main().cancel(canHideTask_);
-    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
-    canHideTask_ = base::RunLoop::main().postDelayed(
-        0.5,
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                self->canHideTask_ = 0;
-                self->sendMessage_ = false;
-            }
-        },
-        this);
+    setFlag(&ChatViewController::sendMessage_, &ChatViewController::canHideTask_, false, true);
 }
 
 void ChatViewController::inputTextViewWillBeginEditing(JarnMessageTextView&) {

@@ -261,6 +261,8 @@ class ChatViewController : public ui::ViewController,
     bool didBeginEditing_ = false;  // the keyboard has been up for half a second
     bool sendMessage_ = false;      // a message was added in the last half second
     std::uint64_t editingTask_ = 0, canHideTask_ = 0;  // the pending delayed calls, 0: none
+    void setFlag(bool ChatViewController::*flag, std::uint64_t ChatViewController::*task,
+                 bool value, bool later);
     std::shared_ptr<ui::GestureRecognizer> tableTap_;
     base::ObserverToken keyboardShowObserver_, keyboardHideObserver_;
 };

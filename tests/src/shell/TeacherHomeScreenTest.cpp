@@ -69,6 +69,15 @@ class TeacherHomeScreenTest : public shelltest::LocalServiceLaunchTest {
         }
         return h;
     }
+    // Starts the teacher edition (already chosen) with no user name saved and lets it settle.
+    std::shared_ptr<TeacherHomeViewController> launchWithoutAUser() {
+        CommonGlobal::sharedInstance().setCurrentUsername(std::string(""));
+        delegate = std::make_shared<AppDelegate>();
+        ui::Application::sharedApplication().setDelegate(delegate);
+        ui::Application::sharedApplication().simulateLaunch();
+        base::RunLoop::main().runFor(1);
+        return home();
+    }
     std::shared_ptr<TeacherHomeViewController> home() const {
         auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
             delegate->window()->rootViewController());
@@ -277,12 +286,7 @@ TEST_F(TeacherHomeScreenTest, PhoneBadgesTheMessagesTabAndConsumesHandledNotices
 TEST_F(TeacherHomeScreenTest, PhoneBadgeRefreshBeforeTheTabsStillConsumesTheNotices) {
     ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
     editiontest::useTeacherEdition();
-    CommonGlobal::sharedInstance().setCurrentUsername(std::string(""));
-    delegate = std::make_shared<AppDelegate>();
-    ui::Application::sharedApplication().setDelegate(delegate);
-    ui::Application::sharedApplication().simulateLaunch();
-    base::RunLoop::main().runFor(1);
-    auto h = home();
+    auto h = launchWithoutAUser();
     ASSERT_TRUE(h);
     ASSERT_FALSE(h->tabBarController());
     services::CallRecord::clear();
@@ -480,12 +484,7 @@ namespace {
 TEST_F(TeacherHomeScreenTest, ASavedTokenWithoutAUserNameShowsTheLogin) {
     editiontest::useTeacherEdition();
     CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
-    CommonGlobal::sharedInstance().setCurrentUsername(std::string(""));
-    delegate = std::make_shared<AppDelegate>();
-    ui::Application::sharedApplication().setDelegate(delegate);
-    ui::Application::sharedApplication().simulateLaunch();
-    base::RunLoop::main().runFor(1);
-    auto h = home();
+    auto h = launchWithoutAUser();
     ASSERT_TRUE(h);
     EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(h->presentedViewController()));
     EXPECT_TRUE(server_.requestsTo("/user/me").empty());
