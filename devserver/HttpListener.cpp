@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -400,9 +401,11 @@ void HttpListener::stop() {
 }
 
 void HttpListener::serve() {
-    epoll_event events[16];
+    // One event at a time: a handler may wait (a held-back answer), and connections taken in the
+    // same call would wait with it while other threads sit idle.
+    epoll_event events[1];
     while (!stopping_) {
-        const int n = ::epoll_wait(epoll_, events, 16, -1);
+        const int n = ::epoll_wait(epoll_, events, 1, -1);
         for (int i = 0; i < n && !stopping_; ++i) {
             void* const source = events[i].data.ptr;
             if (source == &wake_) continue;
@@ -714,15 +717,19 @@ void HttpListener::sweep() {
         std::lock_guard lock(mutex_);
         for (auto& [fd, c] : connections_) {
             if (c->owned) continue;
+            // Bytes that came and wait for a thread to read them were sent in time: a busy
+            // service is no idle or stalled client.
+            int unread = 0;
+            const bool sent = ::ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;
             bool cut = false;
             if (c->draining) {
                 cut = now - c->lastByte > idle_ || now - c->requestStart > deadline_;
             } else if (c->in.empty()) {
                 const double limit =
                     c->answeredOnce ? idle_.load() : std::max(idle_.load(), firstRequest_.load());
-                cut = now - c->waitStart > limit;
+                cut = !sent && now - c->waitStart > limit;
             } else {
-                cut = now - c->lastByte > idle_ || now - c->requestStart > deadline_;
+                cut = (!sent && now - c->lastByte > idle_) || now - c->requestStart > deadline_;
             }
             // The connection's own thread finds it ended and closes it.
             if (cut) ::shutdown(fd, SHUT_RDWR);

@@ -1,9 +1,10 @@
 #pragma once
 // devserver::HttpListener: the service's HTTP/1.1 connections on 127.0.0.1, served by a pool of
 // threads around one epoll set. A connection holds no thread while it waits for bytes: a thread
-// takes it when bytes arrive, reads the request, runs the handler, writes the answer and gives the
-// connection back (or takes the next request it already holds). Idle and slow clients therefore
-// hold nobody up, and a handler that waits (a test's delayed answer) holds only its own thread.
+// takes it when bytes arrive (one connection at a time), reads the request, runs the handler,
+// writes the answer and gives the connection back (or takes the next request it already holds).
+// Idle and slow clients therefore hold nobody up, and a handler that waits (a test's delayed
+// answer) holds only its own thread.
 //
 // Limits, each refused with a status and a body that says why, and the connection closed:
 //   - a request line over kMaxTargetBytes: 414; header lines beyond kMaxHeaderLines or a header
@@ -13,8 +14,9 @@
 // Time limits, checked a few times a second: a new connection's first request must begin within
 // the first-request time (kFirstRequestSeconds unless set); a kept-alive connection idle for the
 // idle time since its answer, or a request that stalls (no byte) that long, is closed; a request
-// must arrive whole within the request deadline of its first byte. A request that has arrived
-// whole is never cut, however long its handler takes.
+// must arrive whole within the request deadline of its first byte. Bytes that have come but wait
+// for a busy thread to read them count as sent in time. A request that has arrived whole is never
+// cut, however long its handler takes.
 //
 // Answers: Content-Length always; keep-alive unless the client asks to close (or speaks
 // HTTP/1.0 without asking to keep it); a single byte range of a 200 answer is answered 206 (an

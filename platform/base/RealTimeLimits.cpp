@@ -1,5 +1,7 @@
 #include "base/RealTimeLimits.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,16 @@ std::atomic<bool> realTimeLimitsStretched{false};
 std::atomic<double> realTimeLimitsLoadFactor{1.0};
 std::atomic<long long> realTimeLimitsReadAt{0};
 constexpr double kRealTimeLimitsMaxLoadFactor = 8.0;
+
+// The cores this process may run on: a run confined to two cores of a busy machine (taskset, a
+// container's CPU set) shares those two, however many the machine has.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 double buildTimeFactor() {
     static const double factor = [] {
@@ -34,7 +46,7 @@ double loadFactor() {
         return realTimeLimitsLoadFactor.load(std::memory_order_relaxed);
     if (realTimeLimitsReadAt.compare_exchange_strong(readAt, now, std::memory_order_relaxed)) {
         double load[1] = {0};
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned cores = usableCores();
         double factor = 1.0;
         if (getloadavg(load, 1) == 1)
             factor = std::clamp(load[0] / cores, 1.0, kRealTimeLimitsMaxLoadFactor);

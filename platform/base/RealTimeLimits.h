@@ -10,8 +10,8 @@ namespace base {
 
 // How many times longer a real-time limit is now: 1 until stretchRealTimeLimits() was called;
 // after it, PELINOR_TEST_TIME_FACTOR (a slower build's own factor, at least 1) times the
-// machine's load per core when that is above 1 (at most 8), read at most once a second.
-// Thread-safe.
+// machine's load per core it may use when that is above 1 (at most 8), read at most once a
+// second. Thread-safe.
 double realTimeLimitScale();
 
 // From now on, real-time limits stretch as realTimeLimitScale() says (RunLoop::runUntil, the

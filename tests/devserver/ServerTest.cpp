@@ -4,6 +4,7 @@
 #include "base/Crypto.h"
 #include "base/RealTimeLimits.h"
 #include "devserver/ContentStore.h"
+#include "devserver/HttpListener.h"
 #include "devserver/PushChannel.h"
 #include "devserver/Server.h"
 
@@ -12,8 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <thread>
@@ -1266,6 +1269,7 @@ class RawConnection {
     }
     ~RawConnection() { ::close(fd_); }
     bool connected() const { return connected_; }
+    int fd() const { return fd_; }
     void send(const std::string& text) { (void)!::write(fd_, text.data(), text.size()); }
     // Whether the server closes the connection within `ms` milliseconds (what it sends first
     // is read and dropped).
@@ -1455,6 +1459,109 @@ TEST_F(StalledClientsTest, SlowClientsBeyondTheWorkersDoNotHoldUpOthers) {
     auto r = freshPing();
     ASSERT_TRUE(r) << httplib::to_string(r.error());
     EXPECT_EQ(r->body, "pong");
+}
+
+// A listener whose handler holds "/hold/<gate>" until that gate opens and answers anything else
+// at once: threads held by answers that wait must not hold up connections they did not take.
+class GatedListener {
+  public:
+    explicit GatedListener(int threads) {
+        port_ = listener_.start(0, threads, [this](httplib::Request& req, httplib::Response& res) {
+            if (req.path.rfind("/hold/", 0) == 0) {
+                std::unique_lock lock(mutex_);
+                ++held_;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return open_.count(req.path.substr(6)) > 0; });
+            }
+            res.set_content("pong", "text/plain");
+        });
+    }
+    ~GatedListener() {
+        open("a");
+        open("b");
+        listener_.stop();
+    }
+    int port() const { return port_; }
+    devserver::HttpListener& listener() { return listener_; }
+    void open(const std::string& gate) {
+        std::lock_guard lock(mutex_);
+        open_.insert(gate);
+        changed_.notify_all();
+    }
+    bool heldAtLeast(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock,
+                                 std::chrono::duration<double>(30 * base::realTimeLimitScale()),
+                                 [&] { return held_ >= count; });
+    }
+
+  private:
+    devserver::HttpListener listener_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int held_ = 0;
+    std::set<std::string> open_;
+};
+
+// The answer to a request sent on `connection`, read until the server closes it (or the limit
+// passes on a machine too slow to answer).
+std::string answerOf(RawConnection& connection) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration<double>(30 * base::realTimeLimitScale());
+    std::string out;
+    while (out.find("pong") == std::string::npos && std::chrono::steady_clock::now() < end) {
+        const std::string part = connection.receive();
+        out += part;
+        if (part.empty() && connection.closedWithin(0)) break;
+    }
+    return out;
+}
+
+TEST(HttpListenerThreads, AnswersThatWaitHoldUpOnlyTheirOwnConnections) {
+    GatedListener server(2);
+    ASSERT_GT(server.port(), 0);
+    // Both threads held; meanwhile a third held request and eight pings come in and wait.
+    RawConnection a1(server.port()), a2(server.port());
+    a1.send("GET /hold/a HTTP/1.1\r\nHost: x\r\n\r\n");
+    a2.send("GET /hold/a HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(server.heldAtLeast(2));
+    RawConnection b(server.port());
+    b.send("GET /hold/b HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::vector<std::unique_ptr<RawConnection>> pings;
+    for (int i = 0; i < 8; ++i) {
+        pings.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(pings.back()->connected());
+        pings.back()->send("GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    }
+    // Once the first two are answered, one thread holds the third and the other answers the
+    // pings. Before, the thread that woke took the waiting connections together and answered
+    // them after the held one.
+    server.open("a");
+    ASSERT_TRUE(server.heldAtLeast(3));
+    for (std::size_t i = 0; i < pings.size(); ++i)
+        EXPECT_NE(answerOf(*pings[i]).find("pong"), std::string::npos) << "ping " << i;
+}
+
+TEST(HttpListenerThreads, ARequestWaitingForABusyThreadIsNotCutAsIdle) {
+    GatedListener server(2);
+    ASSERT_GT(server.port(), 0);
+    server.listener().setIdleSeconds(60);
+    RawConnection kept(server.port());
+    kept.send("GET /ping HTTP/1.1\r\nHost: x\r\n\r\n");
+    char buffer[256];
+    ASSERT_GT(::read(kept.fd(), buffer, sizeof buffer), 0);  // answered, kept alive
+    RawConnection a1(server.port()), a2(server.port());
+    a1.send("GET /hold/a HTTP/1.1\r\nHost: x\r\n\r\n");
+    a2.send("GET /hold/a HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(server.heldAtLeast(2));
+    // Its next request comes while every thread is held, and waits unread past the idle time.
+    kept.send("GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    server.listener().setIdleSeconds(0.2);
+    server.listener().setFirstRequestSeconds(0.2);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    server.open("a");
+    EXPECT_NE(answerOf(kept).find("pong"), std::string::npos) << "cut while it waited for a thread";
 }
 
 TEST_F(DevServerTest, RequestLogIsBoundedByBytes) {
