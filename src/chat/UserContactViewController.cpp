@@ -103,6 +103,7 @@ void UserContactViewController::handleDidGetFriendsList(const base::Value& frien
             std::find_if(remaining.begin(), remaining.end(), [&](const base::Value& info) {
                 return info.get("easemob_username").stringValue() == account;
             });
+        bool matched = false;
         if (found != remaining.end()) {
             Chatter chatter = getChatterFromInfo(*found);
             chatter.isFriend = true;
@@ -110,9 +111,9 @@ void UserContactViewController::handleDidGetFriendsList(const base::Value& frien
             chatter.conversation = account;
             rows.push_back(std::move(chatter));
             remaining.erase(found);
-            continue;  // a friend who also serves as customer service is listed once
+            matched = true;
         }
-        bool matched = false;
+        // A friend who also serves as customer service gets a row of each kind.
         if (customers)
             for (const PLECustomerUser& user : *customers) {
                 if (user.easemob_username != account) continue;

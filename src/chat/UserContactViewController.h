@@ -10,7 +10,8 @@
 // student's row stays, at the end, while its conversation is the one open, even before anyone
 // has written in it: a rebuild of the list does not close the chat the teacher is writing in.
 //
-// A peer who is both a friend and a customer-service account is listed once, as the friend.
+// A peer who is both a friend and a customer-service account is listed twice, as the friend and
+// as the customer service.
 
 #include <cstdint>
 #include <functional>

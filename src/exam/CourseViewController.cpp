@@ -504,12 +504,22 @@ void CourseViewController::chooseIfGoToNextCourse() {
         showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
             "", kNextLessonMessage, std::string("取消"), {"确定"},
             [weak](long) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->setNavigationBarHidden(false);
-                base::NotificationCenter::defaultCenter().post(notify::kMsgShowTestContent);
+                if (auto self = weak.lock()) self->goToNextCourse();
             },
             {});
+}
+
+void CourseViewController::goToNextCourse() {
+    auto engine = pageManager();
+    if (!engine) return;
+    // The result view is made (it also counts the lesson as done) but not slid in: it takes the
+    // step on from the last page.
+    auto result =
+        std::dynamic_pointer_cast<TestStatisticView>(engine->takeStatisticViewForNextCourse());
+    setNavigationBarHidden(false);
+    if (auto nav = navigationController())
+        if (auto bar = nav->navigationBar()) bar->setTranslucent(false);
+    if (result) result->gotoNextTestWithContainerView(engine->parentView());
 }
 
 // ---- Back -------------------------------------------------------------------------------------

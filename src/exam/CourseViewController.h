@@ -157,6 +157,8 @@ class CourseViewController : public ui::ViewController,
     void createFuncButtons() override {}
     std::shared_ptr<ui::View> progressLineContainer() override;
     void chooseIfGoToNextCourse() override;
+    // The next-lesson question's "确定": a result view (not shown) goes on to the next lesson.
+    void goToNextCourse();
     // The result page at the end of a part, hosted by this screen.
     std::shared_ptr<ui::View> createStatisticView(const gfx::Rect& frame) override;
 

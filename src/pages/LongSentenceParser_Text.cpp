@@ -73,10 +73,8 @@ std::vector<std::string> LongSentenceParser::parseArticleToSentenceUnit(std::str
         StringTools::getTextWithoutLogicTreeCharacater(std::string(text)).value_or("");
     for (const auto& sentence : parseArticle(plain)) {
         for (const auto& line : parseLongSentence(sentence)) {
-            auto unit = longSentenceTrimmed(line);
-            if (unit.empty()) continue;
-            std::string entry = unit.starts_with("[^") ? "\n" : "";
-            entry += unit;
+            // Every line is a unit, a footnote line and a line of blanks alike.
+            std::string entry(longSentenceTrimmed(line));
             entry += ' ';
             units.push_back(std::move(entry));
         }

@@ -35,8 +35,7 @@ void PageProgressView::build(const std::shared_ptr<ui::View>& parent) {
     const double s = DeviceTools::getUIScale();
     const double parentWidth = parent ? parent->bounds().size.width : 0;
     setFrame({0, 0, parentWidth, page_progress_view::kDefaultHeight});
-    // A light band, so the bar and the bubble read over any page.
-    setBackgroundColor(gfx::Color::fromRGB255(255, 255, 255, 0.92));
+    // No ground of its own: the page shows around the slider and the colour bar.
     if (PLECommonTools::isTeacherVersion()) {
         // The teacher edition takes its height from the bar picture (which is not shown itself).
         auto bar = gfx::Image::imageNamed("progressBk.png");

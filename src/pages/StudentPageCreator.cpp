@@ -87,7 +87,11 @@ std::shared_ptr<ui::View> StudentPageCreator::getTestView() {
 std::shared_ptr<ui::View> StudentPageCreator::createExamTemplate(const std::string& examKind) {
     const auto className = examTemplateName(examKind);
     if (!className) return nullptr;
-    return make(*className);
+    // The page shows the run's current item, whatever page was made before it; a choice page
+    // made here is in exam mode whether or not the item names its kind.
+    info_ = run_->testItemInfo().copy();
+    return make(examKind == "multiple_choice" ? std::string(kExamModeSelectWordsMaker)
+                                              : *className);
 }
 
 std::shared_ptr<ui::View> StudentPageCreator::getTestViewCover() {

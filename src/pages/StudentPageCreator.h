@@ -28,8 +28,10 @@ class StudentPageCreator {
 
     // A new page view for the run's current item, kept as info(); nullptr for an unknown exam kind.
     std::shared_ptr<ui::View> getTestView();
-    // A new exam page view of the kind, or nullptr.
+    // A new exam page view of the kind for the run's current item (kept as info()), or nullptr.
     std::shared_ptr<ui::View> createExamTemplate(const std::string& examKind);
+    // The maker of the choice page in exam mode whatever its record says.
+    static constexpr const char* kExamModeSelectWordsMaker = "SelectWordsTemplate(exam mode)";
     // A new course cover.
     std::shared_ptr<ui::View> getTestViewCover();
     bool isCourseCover(const std::shared_ptr<ui::View>& view) const;

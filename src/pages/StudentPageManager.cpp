@@ -1,14 +1,19 @@
 #include "src/pages/StudentPageManager.h"
 
 #include "base/DispatchQueue.h"
+#include "base/FileManager.h"
+#include "base/KeyedArchive.h"
 #include "base/Random.h"
 #include "gfx/Color.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/PageType.h"
+#include "src/Common/tools/ProgressWrapper.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
@@ -223,6 +228,7 @@ void StudentPageManager::showCover(std::int64_t direction) {
     nextView_ = testViewCreator_->getTestViewCover();
     addPageSlideAnimation(direction);
     setTitle(app().currentCourseName().value_or(""));
+    if (ProgressWrapper::exists()) ProgressWrapper::sharedProgressWrapper()->hide();
     auto& collectorState = PLEDataCollectorGlobal::sharedInstance();
     if (!collectorState.isExitFromTestToCourseCover()) {
         if (auto collector = PLEDataCollector::sharedInstance()) {
@@ -245,18 +251,34 @@ void StudentPageManager::showStatistic() {
     run.setCourseItemCount(0);
     run.testStatusInfo().doWrongedItemArray = Value::array();
     setTitle(app().currentCourseName().value_or(""));
-    const auto parent = parentView();
-    const double width = parent ? parent->bounds().width() : 0;
-    const gfx::Rect frame{0, 0, width, statisticViewHeight()};
-    auto host = host_.lock();
-    statisticView_ = host ? host->createStatisticView(frame) : nullptr;
+    statisticView_ = createStatisticView();
     // Until the screen has its result page, the run still ends on a page of its own.
     if (!statisticView_) {
-        statisticView_ = ui::View::create(frame);
+        statisticView_ = ui::View::create(statisticViewFrame());
         statisticView_->setBackgroundColor(gfx::Color::white());
     }
     nextView_ = statisticView_;
-    showCenter_ = {width / 2, frame.height() / 2};
+    showCenter_ = {statisticViewFrame().width() / 2, statisticViewFrame().height() / 2};
+}
+
+gfx::Rect StudentPageManager::statisticViewFrame() const {
+    const auto parent = parentView();
+    return {0, 0, parent ? parent->bounds().width() : 0, statisticViewHeight()};
+}
+
+std::shared_ptr<ui::View> StudentPageManager::createStatisticView() {
+    auto host = host_.lock();
+    return host ? host->createStatisticView(statisticViewFrame()) : nullptr;
+}
+
+std::shared_ptr<ui::View> StudentPageManager::takeStatisticViewForNextCourse() {
+    auto view = createStatisticView();
+    if (!view) return nullptr;
+    // Not slid in: the last page stays on show while the result view takes the step on.
+    statisticView_ = view;
+    nextView_ = view;
+    if (auto* hooks = hooksOf(view)) hooks->setPageEngine(weak_from_this());
+    return view;
 }
 
 bool StudentPageManager::currentViewIsTestStatisticView() const {
@@ -282,12 +304,33 @@ void StudentPageManager::redoDoWrongedItems() {
     addProgressIndicator();
     setTitle(app().getProgressInfo(run) + kRedoTitleFormat);
     doingWrong_ = true;
-    if (FirstTimeGuideManager::isFirstShowDoWrongTip()) {
+    if (isFirstShowDoWrongTip()) {
         showDoWrongTip();
         if (auto* hooks = hooksOf(nextView_)) hooks->pauseTimer();
         FirstTimeGuideManager::hasShownDoWrongTip();
         run.setIsShowingDoWrongTips(true);
     }
+}
+
+bool StudentPageManager::isFirstShowDoWrongTip() {
+    // An earlier version kept the users who had seen the tip in one file for everybody; a user
+    // found there is moved over to the guide flags and taken out of it.
+    const auto& user = CommonGlobal::sharedInstance().currentUsername();
+    const auto path = PathTools::getDocumentDirectoryPathDataBasePath(kOldDoWrongTipFile);
+    if (user && path && base::FileManager::exists(*path)) {
+        Value users = base::KeyedArchive::unarchiveObjectWithFile(*path);
+        if (users.isDictionary() && users.has(*user)) {
+            FirstTimeGuideManager::hasShownDoWrongTip();
+            users = users.copy();
+            users.remove(*user);
+            if (users.count() == 0) {
+                base::FileManager::remove(*path);
+            } else {
+                base::KeyedArchive::archiveRootObject_toFile(users, *path);
+            }
+        }
+    }
+    return FirstTimeGuideManager::isFirstShowDoWrongTip();
 }
 
 void StudentPageManager::showDoWrongTip() {
@@ -328,6 +371,8 @@ void StudentPageManager::beginListen() {
     CourseRun& run = *run_;
     app().startRecordCoursePartEvent(std::string("听力测验"));
     run.setCourseSection(CourseRun::Listening);
+    // The answers of the run so far (an exam part before) are not the listening test's.
+    run.initExamResultArray();
     run.setCurrentTestIndex(0);
     base::NotificationCenter::defaultCenter().post(
         notify::kMsgShowTestContent, {}, Value::dictionary({{"ShowListeningKey", Value(true)}}));
@@ -550,12 +595,14 @@ void StudentPageManager::handleDoubleTap() {
         types.append(Value(type.isNumber() ? type.integerValue() : std::int64_t{0}));
     }
     pageProgressView_->setTemplateTypeArray(types);
-    // Below the bottom edge it comes up; on show it goes down again.
-    if (pageProgressView_->center().y > parent->bounds().height()) {
-        pageProgressView_->show();
-    } else {
-        pageProgressView_->hide();
-    }
+    // Below the bottom edge it comes up until its lower edge meets that edge; on show it goes
+    // down again until it sits just below.
+    const double bottom = parent->bounds().height();
+    const double half = pageProgressView_->bounds().height() / 2;
+    gfx::Point center = pageProgressView_->center();
+    center.y = center.y > bottom ? bottom - half : bottom + half;
+    const auto slider = pageProgressView_;
+    ui::View::animate(kSlideSeconds, [slider, center] { slider->setCenter(center); });
 }
 
 void StudentPageManager::gotoPage(std::int32_t target) {

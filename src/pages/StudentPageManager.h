@@ -81,6 +81,8 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     enum Direction : std::int64_t { Forward = 0, Backward = 1 };
     static constexpr double kSlideSeconds = 0.5;
     static constexpr const char* kRedoTitleFormat = "(重做错题中)";
+    // The earlier store of the users who have seen the redo tip, in the Documents folder.
+    static constexpr const char* kOldDoWrongTipFile = "userHasShowDoWrongTip.plist";
 
     // `run`: the run to show; none: the app's current run (TestInfoManager's).
     static std::shared_ptr<StudentPageManager> create(const std::shared_ptr<ui::View>& parentView,
@@ -124,6 +126,14 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     void hideProgressView();
     // Starts the listening test of the course.
     void beginListen();
+    // The next-lesson question answered yes: a result view is made and held as the incoming
+    // page without a slide, for the host to take the step on to the next lesson; none when the
+    // host makes no result view.
+    std::shared_ptr<ui::View> takeStatisticViewForNextCourse();
+    // Whether the current user is still to see the redo tip (an entry of the earlier store
+    // counts as seen and is moved over).
+    static bool isFirstShowDoWrongTip();
+    std::shared_ptr<ui::View> parentView() const { return parentView_.lock(); }
 
     // The navigation title: kind 1 the study-mode button (word pages), any other the progress
     // text.
@@ -155,11 +165,12 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
   private:
     StudentPageManager() = default;
     void observe();
-    std::shared_ptr<ui::View> parentView() const { return parentView_.lock(); }
     // Moves the index for a turn; false when the cover was brought in instead.
     bool adjustCurrentTestIndex(std::int64_t direction);
     void showCoursePage();
     void showStatistic();
+    gfx::Rect statisticViewFrame() const;
+    std::shared_ptr<ui::View> createStatisticView();
     void redoDoWrongedItems();
     void showDoWrongTip();
     void addProgressIndicator();

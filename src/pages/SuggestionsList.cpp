@@ -80,7 +80,6 @@ void SuggestionsList::showSuggestionsFor_shouldChangeCharactersInRange_replaceme
 
 void SuggestionsList::matchString(const std::string& text) {
     matchedStrings_.clear();
-    showsNoMatchRow_ = false;
     if (readsPageSummary_) stringsArray_ = suggestions_list::pageSummaryStrings();
     if (!text.empty()) {
         const auto options = base::CaseInsensitive | base::DiacriticInsensitive;
@@ -89,7 +88,6 @@ void SuggestionsList::matchString(const std::string& text) {
         }
         if (matchedStrings_.empty()) {
             matchedStrings_.push_back(kNoMatchText);
-            showsNoMatchRow_ = true;
         }
     }
     loadViewIfNeeded();
@@ -152,16 +150,16 @@ void SuggestionsList::tableView_didSelectRowAtIndexPath(ui::TableView&,
         field->setText("");
         field->resignFirstResponder();
     }
-    if (!showsNoMatchRow_) {
-        const std::string keyword = matchedStrings_[indexPath.row];
-        std::int64_t before = 0;
-        for (std::size_t i = 0; i < indexPath.row; ++i) {
-            if (matchedStrings_[i] == keyword) ++before;
-        }
-        base::NotificationCenter::defaultCenter().post(
-            notify::kMsgGotoPage, base::Value(),
-            base::Value::dictionary(
-                {{"PageKeyWordKey", keyword}, {"AppearedPageKeyWordCountKey", before}}));
+    // The no-match row goes out like a keyword: no page carries it, but the engine still tidies
+    // up after the jump (the page on show, the slider, full screen).
+    const std::string keyword = matchedStrings_[indexPath.row];
+    std::int64_t before = 0;
+    for (std::size_t i = 0; i < indexPath.row; ++i) {
+        if (matchedStrings_[i] == keyword) ++before;
     }
+    base::NotificationCenter::defaultCenter().post(
+        notify::kMsgGotoPage, base::Value(),
+        base::Value::dictionary(
+            {{"PageKeyWordKey", keyword}, {"AppearedPageKeyWordCountKey", before}}));
     closePopover();
 }

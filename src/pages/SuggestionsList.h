@@ -4,9 +4,10 @@
 // the typed text, ignoring case and diacritics; choosing one posts "MsgGotoPage" so the page
 // engine goes to that page. On tablets the list sits in a popover; phones show nothing.
 //
-// The row "未找到匹配的关键词" only says that nothing matched: choosing it clears the field and
-// closes the list, and asks for no page. The popover holds the list while it is open (the
-// owner keeps the list); closing it, from code or by a tap outside, lets go again.
+// The row "未找到匹配的关键词" says that nothing matched; choosing it posts its text like a
+// keyword (no page has it, so the engine only tidies up after the jump). The popover holds the
+// list while it is open (the owner keeps the list); closing it, from code or by a tap outside,
+// lets go again.
 
 #include <memory>
 #include <string>
@@ -73,5 +74,4 @@ class SuggestionsList : public ui::ViewController,
     std::weak_ptr<ui::TextField> activeTextField_;
     std::shared_ptr<ui::TableView> tableView_;
     bool readsPageSummary_ = false;
-    bool showsNoMatchRow_ = false;
 };

@@ -131,10 +131,7 @@ void StudentExamManager::prepareForExam_ContentSource(const Value& pages,
 // --- Answers --------------------------------------------------------------------------------
 
 void StudentExamManager::initExamResultArray() {
-    CourseRun& current = currentRun();
-    current.answers.clear();
-    current.archive.archivedAnswersPath.reset();
-    current.archive.answersSent = false;
+    currentRun().initExamResultArray();
 }
 
 void StudentExamManager::saveExamResultByItemId_answer_score(

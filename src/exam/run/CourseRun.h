@@ -91,6 +91,14 @@ class CourseRun {
     RunAnswers answers;
     RunArchive archive;
 
+    // A new, empty list of pending exam answers: the answers given so far and what was archived
+    // or sent of them are forgotten (an exam or a listening test begins).
+    void initExamResultArray() {
+        answers.clear();
+        archive.archivedAnswersPath.reset();
+        archive.answersSent = false;
+    }
+
     // ---- Contents ----
     std::int64_t contentSource() const { return state.contentSource; }
     void setContentSource(std::int64_t v) { state.contentSource = v; }

@@ -1,6 +1,7 @@
 #include "src/templates/student/StudentTemplateRegistry.h"
 
 #include "src/pages/PageTemplateRegistry.h"
+#include "src/pages/StudentPageCreator.h"
 #include "src/templates/student/AudioComprehensiveTestTemplate.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
 #include "src/templates/student/CourseCoverView.h"
@@ -56,6 +57,12 @@ void StudentTemplateRegistry::registerTemplates() {
                                               std::int32_t) -> std::shared_ptr<ui::View> {
                                                return SelectWordsTemplate::create(
                                                    frame, record, record.get("type").isString());
+                                           });
+    PageTemplateRegistry::registerTemplate(StudentPageCreator::kExamModeSelectWordsMaker,
+                                           [](const gfx::Rect& frame, const base::Value& record,
+                                              std::int32_t) -> std::shared_ptr<ui::View> {
+                                               return SelectWordsTemplate::create(frame, record,
+                                                                                  true);
                                            });
     add<StudentOpenQuestionTemplate>("StudentOpenQuestionTemplate");
 }

@@ -1,9 +1,10 @@
 // The conversation lists and the teacher's message centre on the loopback chat service: the row
 // cell's badge by digits, the rows' order (teachers first, newest first, strangers as temporary
-// rows, a customer-service friend once) with their badges after reads and deletes, the centre's
-// help pictures, the embedded chat on tablets, a sent message moving its row up, opening a given
-// student at once (from a student's card on tablets: it stays open through the list's refreshes),
-// and a second friends answer replacing the list rather than stacking it.
+// rows, a customer-service friend as a friend and as customer service) with their badges after
+// reads and deletes, the centre's help pictures, the embedded chat on tablets, a sent message
+// moving its row up, opening a given student at once (from a student's card on tablets: it stays
+// open through the list's refreshes), and a second friends answer replacing the list rather than
+// stacking it.
 
 #include <gtest/gtest.h>
 
@@ -165,8 +166,9 @@ TEST_F(ConversationListTest, RowsOrderBadgesReadsAndDeletes) {
     receive("x9", t + 120);  // nobody the friends list knows
     receive("kf1", t + 30);
     showCentre();
-    // Teachers first; then the newest first. The customer-service friend appears once.
-    EXPECT_EQ(rowNames(), (std::vector<std::string>{"李雷", "临时对话", "王芳", "小助手"}));
+    // Teachers first; then the newest first. The customer-service friend appears as the friend
+    // and then as the customer service.
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"李雷", "临时对话", "王芳", "小助手", "客服"}));
     auto list = centre_->contactList();
     EXPECT_EQ(list->lastTeacherRecordIndex(), 0);
     EXPECT_DOUBLE_EQ(cellAt(0)->lineView()->frame().height(), 3);
@@ -182,15 +184,15 @@ TEST_F(ConversationListTest, RowsOrderBadgesReadsAndDeletes) {
     // Deleting the only teacher row removes its conversation; no thick line remains.
     list->tableView_commitEditingStyle_forRowAtIndexPath(
         *list->tableView(), ui::TableViewCellEditingStyle::Delete, ui::IndexPath{0, 0});
-    EXPECT_EQ(rowNames(), (std::vector<std::string>{"临时对话", "王芳", "小助手"}));
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"临时对话", "王芳", "小助手", "客服"}));
     EXPECT_EQ(list->lastTeacherRecordIndex(), -1);
     EXPECT_FALSE(chat().latestMessage("t3001"));
-    for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < 4; ++i)
         EXPECT_DOUBLE_EQ(cellAt(i)->lineView()->frame().height(), 1);
     // A row past the end is ignored.
     list->tableView_commitEditingStyle_forRowAtIndexPath(
         *list->tableView(), ui::TableViewCellEditingStyle::Delete, ui::IndexPath{0, 9});
-    EXPECT_EQ(list->dataArray().size(), 3u);
+    EXPECT_EQ(list->dataArray().size(), 4u);
     ASSERT_TRUE(
         driver_.screenshot(ui::testing::screenshotPath("conversation_list_badges_tablet.png")));
 }

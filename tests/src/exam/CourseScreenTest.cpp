@@ -23,6 +23,7 @@
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopoverController.h"
@@ -271,12 +272,19 @@ TEST_F(CourseScreenTest, SubmittingSaysWhetherItStartedOrThereIsNoNetwork) {
     }
 }
 
-TEST_F(CourseScreenTest, ARunThatSkipsItsResultAsksBeforeTheNextLessonAndCancelStays) {
+// "取消" stays on the last page; "确定" goes on through the result view's step to the next
+// lesson of the book (not the same lesson's pages again).
+TEST_F(CourseScreenTest, ARunThatSkipsItsResultAsksBeforeTheNextLessonCancelStaysConfirmGoesOn) {
+    StudentGlobal::sharedInstance().setStudyType(0);
     present("tablet");
     selectLesson();
     ASSERT_TRUE(coverShown());
-    TestInfoManager::sharedInstance().setSkipTestScoreView(true);
     TestInfoManager& run = TestInfoManager::sharedInstance();
+    run.initCurrentCategoryInfoListByInfo(Value::dictionary(
+        {{"list", Value::array({Value::dictionary({{"id", "c4"}, {"name", "Lesson c4"}}),
+                                Value::dictionary({{"id", "c5"}, {"name", "Lesson c5"}})})}}));
+    StudentStorageWrapper::sharedInstance()->saveMyCourseRecord("c5");  // the student has it
+    run.setSkipTestScoreView(true);
     turn();
     while (run.currentTestIndex() < run.currentTotalTestCount() - 1) turn();
     ASSERT_TRUE(atRest());
@@ -288,6 +296,21 @@ TEST_F(CourseScreenTest, ARunThatSkipsItsResultAsksBeforeTheNextLessonAndCancelS
     EXPECT_TRUE(alerts.pressButton("取消"));
     EXPECT_EQ(engine()->currentView(), last);
     EXPECT_EQ(run.currentTestIndex(), run.currentTotalTestCount() - 1);
+
+    std::vector<std::string> selected;
+    int restarts = 0;
+    auto& center = base::NotificationCenter::defaultCenter();
+    auto onSelected = center.addObserver(notify::kCategoryIsSelected, [&](const auto& n) {
+        selected.push_back(n.userInfo.get("id").stringValue());
+    });
+    auto onRestart =
+        center.addObserver(notify::kMsgShowTestContent, [&](const auto&) { ++restarts; });
+    turn();
+    ASSERT_TRUE(alerts.frontAlert());
+    EXPECT_TRUE(alerts.pressButton("确定"));
+    EXPECT_EQ(selected, std::vector<std::string>{"c5"});
+    EXPECT_EQ(restarts, 0) << "the same lesson's pages again";
+    EXPECT_FALSE(screen_->navigationController()->navigationBar()->isTranslucent());
 }
 
 TEST_F(CourseScreenTest, TheLessonListOpensInAPopoverAndSettingsAndSharingGoThroughTheShell) {

@@ -77,14 +77,18 @@ TEST_F(LongSentenceParserTest, PassageSplitsIntoSentencesAndLines) {
 
 TEST_F(LongSentenceParserTest, PlainTextAndUnitsLoseTheTreeMarks) {
     const char* tree = "*The boy\n>who[^1] ran\n>>fast\n^came home.\n[^1]: a note//\n*He slept. \n";
-    // The units joined: each ends in its blank, and the footnote line keeps its own line.
+    // The units joined: each ends in its blank, and the footnote line is a unit like the others
+    // (no empty line before it).
     EXPECT_EQ(LongSentenceParser::parseArticleToSentence(tree),
-              "The boy \nwho[^1] ran \nfast \ncame home. \n\n[^1]: a note \nHe slept. ");
+              "The boy \nwho[^1] ran \nfast \ncame home. \n[^1]: a note \nHe slept. ");
     EXPECT_EQ(LongSentenceParser::parseArticleToSentenceUnit(tree),
               (std::vector<std::string>{"The boy ", "who[^1] ran ", "fast ", "came home. ",
-                                        "\n[^1]: a note ", "He slept. "}));
+                                        "[^1]: a note ", "He slept. "}));
     EXPECT_EQ(LongSentenceParser::parseArticleToSentence(""), "");
-    EXPECT_TRUE(LongSentenceParser::parseArticleToSentenceUnit("// \n//").empty());
+    // A line of blanks is a unit too: trimmed, then its one blank.
+    EXPECT_EQ(LongSentenceParser::parseArticleToSentenceUnit("// \n//"),
+              (std::vector<std::string>{" "}));
+    EXPECT_EQ(LongSentenceParser::parseArticleToSentence("a\n \nb"), "a \n \nb ");
 
     // Marks inside a unit go too, so the plain text never shows "_" or doubled brackets, and a
     // one-digit reference takes the footnote form.

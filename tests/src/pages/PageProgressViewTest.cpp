@@ -158,6 +158,8 @@ TEST_F(PageProgressViewTest, SlidesUpFromBelowTheParentWithItsBubble) {
     EXPECT_EQ(slider->bounds().size, (gfx::Size{1024, 85}));
     EXPECT_EQ(slider->center(), (gfx::Point{512, 768 + 42.5}));
     EXPECT_EQ(slider->superview(), page);
+    // No band of its own over the page's bottom.
+    EXPECT_EQ(slider->backgroundColor().a, 0);
 
     slider->setGetIndicatorColor([](std::int64_t kind) {
         const gfx::Color colors[] = {gfx::Color::fromRGB255(245, 166, 35),

@@ -7,13 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "base/FileManager.h"
+#include "base/KeyedArchive.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "gfx/Color.h"
+#include "gfx/Layer.h"
 #include "gfx/Renderer.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/ProgressWrapper.h"
 #include "src/exam/run/CourseRun.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
@@ -29,6 +36,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Slider.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -163,10 +171,15 @@ TEST_F(StudentPageEngineTest, EveryKindWithoutATemplateGetsTheFallbackPageNeverA
 
 TEST_F(StudentPageEngineTest, TheCoverLeadsToTheStoredIndexAndBackFromTheFirstPageReturnsToIt) {
     startRun(Value::array({page(1, "a"), page(1, "b")}));
+    // The loading overlay of the lesson's opening goes when the cover comes.
+    auto loading = ProgressWrapper::sharedProgressWrapper();
+    loading->addloadingAnimation(parent);
+    ASSERT_TRUE(loading->progress()->superview());
     engine->showCover(StudentPageManager::Forward);
     settle();
     EXPECT_TRUE(engine->currentViewIsCoverView());
     EXPECT_EQ(host->titles.back(), "Unit 1");
+    EXPECT_FALSE(loading->progress()->superview());
 
     swipe(StudentPageManager::Backward);  // from the cover either way shows the stored page
     settle();
@@ -338,6 +351,59 @@ TEST_F(StudentPageEngineTest, ASwipePastTheLastPageShowsTheResultAtOnceOrAsksFor
     EXPECT_EQ(run().currentTestIndex(), 1);
 }
 
+// A user listed in the earlier store of the redo tip has seen it: the entry moves over to the
+// guide flags and leaves that file, which goes with its last user; a user not listed sees it.
+TEST_F(StudentPageEngineTest, TheRedoTipsEarlierStoreCountsAndGivesUpItsUsers) {
+    auto& global = CommonGlobal::sharedInstance();
+    const std::string old =
+        PathTools::getDocumentDirectoryPathDataBasePath(StudentPageManager::kOldDoWrongTipFile)
+            .value();
+    ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
+        Value::dictionary({{"alice", 1}, {"bob", 1}}), old));
+    global.setCurrentUsername(std::string("alice"));
+    EXPECT_FALSE(StudentPageManager::isFirstShowDoWrongTip());
+    EXPECT_FALSE(FirstTimeGuideManager::isFirstShowDoWrongTip());
+    EXPECT_EQ(base::KeyedArchive::unarchiveObjectWithFile(old), Value::dictionary({{"bob", 1}}));
+
+    global.setCurrentUsername(std::string("bob"));
+    EXPECT_FALSE(StudentPageManager::isFirstShowDoWrongTip());
+    EXPECT_FALSE(base::FileManager::exists(old));
+
+    global.setCurrentUsername(std::string("carol"));
+    EXPECT_TRUE(StudentPageManager::isFirstShowDoWrongTip());
+
+    // The redo of a listed user comes without the tip.
+    ASSERT_TRUE(
+        base::KeyedArchive::archiveRootObject_toFile(Value::dictionary({{"dave", 1}}), old));
+    global.setCurrentUsername(std::string("dave"));
+    startRun(Value::array({page(1, "a")}));
+    engine->showNextView();
+    settle();
+    wrongAnswer();
+    engine->showNextView();
+    settle();
+    EXPECT_TRUE(engine->doingWrong());
+    EXPECT_FALSE(engine->doWrongTipView());
+}
+
+// The listening test begins with no exam answers of the run before it.
+TEST_F(StudentPageEngineTest, TheListeningTestStartsWithAnEmptyAnswerList) {
+    startRun(Value::array({page(1, "a")}));
+    CourseRun& course = *run().currentRun();
+    course.answers.add(std::string("q1"), Value::array({"b"}), 1);
+    course.archive.answersSent = true;
+    std::vector<Value> shows;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kMsgShowTestContent,
+        [&](const base::Notification& n) { shows.push_back(n.userInfo); });
+    base::NotificationCenter::defaultCenter().post(notify::kBeginListening);
+    EXPECT_EQ(course.answers.list().count(), 0u);
+    EXPECT_FALSE(course.archive.answersSent);
+    EXPECT_EQ(course.courseSection(), CourseRun::Listening);
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_TRUE(shows[0].get("ShowListeningKey").boolValue());
+}
+
 // The word pages' study-mode button: the first one sets the mode, the list offers the other two,
 // a choice is stored and announced, and any other page kind gets the progress text back.
 TEST_F(StudentPageEngineTest, TheStudyModeButtonOpensTheListAndAChoiceIsStoredAndAnnounced) {
@@ -409,11 +475,17 @@ TEST_F(StudentPageEngineTest, TheSliderJumpsToItsPageInTheRightDirection) {
     EXPECT_EQ(slider->pageTypeColorViewArray()[0]->backgroundColor(), gfx::Color::blue());
     EXPECT_EQ(slider->pageTypeColorViewArray()[1]->backgroundColor(), gfx::Color::red());
     EXPECT_EQ(slider->pageTypeColorViewArray()[2]->backgroundColor(), gfx::Color::gray());
-    base::RunLoop::main().runFor(1);
-    EXPECT_LT(slider->frame().maxY(), parent->bounds().height() + 1);
+    // Up in half a second until its lower edge meets the page's, and down again as long.
+    const auto shown = [&] { return slider->layer()->presentationLayer()->frame(); };
+    base::RunLoop::main().runFor(0.45);
+    EXPECT_GT(shown().maxY(), parent->bounds().height() + 1) << "still on its way";
+    base::RunLoop::main().runFor(0.1);
+    EXPECT_DOUBLE_EQ(shown().maxY(), parent->bounds().height());
     engine->handleDoubleTap();
-    base::RunLoop::main().runFor(1);
-    EXPECT_GE(slider->frame().y(), parent->bounds().height());
+    base::RunLoop::main().runFor(0.45);
+    EXPECT_LT(shown().y(), parent->bounds().height() - 1) << "still on its way";
+    base::RunLoop::main().runFor(0.1);
+    EXPECT_DOUBLE_EQ(shown().y(), parent->bounds().height());
 
     // From the cover a jump lands on its page.
     engine->gotoPage(2);

@@ -165,7 +165,7 @@ TEST_F(SuggestionsListTest, ChoosingARowGoesToThatOccurrenceOfTheKeyword) {
     EXPECT_FALSE(list_->popOver()->isPopoverVisible());
 }
 
-TEST_F(SuggestionsListTest, TheNoMatchRowOnlyClosesTheList) {
+TEST_F(SuggestionsListTest, TheNoMatchRowGoesOutLikeAKeywordAndClosesTheList) {
     auto keywordField = field();
     ASSERT_TRUE(ui::testing::KeyboardDriver::focus(keywordField));
     ASSERT_TRUE(ui::testing::KeyboardDriver::typeText("zz"));
@@ -177,7 +177,10 @@ TEST_F(SuggestionsListTest, TheNoMatchRowOnlyClosesTheList) {
     ui::testing::ListDriver rows(driver_);
     ASSERT_TRUE(rows.tapRow(*list_->tableView(), {0, 0}));
     driver_.runFor(0.5);
-    EXPECT_TRUE(gotoPage.posts.empty()) << "no page has that text as its keyword";
+    // No page has that text as its keyword, but the engine's after-jump tidy-up still runs.
+    ASSERT_EQ(gotoPage.posts.size(), 1u);
+    EXPECT_EQ(gotoPage.posts[0].userInfo.get("PageKeyWordKey").stringValue(), "未找到匹配的关键词");
+    EXPECT_EQ(gotoPage.posts[0].userInfo.get("AppearedPageKeyWordCountKey").asInt(), 0);
     EXPECT_EQ(keywordField->text(), "");
     EXPECT_FALSE(list_->popOver()->isPopoverVisible());
 }

@@ -179,9 +179,9 @@ TEST_F(ComprehensiveExplanationTemplateTest, TheFullPassageButtonGoesForGoodAcro
     EXPECT_EQ(rowTypes(*page), (std::vector<int>{1, 2}));
     driver_.runFor(0.5);
     EXPECT_DOUBLE_EQ(page->textMarkView()->alpha(), 1) << "faded in";
-    // The footnote line is emptied, its line breaks kept.
+    // The footnote line is emptied, the line break before it kept.
     EXPECT_EQ(shown(*page),
-              "The fox[^1] jumped \nover the old fence. \nIt ran away \ninto the woods. \n\n");
+              "The fox[^1] jumped \nover the old fence. \nIt ran away \ninto the woods. \n");
     EXPECT_TRUE(page->sentenceList().size() > 1) << "the page's copy of the units stays";
     EXPECT_TRUE(page->stepByStepShowTextView()->sentenceList().empty());
 

@@ -14,6 +14,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/ScoreCoinManager.h"
+#include "src/pages/StudentPageCreator.h"
 #include "src/templates/student/AnswerItemLabel.h"
 #include "src/templates/student/SelectWordsTemplate.h"
 #include "src/templates/student/StudentAskHelpView.h"
@@ -245,6 +246,20 @@ TEST_F(SelectWordsTest, AnswerSequencesJudgeReportAndCountThePage) {
         EXPECT_EQ(rightPosts(), 0u);
         page->removeFromSuperview();
     }
+}
+
+// The exam maker shows the run's current item in exam mode, whatever page was made before it.
+TEST_F(SelectWordsTest, TheExamMakerShowsTheCurrentItemInExamMode) {
+    startRun(Value::array({record({"dog"}), record({"cat"})}));
+    StudentPageCreator creator;
+    ASSERT_TRUE(creator.getTestView());  // a course page first
+    run().setCurrentTestIndex(1);
+    run().setCurrentTestItemInfo();
+    auto page = std::dynamic_pointer_cast<Page>(creator.createExamTemplate("multiple_choice"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isExamMode());
+    EXPECT_EQ(creator.info().get("right"), Value::array({"cat"}));
+    EXPECT_FALSE(creator.createExamTemplate("essay"));
 }
 
 TEST_F(SelectWordsTest, TheQuestionStaysOpenUntilEveryRightOptionIsFound) {
