@@ -136,6 +136,8 @@ void CompareRecorder::setTargetString_isSentence(const std::string& target, bool
     manager->removeOriRecodFiles();
     manager->setDelegate(std::static_pointer_cast<SpeechDelegate>(self()));
     speechResult_.reset();
+    earlierResultPending_ = false;
+    earlierResult_.reset();
 }
 
 void CompareRecorder::setOriginalVoice(const std::string& voice) {
@@ -173,6 +175,8 @@ void CompareRecorder::record() {
     PLEAudioManager::sharedInstance()->playSound("speaking_start.mp3");
     compareButton_->setHidden(true);
     isRecording_ = true;
+    // The previous take's attempt may still be recognised: it reports before this one.
+    if (isRecognizing_) earlierResultPending_ = true;
     isRecognizing_ = true;
     recorderWithVolumeHelper_->startAnimation();
     // A new take replaces the previous one with all its segments, so that neither a stop before
@@ -324,6 +328,14 @@ void CompareRecorder::showFailure(const std::string& message) {
 
 void CompareRecorder::speechRecognizeDidFinished(
     const std::shared_ptr<SpeechEvaluationResult>& result) {
+    if (earlierResultPending_) {
+        // The take before this one: kept until this take's recording has stopped; it neither
+        // stops this take nor ends its recognition.
+        earlierResultPending_ = false;
+        earlierResult_ = result;
+        if (!isRecording_ && !stopping_) deliverHeldResult();
+        return;
+    }
     isRecognizing_ = false;
     removeWaitingLabel();
     if (isRecording_ && autoStopTask_ == 0) {
@@ -342,13 +354,25 @@ void CompareRecorder::speechRecognizeDidFinished(
 }
 
 void CompareRecorder::deliverHeldResult() {
-    if (!speechResult_ || isRecording_) return;
+    if (isRecording_) return;
+    if (earlierResult_) {
+        auto earlier = std::move(earlierResult_);
+        earlierResult_.reset();
+        if (auto d = delegate()) d->didRecognizeFinished(earlier);
+    }
+    if (!speechResult_) return;
     auto result = std::move(speechResult_);
     speechResult_.reset();
     if (auto d = delegate()) d->didRecognizeFinished(result);
 }
 
 void CompareRecorder::speechRecognizeDidFailed(const std::string& message) {
+    if (earlierResultPending_) {
+        // The take before this one failed; this take's recognition is still to come.
+        earlierResultPending_ = false;
+        showFailure(message);
+        return;
+    }
     isRecognizing_ = false;
     removeWaitingLabel();
     showFailure(message);
@@ -372,6 +396,7 @@ void CompareRecorder::speechRecognizeCannotListen(const std::string& message) {
 
 void CompareRecorder::speechRecognizeDidCancel() {
     // No result follows a cancel: a later stop must not wait for one.
+    earlierResultPending_ = false;
     isRecognizing_ = false;
     removeWaitingLabel();
     resetToNormalRecordButton();

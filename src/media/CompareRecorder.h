@@ -17,6 +17,9 @@
 //   kAutoStopDelay seconds later as a tap would. A tap inside that gap stops it at once and the
 //   pending stop is withdrawn (it never starts a new recording).
 // - The scored attempt reaches the delegate only once the recording has stopped.
+// - A take started while the take before it is still being recognised records at once; its
+//   recognition starts once the earlier attempt has reported, and the earlier result reaches the
+//   delegate (before this take's own) once this take's recording has stopped.
 // - The waiting label appears only when recognition outlasts the stop by kWaitingLabelDelay.
 //
 // Every tap starts a fresh take: the previous recording and its restart segments go, so a
@@ -202,6 +205,9 @@ class CompareRecorder : public ui::View,
     std::shared_ptr<PLEAudioManager> audioManager_;
     std::int64_t buttonType_ = 0;
     std::shared_ptr<SpeechEvaluationResult> speechResult_;
+    // The take before the running one is still being recognised; its result when it came.
+    bool earlierResultPending_ = false;
+    std::shared_ptr<SpeechEvaluationResult> earlierResult_;
     std::shared_ptr<RecorderWithVolumeControlHelper> recorderWithVolumeHelper_;
     std::shared_ptr<ui::Label> recognizingLabel_;
     std::shared_ptr<ui::Label> badNetWorkLabel_;

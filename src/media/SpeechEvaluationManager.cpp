@@ -84,6 +84,13 @@ void SpeechEvaluationManager::resetDuration() {
 }
 
 void SpeechEvaluationManager::recognizeStart() {
+    // The recogniser is still finishing the attempt stopped before: that attempt reports first
+    // (scored and kept), then this one listens.
+    if (awaitingLastResult_) {
+        startWhenReported_ = true;
+        stopWhenStarted_ = false;
+        return;
+    }
     withdrawRestart();
     isRealStop_ = false;
     resetDuration();
@@ -95,6 +102,11 @@ void SpeechEvaluationManager::recognizeStart() {
 }
 
 void SpeechEvaluationManager::recognizeStop() {
+    if (startWhenReported_) {
+        // Stopped before it could listen: it starts and stops at once when its turn comes.
+        stopWhenStarted_ = true;
+        return;
+    }
     isRealStop_ = true;
     endTime_ = now();
     // Between sessions the recogniser has nothing left to deliver: the attempt ends here.
@@ -102,10 +114,13 @@ void SpeechEvaluationManager::recognizeStop() {
         recognizeFinished();
         return;
     }
-    if (iFlyRecognizer_) iFlyRecognizer_->stopListening();
+    if (!iFlyRecognizer_) return;
+    awaitingLastResult_ = iFlyRecognizer_->isListening();
+    iFlyRecognizer_->stopListening();
 }
 
 void SpeechEvaluationManager::recognizeCancel() {
+    startWhenReported_ = stopWhenStarted_ = false;
     const bool withdrew = withdrawRestart();
     if (iFlyRecognizer_ && iFlyRecognizer_->isListening()) {
         iFlyRecognizer_->cancel();  // the recogniser reports the cancel
@@ -163,6 +178,11 @@ void SpeechEvaluationManager::decideSessionEnd() {
 }
 
 void SpeechEvaluationManager::onCompleted(int errorCode, const std::string& errorText) {
+    onCompletedSession(errorCode, errorText);
+    if (awaitingLastResult_) startAttemptAskedMeanwhile();
+}
+
+void SpeechEvaluationManager::onCompletedSession(int errorCode, const std::string& errorText) {
     if (errorCode != 0) {
         sessionDecided_ = true;
         withdrawRestart();
@@ -188,6 +208,16 @@ void SpeechEvaluationManager::onCompleted(int errorCode, const std::string& erro
 void SpeechEvaluationManager::onCancel() {
     withdrawRestart();
     if (auto d = delegate()) d->speechRecognizeDidCancel();
+    if (awaitingLastResult_) startAttemptAskedMeanwhile();
+}
+
+void SpeechEvaluationManager::startAttemptAskedMeanwhile() {
+    awaitingLastResult_ = false;
+    if (!startWhenReported_) return;
+    const bool stop = stopWhenStarted_;
+    startWhenReported_ = stopWhenStarted_ = false;
+    recognizeStart();
+    if (stop) recognizeStop();
 }
 
 // --- Finishing an attempt

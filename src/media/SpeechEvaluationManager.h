@@ -87,6 +87,8 @@ class SpeechEvaluationManager : public media::SpeechRecognizerDelegate,
     void initIFlyRecognizerWithTargetString(const base::Value& target);
     // The same with the sentence flag, which picks the silence limits and the scoring rule.
     void initIFlyRecognizerWithTargetString_isSentence(const base::Value& target, bool isSentence);
+    // Starts listening for a new attempt. While a stopped attempt still waits for the
+    // recogniser's last result, the new one starts as soon as that attempt has reported.
     void recognizeStart();
     // Ends the attempt on the learner's request; the outcome follows through the delegate.
     void recognizeStop();
@@ -111,6 +113,8 @@ class SpeechEvaluationManager : public media::SpeechRecognizerDelegate,
     const std::shared_ptr<Achievement>& achievement() const { return achievement_; }
     // True while a restart is scheduled (between a session's end and the next session).
     bool isRestartPending() const { return restartTask_ != 0; }
+    // True while a new attempt waits for the stopped one before it to report.
+    bool isStartPending() const { return startWhenReported_; }
 
     // --- Scoring --------------------------------------------------------------------------------
     // Lower-cased by the caller; cut at , . / ? ! : ; " space and line feed, each remaining word
@@ -156,6 +160,7 @@ class SpeechEvaluationManager : public media::SpeechRecognizerDelegate,
     void onCancel() override;
 
   private:
+    void onCompletedSession(int errorCode, const std::string& errorText);
     SpeechEvaluationManager() = default;
     void initIFlyRecognizer();
     void resetDuration();
@@ -165,6 +170,8 @@ class SpeechEvaluationManager : public media::SpeechRecognizerDelegate,
     void decideSessionEnd();
     // Withdraws a scheduled or decided restart; true when there was one.
     bool withdrawRestart();
+    // The stopped attempt has reported: the attempt asked for meanwhile starts now.
+    void startAttemptAskedMeanwhile();
     double now() const { return base::RunLoop::main().now(); }
 
     std::shared_ptr<media::SpeechRecognizer> iFlyRecognizer_;
@@ -180,4 +187,9 @@ class SpeechEvaluationManager : public media::SpeechRecognizerDelegate,
     bool sessionDecided_ = false;
     bool restartDecided_ = false;
     base::TaskId restartTask_ = 0;
+    // A stopped attempt waits for the recogniser's last result; a start asked for meanwhile, and
+    // whether that attempt was stopped again before it could start.
+    bool awaitingLastResult_ = false;
+    bool startWhenReported_ = false;
+    bool stopWhenStarted_ = false;
 };

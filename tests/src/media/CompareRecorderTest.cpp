@@ -10,6 +10,8 @@
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "media/AudioPlayer.h"
+#include "src/Common/state/StudentAchievementInfo.h"
+#include "src/Common/state/StudentAchievementManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/RecorderWithVolumeControlHelper.h"
 #include "testing/AlertDriver.h"
@@ -259,6 +261,77 @@ TEST_F(CompareRecorderTest, WaitingLabelShowsOnlyWhenRecognitionOutlastsTheStop)
     EXPECT_FALSE(control->recognizingLabel());
     EXPECT_FALSE(label->superview());
     EXPECT_EQ(owner->events.back(), "recognized");
+}
+
+// A busy machine: the recogniser is still working on a take the learner stopped with a tap when
+// the learner starts the next one. That take records at once; its recognition starts once the
+// earlier attempt has reported, whose result neither ends it nor passes for its own; both
+// attempts count in the lesson's speech points, and both results come, in order, once the take
+// has stopped. A take stopped before its recognition could start still gets one.
+TEST_F(CompareRecorderTest, ATakeStartedWhileTheOneBeforeIsStillRecognisedGetsItsOwnResult) {
+    auto slow = std::make_shared<SlowRecognizer>();
+    useRecognizer(slow);
+    storeResource(kVoiceId, 0.5);
+    makeControl();
+    StudentAchievementManager::sharedInstance().updateKey_value(1, "0");
+    auto speechPoints = [] {
+        auto info = StudentAchievementManager::sharedInstance().getCurrentCourseAchievementInfo();
+        return info && info->speechCountString ? *info->speechCountString : std::string();
+    };
+    tapRecord();
+    run(1.1);
+    tapRecord();
+    ASSERT_TRUE(slow->stopAsked);
+    run(2.0);  // the comparison has played; the first take is still being recognised
+    ASSERT_TRUE(control->recognizingLabel());
+
+    tapRecord();  // the second take
+    run(0.2);
+    EXPECT_TRUE(control->audioManager()->isRecording());
+    EXPECT_FALSE(control->recognizingLabel());
+    EXPECT_EQ(slow->startCount(), 1) << "the recogniser is still busy with the first take";
+    slow->stopAsked = false;
+    slow->finish("apple");  // the first take's answer
+    EXPECT_EQ(speechPoints(), "3");
+    EXPECT_EQ(slow->startCount(), 2) << "listening for the second take";
+    EXPECT_TRUE(slow->isListening());
+    run(1.0);
+    EXPECT_TRUE(control->isRecording()) << "the earlier result does not end this take";
+    EXPECT_TRUE(owner->results.empty()) << "no result while recording";
+
+    tapRecord();
+    ASSERT_TRUE(slow->stopAsked);
+    ASSERT_EQ(owner->results.size(), 1u);
+    EXPECT_EQ(owner->results[0]->score(), 3) << "the first take's result first";
+    slow->finish("apply");
+    ASSERT_EQ(owner->results.size(), 2u);
+    EXPECT_EQ(owner->results[1]->score(), 2);
+    EXPECT_EQ(speechPoints(), "5");
+    EXPECT_FALSE(control->recognizingLabel());
+
+    // A third take, slow to recognise again, and a fourth stopped before its recognition could
+    // start: that attempt starts and stops at once when the third has reported.
+    run(2.0);
+    slow->stopAsked = false;
+    tapRecord();
+    run(1.1);
+    tapRecord();
+    ASSERT_TRUE(slow->stopAsked);
+    slow->stopAsked = false;
+    run(2.0);
+    tapRecord();
+    run(0.5);
+    tapRecord();  // stopped while the take before is still being recognised
+    EXPECT_FALSE(control->isRecording());
+    slow->finish("apple");
+    EXPECT_TRUE(slow->stopAsked) << "the waiting attempt started and was stopped at once";
+    slow->finish("");
+    ASSERT_EQ(owner->results.size(), 4u);
+    EXPECT_EQ(owner->results[2]->score(), 3);
+    EXPECT_EQ(owner->results[3]->score(), 0);
+    EXPECT_FALSE(control->recognizingLabel());
+    run(2.0);
+    expectIdle();
 }
 
 TEST_F(CompareRecorderTest, ACancelledRecognitionLeavesNothingToWaitFor) {
