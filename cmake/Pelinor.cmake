@@ -30,7 +30,7 @@
 # -DPELINOR_UNITY_BUILD=OFF builds file by file, to check that each .cpp includes what it uses.
 
 option(PELINOR_UNITY_BUILD "Compile each target's sources in batches" ON)
-set(PELINOR_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+set(PELINOR_UNITY_BATCH_SIZE 32 CACHE STRING "Source files per unity batch")
 option(PELINOR_PRECOMPILED_HEADERS "Share precompiled standard and platform headers" ON)
 
 # The headers nearly every file of this tree includes, directly or through base/Value.h.
