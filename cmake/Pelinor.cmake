@@ -30,7 +30,12 @@
 # -DPELINOR_UNITY_BUILD=OFF builds file by file, to check that each .cpp includes what it uses.
 
 option(PELINOR_UNITY_BUILD "Compile each target's sources in batches" ON)
-set(PELINOR_UNITY_BATCH_SIZE 32 CACHE STRING "Source files per unity batch")
+# Eight files a batch is the quickest measured here. A clean sanitized build on three cores, the
+# machine busy with other work (load 13 to 16), took 769 s with batches of 8, 922 s with 16 and
+# 1008 s with 32, and the compiler's time summed over all units grew with the batch as well: the
+# shared precompiled headers already save what larger batches would. The sanitized tree also
+# builds with 16 and 32.
+set(PELINOR_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 option(PELINOR_PRECOMPILED_HEADERS "Share precompiled standard and platform headers" ON)
 
 # The headers nearly every file of this tree includes, directly or through base/Value.h.
