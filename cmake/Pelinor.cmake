@@ -30,6 +30,11 @@
 # -DPELINOR_UNITY_BUILD=OFF builds file by file, to check that each .cpp includes what it uses.
 
 option(PELINOR_UNITY_BUILD "Compile each target's sources in batches" ON)
+# Larger batches did not build faster here. Clean sanitized builds on three cores, the machine
+# busy with other work, took 769 s (load 13) and 1445 s (load 19) with batches of 8, 922 s
+# (load 16) with 16 and 1008 s (load 15) with 32: the shared precompiled headers already save
+# most of what larger batches would, and the load outweighs the batch size. The sanitized tree
+# also builds with 16 and 32.
 set(PELINOR_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 option(PELINOR_PRECOMPILED_HEADERS "Share precompiled standard and platform headers" ON)
 

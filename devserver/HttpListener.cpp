@@ -88,7 +88,7 @@ const char* reasonPhrase(int status) {
     }
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+bool sameHeaderName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
@@ -184,10 +184,10 @@ bool parseMultipart(httplib::Request& req) {
             if (colon != std::string_view::npos) {
                 const std::string_view name = trimmed(line.substr(0, colon));
                 const std::string_view value = trimmed(line.substr(colon + 1));
-                if (equalsIgnoringCase(name, "Content-Disposition")) {
+                if (sameHeaderName(name, "Content-Disposition")) {
                     part.name = headerParameter(value, "name");
                     part.filename = headerParameter(value, "filename");
-                } else if (equalsIgnoringCase(name, "Content-Type")) {
+                } else if (sameHeaderName(name, "Content-Type")) {
                     part.content_type = std::string(value);
                 }
             }
@@ -677,8 +677,7 @@ void HttpListener::readable(Connection* c) {
         std::string out =
             "HTTP/1.1 " + std::to_string(res.status) + " " + reasonPhrase(res.status) + "\r\n";
         for (const auto& [name, value] : res.headers) {
-            if (equalsIgnoringCase(name, "Content-Length") ||
-                equalsIgnoringCase(name, "Connection"))
+            if (sameHeaderName(name, "Content-Length") || sameHeaderName(name, "Connection"))
                 continue;
             out += name + ": " + value + "\r\n";
         }

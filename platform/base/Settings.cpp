@@ -17,7 +17,7 @@ struct SettingsState {
     Value values = Value::dictionary();
 };
 
-SettingsState& state() {
+SettingsState& settingsState() {
     static SettingsState* s = new SettingsState();
     return *s;
 }
@@ -55,7 +55,7 @@ void mergeInto(Value& target, const Value& overrides) {
 }  // namespace
 
 const Value& Settings::current() {
-    auto& s = state();
+    auto& s = settingsState();
     std::lock_guard lock(s.mutex);
     if (!s.loaded) {
         s.values = load();
@@ -94,7 +94,7 @@ void Settings::reload() {
 void Settings::reloadForTesting(const Value& overrides) {
     Value values = load();
     if (overrides.isDictionary()) values = merged(values, overrides);
-    auto& s = state();
+    auto& s = settingsState();
     std::lock_guard lock(s.mutex);
     s.values = values;
     s.loaded = true;

@@ -25,14 +25,14 @@ struct Entry {
     std::function<void()> reset;
 };
 
-struct Registry {
+struct ResetRegistry {
     std::mutex mutex;
     std::vector<Entry> entries;
 };
 
 // Made on first use: registrations run during static initialisation, in any order of files.
-Registry& registry() {
-    static Registry r;
+ResetRegistry& resetRegistry() {
+    static ResetRegistry r;
     return r;
 }
 
@@ -40,7 +40,7 @@ Registry& registry() {
 
 TestResetRegistration::TestResetRegistration(const char* name, ResetLayer layer,
                                              std::function<void()> reset) {
-    Registry& r = registry();
+    ResetRegistry& r = resetRegistry();
     std::lock_guard lock(r.mutex);
     r.entries.push_back({name, layer, r.entries.size(), std::move(reset)});
 }
@@ -49,7 +49,7 @@ namespace {
 void runRegisteredResets() {
     std::vector<Entry> entries;
     {
-        Registry& r = registry();
+        ResetRegistry& r = resetRegistry();
         std::lock_guard lock(r.mutex);
         entries = r.entries;
     }

@@ -11,7 +11,7 @@ namespace base {
 
 // Containers deeper than this are cut off by the recursive operations (copy, equality,
 // description), so that a cycle made through the reference containers cannot overflow the stack.
-static constexpr int kMaxDepth = 1000;
+static constexpr int kValueMaxDepth = 1000;
 
 struct Value::StringStorage : Heap {
     explicit StringStorage(std::string s) : text(std::move(s)) {}
@@ -536,7 +536,7 @@ const std::vector<Value::Entry>& Value::entries() const {
 }
 
 Value Value::deepCopy(const Value& v, int depth) {
-    if (depth > kMaxDepth) return {};
+    if (depth > kValueMaxDepth) return {};
     if (v.isArray()) {
         std::vector<Value> items;
         items.reserve(v.count());
@@ -569,7 +569,7 @@ bool intEqualsDouble(std::int64_t i, double d) {
 
 bool deepEqual(const Value& a, const Value& b, int depth) {
     using Kind = Value::Kind;
-    if (depth > kMaxDepth) return false;
+    if (depth > kValueMaxDepth) return false;
     if (a.kind() != b.kind()) {
         if (a.isInt() && b.isDouble()) return intEqualsDouble(a.longLongValue(), b.doubleValue());
         if (a.isDouble() && b.isInt()) return intEqualsDouble(b.longLongValue(), a.doubleValue());
@@ -618,7 +618,7 @@ bool deepEqual(const Value& a, const Value& b, int depth) {
 
 void describe(const Value& v, std::string& out, int depth) {
     using Kind = Value::Kind;
-    if (depth > kMaxDepth) {
+    if (depth > kValueMaxDepth) {
         out += "...";
         return;
     }

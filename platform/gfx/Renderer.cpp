@@ -41,7 +41,7 @@ void beginCanvasDrawing(Ctx& ctx) {
     ctx.canvas.concat(AffineTransform(m.xx / s, m.yx / s, m.xy / s, m.yy / s, m.x0 / s, m.y0 / s));
 }
 
-void setColor(cairo_t* cr, const Color& c, double alpha = 1) {
+void setRenderColor(cairo_t* cr, const Color& c, double alpha = 1) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
 }
 
@@ -106,7 +106,7 @@ void drawShadow(cairo_t* cr, const Layer& l, const Path* path) {
     cairo_translate(cr, l.shadowOffset().width, l.shadowOffset().height);
     cairo_translate(cr, area.minX(), area.minY());
     cairo_scale(cr, 1 / s, 1 / s);
-    setColor(cr, l.shadowColor(), l.shadowOpacity());
+    setRenderColor(cr, l.shadowColor(), l.shadowOpacity());
     cairo_mask_surface(cr, surf, 0, 0);
     cairo_restore(cr);
     cairo_surface_destroy(surf);
@@ -277,7 +277,7 @@ void drawContent(Ctx& ctx, const Layer& model, const Layer& l) {
     const Rect b = l.bounds();
     if (!l.backgroundColor().isClear()) {
         roundedRect(cr, b, l.cornerRadius());
-        setColor(cr, l.backgroundColor());
+        setRenderColor(cr, l.backgroundColor());
         cairo_fill(cr);
     }
 
@@ -331,7 +331,7 @@ void drawContent(Ctx& ctx, const Layer& model, const Layer& l) {
         if (!inner.isNull()) {
             roundedRect(cr, inner, std::max(0.0, l.cornerRadius() - w / 2));
             cairo_set_line_width(cr, w);
-            setColor(cr, l.borderColor());
+            setRenderColor(cr, l.borderColor());
             cairo_stroke(cr);
         }
     }

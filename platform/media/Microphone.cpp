@@ -13,7 +13,7 @@
 namespace media {
 
 namespace {
-constexpr double kPumpInterval = 0.02;
+constexpr double kMicrophonePumpInterval = 0.02;
 constexpr char kSourceSetting[] = "media.microphoneFile";
 constexpr char kCaptureSetting[] = "media.captureDevice";
 constexpr int kCaptureRate = 44100;
@@ -72,7 +72,8 @@ bool Microphone::addSink(MicrophoneSink* sink) {
     if (sinks_.empty()) {
         if (capture_ && !openCapture()) return false;
         sourceStartClock_ = now;
-        timer_ = base::Timer::scheduledTimer(kPumpInterval, true, [this](base::Timer&) { pump(); });
+        timer_ = base::Timer::scheduledTimer(kMicrophonePumpInterval, true,
+                                             [this](base::Timer&) { pump(); });
     }
     // A sink hears from the point the source has reached: with a device, from the next sample.
     sinks_.push_back({sink, heardUntil(now), 0});

@@ -51,7 +51,7 @@ constexpr long kMaxAttachmentBytes = 64L * 1024 * 1024;
 // one would end the stream.
 constexpr std::size_t kMaxStanzaBytes = 256 * 1024;
 
-bool isLoopbackHost(const std::string& host) {
+bool isLoopbackChatHost(const std::string& host) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
@@ -646,8 +646,8 @@ class XmppChatTransport::Connection {
         ctx_ = xmpp_ctx_new(nullptr, &log_);
         conn_ = xmpp_conn_new(ctx_);
         long flags = XMPP_CONN_FLAG_DISABLE_SM;
-        flags |= isLoopbackHost(settings_.host) ? XMPP_CONN_FLAG_DISABLE_TLS
-                                                : XMPP_CONN_FLAG_MANDATORY_TLS;
+        flags |= isLoopbackChatHost(settings_.host) ? XMPP_CONN_FLAG_DISABLE_TLS
+                                                    : XMPP_CONN_FLAG_MANDATORY_TLS;
         xmpp_conn_set_flags(conn_, flags);
         const std::string jid = jidOf(account_) + "/" + settings_.resource;
         xmpp_conn_set_jid(conn_, jid.c_str());

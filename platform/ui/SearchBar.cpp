@@ -11,7 +11,7 @@
 namespace ui {
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kSearchBarMargin = 8;
 constexpr double kCancelGap = 6;
 }  // namespace
 
@@ -139,15 +139,15 @@ bool SearchBar::isFirstResponderOrEditing() const {
 
 void SearchBar::layoutSubviews() {
     gfx::Rect b = bounds();
-    double right = b.maxX() - kMargin;
+    double right = b.maxX() - kSearchBarMargin;
     if (showsCancelButton_) {
         gfx::Size s = cancel_->sizeThatFits({0, 0});
         double w = std::max(s.width, 50.0);
         cancel_->setFrame({right - w, b.midY() - fieldHeight_ / 2, w, fieldHeight_});
         right -= w + kCancelGap;
     }
-    field_->setFrame({b.minX() + kMargin, b.midY() - fieldHeight_ / 2,
-                      std::max(0.0, right - b.minX() - kMargin), fieldHeight_});
+    field_->setFrame({b.minX() + kSearchBarMargin, b.midY() - fieldHeight_ / 2,
+                      std::max(0.0, right - b.minX() - kSearchBarMargin), fieldHeight_});
 }
 
 void SearchBar::draw(gfx::Canvas& canvas, const gfx::Rect&) {

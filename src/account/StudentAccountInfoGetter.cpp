@@ -24,7 +24,7 @@ const base::TestResetRegistration studentAccountInfoGetterReset(
     [] { StudentAccountInfoGetter::resetForTesting(); });
 
 // A key counts only when the answer holds a value for it other than JSON null.
-bool present(const base::Value& dictionary, std::string_view key) {
+bool studentKeyPresent(const base::Value& dictionary, std::string_view key) {
     return !dictionary.get(key).isNilOrNull();
 }
 std::optional<std::string> textOf(const base::Value& value) {
@@ -146,26 +146,27 @@ void StudentAccountInfoGetter::handleProfileInfo(const base::Value& answer) {
     // The rewards folder reads the gift notice (true: the lesson scores were converted).
     auto* gifts = GiftChecker::current();
     if (gifts && gifts->checkGiftInfo(answer)) global.setProfileCheckedAndNeedToConvertScore(true);
-    if (present(answer, "score"))
+    if (studentKeyPresent(answer, "score"))
         StudentCourseInfoPersistenceManager::setLastTotalScore(answer.get("score").longLongValue());
-    if (present(answer, "today_score"))
+    if (studentKeyPresent(answer, "today_score"))
         StudentCourseInfoPersistenceManager::setLastTodayScore(
             answer.get("today_score").longLongValue());
     const auto student = currentStudent();
     const auto& achievement = student->achievement();
     achievement->setValueByDictionary(answer);
-    if (present(answer, "nickname"))
+    if (studentKeyPresent(answer, "nickname"))
         CommonInfoPersistenceManager::saveNickname(textOf(answer.get("nickname")));
-    if (present(answer, "realname")) student->setRealName(textOf(answer.get("realname")));
+    if (studentKeyPresent(answer, "realname")) student->setRealName(textOf(answer.get("realname")));
     saveProfileInfo(answer);
     saveCollectionProfileInfo(answer);
-    if (present(answer, "level_title"))
+    if (studentKeyPresent(answer, "level_title"))
         achievement->setLevelDescription(textOf(answer.get("level_title")));
     setEaseMobInfo_toUser(answer, *student);
 
     const auto& preference = student->preference();
-    if (present(answer, "difficulty")) preference->setDifficulty(textOf(answer.get("difficulty")));
-    if (present(answer, "grade")) preference->setGrade(textOf(answer.get("grade")));
+    if (studentKeyPresent(answer, "difficulty"))
+        preference->setDifficulty(textOf(answer.get("difficulty")));
+    if (studentKeyPresent(answer, "grade")) preference->setGrade(textOf(answer.get("grade")));
     // The service always sends the publication it holds; none means none is chosen.
     preference->setPublication(textOf(answer.get("publication")));
     const base::Value goal = answer.get("goal");
@@ -203,7 +204,7 @@ void StudentAccountInfoGetter::setRequestVersion(const base::Value& answer) {
         requestVersionDictionary_.set(kMyBoughtCourse, *buy);
     if (auto finished = versionText(versions.get("finished")))
         requestVersionDictionary_.set(kMyFinishedCourse, *finished);
-    if (present(versions, "synchronize_word"))
+    if (studentKeyPresent(versions, "synchronize_word"))
         StudentGlobal::sharedInstance().checkIsNeedSynchronizeWord(
             versions.get("synchronize_word").longLongValue());
 }
@@ -256,7 +257,8 @@ void StudentAccountInfoGetter::getFinishedCourseInfo() {
 void StudentAccountInfoGetter::handleFinishedCourses(const base::Value& answer) {
     const auto store = StudentStorageWrapper::sharedInstance();
     for (const base::Value& course : answer.items()) {
-        if (!course.isDictionary() || !present(course, "lesson") || !present(course, "finished"))
+        if (!course.isDictionary() || !studentKeyPresent(course, "lesson") ||
+            !studentKeyPresent(course, "finished"))
             continue;
         store->saveMyCourseRecord_isFinished(course.get("lesson").stringValue(),
                                              course.get("finished").boolValue() ? 1 : 0);
@@ -282,14 +284,16 @@ void StudentAccountInfoGetter::handleAchievement(const base::Value& answer) {
     if (answer.isDictionary()) {
         const base::Value analytics = answer.get("analytics");
         for (const auto& [key, value] : analytics.entries()) profile.set(key, value);
-        if (present(answer, "gem")) profile.set("stars", answer.get("gem").longLongValue());
-        if (present(answer, "level_name")) profile.set("ranking", answer.get("level_name"));
-        if (present(answer, "word_count"))
+        if (studentKeyPresent(answer, "gem"))
+            profile.set("stars", answer.get("gem").longLongValue());
+        if (studentKeyPresent(answer, "level_name"))
+            profile.set("ranking", answer.get("level_name"));
+        if (studentKeyPresent(answer, "word_count"))
             profile.set("vocab", answer.get("word_count").longLongValue());
-        if (present(answer, "phrase_count"))
+        if (studentKeyPresent(answer, "phrase_count"))
             profile.set("sentences", answer.get("phrase_count").longLongValue());
         const base::Value goal = answer.get("goal");
-        if (goal.isDictionary() && present(goal, "current_step"))
+        if (goal.isDictionary() && studentKeyPresent(goal, "current_step"))
             profile.set("steps", goal.get("current_step").longLongValue());
     }
     if (auto collector = PLEDataCollector::sharedInstance())
@@ -301,7 +305,7 @@ void StudentAccountInfoGetter::handleTeachers(const base::Value& answer) {
     if (!answer.isArray() || answer.empty()) return;
     base::Value ids = base::Value::array();
     for (const base::Value& teacher : answer.items()) {
-        if (teacher.isDictionary() && present(teacher, "id"))
+        if (teacher.isDictionary() && studentKeyPresent(teacher, "id"))
             ids.append(teacher.get("id").longLongValue());
     }
     if (auto collector = PLEDataCollector::sharedInstance())

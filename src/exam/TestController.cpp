@@ -27,7 +27,7 @@ using base::Value;
 namespace {
 
 // What is app-wide around the run: the open book and course, their data and study periods.
-TestInfoManager& runState() {
+TestInfoManager& testRunState() {
     return TestInfoManager::sharedInstance();
 }
 
@@ -50,7 +50,7 @@ std::shared_ptr<TestController> TestController::create(
     const std::shared_ptr<ui::View>& mainView, std::weak_ptr<TestControllerDelegate> delegate,
     std::weak_ptr<StudentPageHost> pageHost, std::shared_ptr<CourseRun> run) {
     std::shared_ptr<TestController> controller(new TestController());
-    controller->run_ = run ? std::move(run) : runState().currentRun();
+    controller->run_ = run ? std::move(run) : testRunState().currentRun();
     controller->mainView_ = mainView;
     controller->delegate_ = std::move(delegate);
     controller->pageHost_ = std::move(pageHost);
@@ -83,7 +83,7 @@ void TestController::observe() {
        [](TestController& c, const Value& info) { c.showTestContent(info); });
     on(notify::kClearCurrentView, [](TestController& c, const Value&) {
         if (c.pageManager_) c.pageManager_->clear();
-        runState().clearStatus();
+        testRunState().clearStatus();
     });
 }
 
@@ -97,7 +97,7 @@ void TestController::makePageManager() {
 // ---- Opening a course -------------------------------------------------------------------------
 
 void TestController::startTestBySelectCategory(const Value& category) {
-    TestInfoManager& app = runState();
+    TestInfoManager& app = testRunState();
     app.checkIfEndCoursePartEventRecord();
     app.startRecordStudyEvent(category.get("id").isNilOrNull()
                                   ? std::nullopt
@@ -113,7 +113,7 @@ void TestController::startTestBySelectCategory(const Value& category) {
 }
 
 bool TestController::checkIsNeedUpdate(const Value& category) {
-    TestInfoManager& app = runState();
+    TestInfoManager& app = testRunState();
     const std::string courseId = category.get("id").stringValue();
     auto store = StudentStorageWrapper::sharedInstance();
     const double stored = store ? store->getLastModified(courseId) : 0;
@@ -135,7 +135,7 @@ bool TestController::checkIsNeedUpdate(const Value& category) {
 }
 
 void TestController::askForStudyContent(bool needUpdate) {
-    TestInfoManager& app = runState();
+    TestInfoManager& app = testRunState();
     if (!needUpdate) {
         base::NotificationCenter::defaultCenter().post(
             notify::kMsgShowTestContent, {}, Value::dictionary({{"ShowCoverKey", Value(true)}}));
@@ -163,7 +163,7 @@ void TestController::handleRequestCompletion(net::HttpRequest& request) {
 }
 
 void TestController::handleCourseData(const Value& fetched) {
-    TestInfoManager& app = runState();
+    TestInfoManager& app = testRunState();
     const Value reply =
         StudentGlobal::sharedInstance().forCommonEndUser() ? app.countTopicId(fetched) : fetched;
     if (isCatalogRun()) {
@@ -182,7 +182,7 @@ void TestController::handleCourseData(const Value& fetched) {
 void TestController::handleResourceList(const Value& reply) {
     // A list of the wrong shape ends the opening here, without a message.
     if (!reply.isArray()) return;
-    TestInfoManager& app = runState();
+    TestInfoManager& app = testRunState();
     const std::string courseId = app.currentCategoryId().value_or("");
     if (isCatalogRun()) {
         StudentCourseInfoCacheManager::sharedInstance()->cacheCourseResourceInfo_subPath_courseId(
@@ -226,7 +226,7 @@ void TestController::notifyGetCourseError(const std::string& message) {
 void TestController::didDownloadFinishedWithHasUndownloadResources(bool hasUndownloadResources) {
     downloadIndicator_->clear();
     if (!hasUndownloadResources) {
-        TestInfoManager& app = runState();
+        TestInfoManager& app = testRunState();
         const std::string courseId = app.currentCategoryId().value_or("");
         if (StudentGlobal::sharedInstance().studyType() == 2) {
             UserCommonStorageManager::sharedInstance().saveStudentLastBuyRecommendCategoryId(
@@ -248,7 +248,7 @@ void TestController::didDownloadFinishedWithHasUndownloadResources(bool hasUndow
 }
 
 void TestController::actionAfterDownloadFinished() {
-    TestInfoManager& app = runState();
+    TestInfoManager& app = testRunState();
     if (app.isGetAllCategoryInfo()) {
         if (auto d = delegate()) d->didGetCategoryInfo();
         return;
@@ -306,7 +306,7 @@ void TestController::showTestContent() {
 }
 
 void TestController::showTestContent(const Value& userInfo) {
-    TestInfoManager& app = runState();
+    TestInfoManager& app = testRunState();
     hasShownContent_ = true;
     if (userInfo.get("ShowListeningKey").boolValue()) {
         app.getListeningItems();
@@ -333,7 +333,7 @@ void TestController::showNextTestItem(const Value& userInfo) {
 }
 
 void TestController::startDoNote(const Value& items) {
-    runState().setCurrentCourseName(std::string("错题本"));
+    testRunState().setCurrentCourseName(std::string("错题本"));
     run_->setWrongTestItemArray(items);
     run_->setCurrentTestIndex(0);
     // The exam answers of the run before are not this run's.

@@ -16,11 +16,11 @@ constexpr double kTitleGap = 10;
 
 // Bundle and updatable pictures are drawn at half their pixel size (on small phones too): the
 // picture at twice its scale, so that a button draws it at that size as well.
-gfx::ImagePtr halfScaled(const gfx::ImagePtr& image) {
+gfx::ImagePtr sectionHalfScaled(const gfx::ImagePtr& image) {
     return image ? image->withScale(image->scale() * 2) : nullptr;
 }
 
-gfx::Size halfSize(const gfx::ImagePtr& image) {
+gfx::Size sectionHalfSize(const gfx::ImagePtr& image) {
     return image ? image->size() : gfx::Size();
 }
 
@@ -52,11 +52,11 @@ void CourseSectionView::setUp() {
     gfx::ImagePtr picture;
     if (isUpdatableImage_) {
         if (auto path = PathTools::getUpdatableResourcePathBySubpath(imageName_))
-            picture = halfScaled(gfx::Image::fromFile(*path, 1));
+            picture = sectionHalfScaled(gfx::Image::fromFile(*path, 1));
     } else {
-        picture = halfScaled(gfx::Image::imageNamed(imageName_));
+        picture = sectionHalfScaled(gfx::Image::imageNamed(imageName_));
     }
-    const gfx::Size size = halfSize(picture);
+    const gfx::Size size = sectionHalfSize(picture);
     imageButton_ =
         ui::Button::create({(bounds().width() - size.width) / 2, 0, size.width, size.height});
     if (picture) imageButton_->setImage_forState(picture, ui::ControlState::Normal);
@@ -80,10 +80,10 @@ void CourseSectionView::setUp() {
     setTitle(title_);
 
     if (title_ == kSelfStudyTitle) {
-        auto bob = halfScaled(gfx::Image::imageNamed(pad ? "student_self_study_section~ipad"
-                                                         : "student_self_study_section"));
+        auto bob = sectionHalfScaled(gfx::Image::imageNamed(pad ? "student_self_study_section~ipad"
+                                                                : "student_self_study_section"));
         if (bob) {
-            const gfx::Size s = halfSize(bob);
+            const gfx::Size s = sectionHalfSize(bob);
             animationImageView_ = ui::ImageView::create(bob);
             animationImageView_->setFrame({0, 0, s.width, s.height});
             animationImageView_->setUserInteractionEnabled(false);
@@ -115,10 +115,10 @@ void CourseSectionView::placeTitleLabel() {
 void CourseSectionView::setFinished() {
     if (flagImageView_) return;
     const bool pad = DeviceTools::isPad();
-    auto flag =
-        halfScaled(gfx::Image::imageNamed(pad ? "red-flag-ipad.png" : "red-flag-iphone.png"));
+    auto flag = sectionHalfScaled(
+        gfx::Image::imageNamed(pad ? "red-flag-ipad.png" : "red-flag-iphone.png"));
     if (!flag) return;
-    const gfx::Size s = halfSize(flag);
+    const gfx::Size s = sectionHalfSize(flag);
     flagImageView_ = ui::ImageView::create(flag);
     flagImageView_->setUserInteractionEnabled(false);
     const gfx::Rect button = imageButton_->frame();

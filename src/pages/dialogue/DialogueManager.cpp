@@ -23,7 +23,7 @@ double byDevice(double tablet, double phone5p5, double phone4p7, double other) {
     return other;
 }
 
-std::string text(const base::Value& line, const char* key) {
+std::string lineText(const base::Value& line, const char* key) {
     const base::Value& value = line.get(key);
     return value.isNilOrNull() ? std::string() : value.stringValue();
 }
@@ -86,12 +86,12 @@ void DialogueManager::setUp(const base::Value& info, const std::shared_ptr<ui::V
 std::shared_ptr<DialogueActorInfo> DialogueManager::createDialogueActorInfo(
     const base::Value& line) const {
     auto model = DialogueActorInfo::create();
-    model->actorName = text(line, "actor");
-    model->script = text(line, "script");
-    model->audioId = text(line, "audio");
+    model->actorName = lineText(line, "actor");
+    model->script = lineText(line, "script");
+    model->audioId = lineText(line, "audio");
     model->scriptArray = line.get("segments");
-    model->translation = text(line, "translation");
-    model->notes = text(line, "note_text");
+    model->translation = lineText(line, "translation");
+    model->notes = lineText(line, "note_text");
     model->font = font_;
     model->textColor = textColor_;
     model->bigFont = bigFont_;

@@ -10,13 +10,13 @@
 namespace services {
 namespace {
 
-constexpr int kRate = 8000;
+constexpr int kSpeechRate = 8000;
 
 class SpeechSynthesizerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         base::RunLoop::resetForTesting();
-        media::AudioOutput::shared().startCapture(kRate);
+        media::AudioOutput::shared().startCapture(kSpeechRate);
     }
     void TearDown() override { media::AudioOutput::shared().stopCapture(); }
     void run(double seconds) { base::RunLoop::main().runFor(seconds); }
@@ -24,7 +24,7 @@ class SpeechSynthesizerTest : public ::testing::Test {
     double lastSound() const {
         const auto& s = media::AudioOutput::shared().captured();
         for (std::size_t i = s.size(); i-- > 0;)
-            if (std::fabs(s[i]) > 0.01f) return double(i) / kRate;
+            if (std::fabs(s[i]) > 0.01f) return double(i) / kSpeechRate;
         return -1;
     }
 };
@@ -37,7 +37,7 @@ TEST_F(SpeechSynthesizerTest, NamesAreSpokenInTheirLanguageForAPlausibleTime) {
     for (const Case& c : {Case{"Li Lei", "en"}, Case{"Alexander Johnson", "en"},
                           Case{"王小明", "cmn"}, Case{"Tom 李", "cmn"}}) {
         SCOPED_TRACE(c.name);
-        media::AudioOutput::shared().startCapture(kRate);
+        media::AudioOutput::shared().startCapture(kSpeechRate);
         auto synth = SpeechSynthesizer::create();
         synth->speakUtterance(c.name, SpeechSynthesizer::kDefaultRate);
         EXPECT_EQ(synth->voice(), c.voice);
@@ -72,7 +72,7 @@ TEST_F(SpeechSynthesizerTest, ANewerNameCutsTheOneBeingSpoken) {
     EXPECT_NEAR(lastSound(), 0.3 + short2, 0.05);
 
     // Stopping, and speaking again on the same synthesiser, cut the same way.
-    media::AudioOutput::shared().startCapture(kRate);
+    media::AudioOutput::shared().startCapture(kSpeechRate);
     second->speakUtterance("Alexander Maximilian Johnson", 0.5f);
     run(0.2);
     second->stopSpeaking();

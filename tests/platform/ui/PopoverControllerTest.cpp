@@ -99,7 +99,7 @@ TEST_F(PopoverControllerTest, ArrowDirectionFollowsRoomAndPermission) {
         {{500, 300, 40, 40}, Arrow::None, Arrow::None},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << c.anchor.x() << "," << c.anchor.y() << " permitted " << c.permitted);
         popover->presentPopoverFromRect_inView_permittedArrowDirections_animated(
             c.anchor, root->view(), c.permitted, false);

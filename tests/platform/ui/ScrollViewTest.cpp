@@ -20,7 +20,7 @@ using gfx::Rect;
 
 namespace {
 
-struct Recorder : ScrollViewDelegate {
+struct ScrollRecorder : ScrollViewDelegate {
     std::vector<std::string> calls;
     std::vector<Point> offsets;
     std::shared_ptr<View> zoomView;
@@ -39,12 +39,12 @@ struct Recorder : ScrollViewDelegate {
 struct ScrollViewTest : TestWorld {
     void SetUp() override {
         TestWorld::SetUp();
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<ScrollRecorder>();
         scroll = ScrollView::create({0, 0, 320, 480});
         scroll->setContentSize({640, 2000});
         scroll->setDelegate(recorder);
     }
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<ScrollRecorder> recorder;
     std::shared_ptr<ScrollView> scroll;
 };
 

@@ -159,7 +159,7 @@ TEST_F(ViewTest, AutoresizingDistributesTheChange) {
     EXPECT_EQ(child->frame(), Rect(10, 10, 20, 20));
 }
 
-struct Recorder : View {
+struct MoveRecorder : View {
     using View::View;
     std::vector<std::string>* log = nullptr;
     std::string name;
@@ -220,7 +220,7 @@ TEST_F(ViewTest, TreeOperationsKeepOrderLayersAndHooks) {
     // Hooks, and window links set and cleared.
     std::vector<std::string> log;
     auto window = Window::create({0, 0, 100, 100});
-    auto r = View::make<Recorder>(Rect(0, 0, 10, 10));
+    auto r = View::make<MoveRecorder>(Rect(0, 0, 10, 10));
     r->log = &log;
     r->name = "r";
     window->addSubview(r);
@@ -234,7 +234,7 @@ TEST_F(ViewTest, TreeOperationsKeepOrderLayersAndHooks) {
 }
 
 TEST_F(ViewTest, LayoutRunsOnceWhenNeededAndSizeToFitKeepsOrigin) {
-    auto r = View::make<Recorder>(Rect(0, 0, 10, 10));
+    auto r = View::make<MoveRecorder>(Rect(0, 0, 10, 10));
     std::vector<std::string> log;
     r->log = &log;
     r->layoutIfNeeded();

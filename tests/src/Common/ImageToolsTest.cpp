@@ -31,7 +31,7 @@ ImagePtr solid(gfx::Color color, int w = 20, int h = 20) {
     return gfx::Image::fromBitmap(std::move(pixels));
 }
 
-bool near(gfx::Color a, gfx::Color b) {
+bool closeColors(gfx::Color a, gfx::Color b) {
     return std::abs(a.r - b.r) < 0.02 && std::abs(a.g - b.g) < 0.02 && std::abs(a.b - b.b) < 0.02 &&
            std::abs(a.a - b.a) < 0.02;
 }
@@ -64,7 +64,7 @@ TEST_F(ImageToolsTest, CollageCellsFollowTheNumberOfPictures) {
                                    collage->colorAt({10, 45}), collage->colorAt({30, 45})};
         const gfx::Color wanted[] = {c.topLeft, c.topRight, c.bottomLeft, c.bottomRight};
         for (int i = 0; i < 4; ++i)
-            EXPECT_TRUE(near(seen[i], wanted[i])) << c.count << " cell " << i;
+            EXPECT_TRUE(closeColors(seen[i], wanted[i])) << c.count << " cell " << i;
     }
     EXPECT_FALSE(PLEImageProcessTools::getFitableImageWithViewSize_imageArray(size, {}));
 
@@ -74,8 +74,8 @@ TEST_F(ImageToolsTest, CollageCellsFollowTheNumberOfPictures) {
             solid(red), nullptr, solid(green), solid(blue));
     ASSERT_TRUE(cross);
     EXPECT_EQ(cross->size(), size);
-    EXPECT_TRUE(near(cross->colorAt({10, 45}), clear));
-    EXPECT_TRUE(near(cross->colorAt({30, 15}), green));
+    EXPECT_TRUE(closeColors(cross->colorAt({10, 45}), clear));
+    EXPECT_TRUE(closeColors(cross->colorAt({30, 15}), green));
     PLEImageProcessTools::resetForTesting();
     EXPECT_FALSE(PLEImageProcessTools::combine_bottomImage(solid(red), solid(green)))
         << "no size remembered yet";
@@ -105,8 +105,8 @@ TEST_F(ImageToolsTest, FillCropScalesByTheLargerRatioAndCentresTheOverflow) {
         PLEImageProcessTools::imageCompressForSize_targetSize(halves.makeImage(), {100, 100});
     ASSERT_TRUE(square);
     EXPECT_EQ(square->size(), gfx::Size(100, 100));
-    EXPECT_TRUE(near(square->colorAt({25, 50}), {1, 0, 0, 1}));
-    EXPECT_TRUE(near(square->colorAt({75, 50}), {0, 0, 1, 1}));
+    EXPECT_TRUE(closeColors(square->colorAt({25, 50}), {1, 0, 0, 1}));
+    EXPECT_TRUE(closeColors(square->colorAt({75, 50}), {0, 0, 1, 1}));
     EXPECT_FALSE(PLEImageProcessTools::imageCompressForSize_targetSize(nullptr, {10, 10}));
 }
 
@@ -145,7 +145,7 @@ TEST_F(ImageToolsTest, BlurBoxSizeSpreadAndOpacity) {
     auto tinted = UIImage_BoxBlur::boxblurImageWithBlur_withTintColor(
         solid(gfx::Color::black(), 40, 40), 0.5, gfx::Color(1, 0, 0, 0.5));
     for (gfx::Point p : {gfx::Point{1, 1}, gfx::Point{19, 19}})
-        EXPECT_TRUE(near(tinted->colorAt(p), {0.5, 0, 0, 1})) << p.x;
+        EXPECT_TRUE(closeColors(tinted->colorAt(p), {0.5, 0, 0, 1})) << p.x;
     EXPECT_FALSE(UIImage_BoxBlur::boxblurImageWithBlur(nullptr, 0.5));
 }
 
@@ -205,7 +205,7 @@ TEST_F(ImageToolsTest, RenderToImageIsTheViewAtTheScaleAndKeepsClearParts) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 90);
     EXPECT_EQ(picture->pixelHeight(), 60);
-    EXPECT_TRUE(near(picture->colorAt({5, 10}), {0, 1, 0, 1}));
+    EXPECT_TRUE(closeColors(picture->colorAt({5, 10}), {0, 1, 0, 1}));
     EXPECT_EQ(picture->colorAt({20, 10}).a, 0);
     EXPECT_EQ(UIView_Export::renderToImage(*view)->pixelWidth(), 30);
     EXPECT_FALSE(UIView_Export::renderToImage(*view, 0));

@@ -47,7 +47,7 @@ gfx::ImagePtr marked(int w, int h) {
     return gfx::Image::fromBitmap(std::move(pixels));
 }
 
-bool near(const gfx::Color& a, const gfx::Color& b) {
+bool nearColor(const gfx::Color& a, const gfx::Color& b) {
     return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 && std::abs(a.b - b.b) < 0.05 &&
            std::abs(a.a - b.a) < 0.05;
 }
@@ -97,12 +97,13 @@ TEST_F(ViewOperationsTest, RotationTurnsThePictureByTheOrientationCode) {
         ASSERT_TRUE(turned) << c.code;
         EXPECT_EQ(turned->size(), c.size) << c.code;
         EXPECT_DOUBLE_EQ(turned->scale(), 1);
+        EXPECT_TRUE(nearColor(turned->bitmap().pixel(int(c.corner.x), int(c.corner.y)),
+                              gfx::Color(0, 1, 0, 1)))
+            << c.code;
+        EXPECT_TRUE(nearColor(turned->bitmap().pixel(int(c.redSample.x), int(c.redSample.y)), kRed))
+            << c.code;
         EXPECT_TRUE(
-            near(turned->bitmap().pixel(int(c.corner.x), int(c.corner.y)), gfx::Color(0, 1, 0, 1)))
-            << c.code;
-        EXPECT_TRUE(near(turned->bitmap().pixel(int(c.redSample.x), int(c.redSample.y)), kRed))
-            << c.code;
-        EXPECT_TRUE(near(turned->bitmap().pixel(int(c.blueSample.x), int(c.blueSample.y)), kBlue))
+            nearColor(turned->bitmap().pixel(int(c.blueSample.x), int(c.blueSample.y)), kBlue))
             << c.code;
     }
     EXPECT_EQ(PLECommonTools::image_rotation(nullptr, 2), nullptr);
@@ -117,13 +118,13 @@ TEST_F(ViewOperationsTest, RedrawToASizeCoversItCentredAndCutsTheRest) {
     ASSERT_TRUE(redrawn);
     EXPECT_EQ(redrawn->size(), gfx::Size(50, 50));
     const double s = redrawn->scale();
-    EXPECT_TRUE(near(redrawn->colorAt(gfx::Point(25, 5)), kRed));
-    EXPECT_TRUE(near(redrawn->colorAt(gfx::Point(25, 45)), kBlue));
+    EXPECT_TRUE(nearColor(redrawn->colorAt(gfx::Point(25, 5)), kRed));
+    EXPECT_TRUE(nearColor(redrawn->colorAt(gfx::Point(25, 45)), kBlue));
     EXPECT_EQ(redrawn->pixelWidth(), int(50 * s));
     // A wide picture is drawn at the target height: 200 x 100 into 50 x 50 is drawn 100 x 50.
     const auto wide = PLECommonTools::resetImage_withSize(marked(200, 100), gfx::Size(50, 50));
-    EXPECT_TRUE(near(wide->colorAt(gfx::Point(25, 10)), kRed));
-    EXPECT_TRUE(near(wide->colorAt(gfx::Point(25, 40)), kBlue));
+    EXPECT_TRUE(nearColor(wide->colorAt(gfx::Point(25, 10)), kRed));
+    EXPECT_TRUE(nearColor(wide->colorAt(gfx::Point(25, 40)), kBlue));
     // No picture: a clear picture of the size.
     const auto clear = PLECommonTools::resetImage_withSize(nullptr, gfx::Size(30, 20));
     ASSERT_TRUE(clear);
@@ -173,8 +174,8 @@ TEST_F(ViewOperationsTest, ComposedPictureMeasuresTheSecondRectFromTheBottomLeft
             gfx::Image::fromBitmap(std::move(red)), gfx::Rect(0, 0, 10, 10));
     ASSERT_TRUE(composed);
     EXPECT_EQ(composed->size(), gfx::Size(100, 100));
-    EXPECT_TRUE(near(composed->bitmap().pixel(5, 95), kRed));
-    EXPECT_TRUE(near(composed->bitmap().pixel(5, 5), kBlue));
+    EXPECT_TRUE(nearColor(composed->bitmap().pixel(5, 95), kRed));
+    EXPECT_TRUE(nearColor(composed->bitmap().pixel(5, 5), kBlue));
 }
 
 TEST_F(ViewOperationsTest, AnswerButtonsFromPicturesTakeTheirSizeByDevice) {
@@ -441,7 +442,7 @@ TEST_F(ViewOperationsTest, SmallViewSettingsAndScreenshots) {
     const auto shot = PLECommonTools::snapshotScreenWithView_moviePlayer(view, movie);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->size(), gfx::Size(40, 30));
-    EXPECT_TRUE(near(shot->colorAt(gfx::Point(10, 10)), kRed));
+    EXPECT_TRUE(nearColor(shot->colorAt(gfx::Point(10, 10)), kRed));
     EXPECT_EQ(PLECommonTools::snapshotScreenWithView(nullptr), nullptr);
 }
 
