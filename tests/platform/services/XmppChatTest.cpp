@@ -295,10 +295,12 @@ TEST_F(XmppChatTest, WhatBothSidesWriteWhileTheServerIsDownArrivesOnceItIsBack) 
         clock->advance(1);
     }
     passUntil([] { return false; }, 20);  // a while of failed attempts
-    for (const auto& id : fromTeacher)
-        if (id != before->messageId)
+    for (const auto& id : fromTeacher) {
+        if (id != before->messageId) {
             EXPECT_EQ(teacher->client->message(id)->deliveryState,
                       services::ChatDeliveryState::Delivering);
+        }
+    }
 
     ASSERT_TRUE(server_->start()) << "scripts/chat-server did not start again";
     auto received = [](Side& side, const std::string& chatter) {

@@ -280,9 +280,10 @@ TEST_F(ImagePickerTest, TheLibraryIsTheUsersPicturesFolder) {
     const std::string userDirs = (home / ".config" / "user-dirs.dirs").string();
     for (const Case& c : cases) {
         base::FileManager::remove(userDirs);
-        if (c.userDirs)
+        if (c.userDirs) {
             ASSERT_TRUE(
                 base::FileManager::writeFileAtomically(userDirs, std::string_view(c.userDirs)));
+        }
         EXPECT_EQ(ui::ImagePickerController::libraryFolder(), c.folder) << c.what;
     }
     env.set("PELINOR_PICTURES", "/srv/other");
