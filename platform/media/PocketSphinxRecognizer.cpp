@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/OutsideWork.h"
 #include "base/Settings.h"
 #include "base/Value.h"
 
@@ -240,6 +241,11 @@ class SphinxDecoder {
 }  // namespace
 
 // The decoding thread. Tasks run in order; the decoder is made there on first use and kept.
+// Each task counts as outside work (base::OutsideWork) from the moment it is handed over until
+// it has run, and with it whatever it posted back to the main loop (a speech event, a take's
+// final result): a test driver that waits for the app to answer waits for the decoding of the
+// audio handed over so far, so recognition keeps pace with a manual clock however busy the
+// machine is.
 struct PocketSphinxRecognizer::Worker {
     Worker() : thread([this] { loop(); }) {}
     ~Worker() {
@@ -253,13 +259,13 @@ struct PocketSphinxRecognizer::Worker {
     void post(std::function<void(Worker&)> task) {
         {
             std::lock_guard lock(mutex);
-            tasks.push_back(std::move(task));
+            tasks.push_back({std::move(task), base::OutsideWork::begin()});
         }
         cv.notify_one();
     }
     void loop() {
         for (;;) {
-            std::function<void(Worker&)> task;
+            Task task;
             {
                 std::unique_lock lock(mutex);
                 cv.wait(lock, [this] { return quit || !tasks.empty(); });
@@ -267,7 +273,8 @@ struct PocketSphinxRecognizer::Worker {
                 task = std::move(tasks.front());
                 tasks.pop_front();
             }
-            task(*this);
+            task.run(*this);
+            // The task's outside work ends here, after what it posted to the main loop.
         }
     }
     SphinxDecoder* decoder() {
@@ -278,9 +285,13 @@ struct PocketSphinxRecognizer::Worker {
         return decoderPtr.get();
     }
 
+    struct Task {
+        std::function<void(Worker&)> run;
+        std::shared_ptr<void> outsideWork;
+    };
     std::mutex mutex;
     std::condition_variable cv;
-    std::deque<std::function<void(Worker&)>> tasks;
+    std::deque<Task> tasks;
     bool quit = false;
     // Worker-thread state of the session being decoded.
     bool triedDecoder = false;

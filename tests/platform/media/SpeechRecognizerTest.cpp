@@ -4,6 +4,7 @@
 
 #include "MediaTestSupport.h"
 #include "base/Json.h"
+#include "base/OutsideWork.h"
 #include "media/PcmFile.h"
 #include "media/PocketSphinxRecognizer.h"
 #include "media/ScriptedSpeechRecognizer.h"
@@ -241,6 +242,36 @@ TEST_F(SpokenAnswerTest, StopDeliversTheLastResultAndCancelOnlyCancels) {
     r->waitForWorker();
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(cancelled->events, (std::vector<std::string>{"cancel"}));
+}
+
+TEST_F(SpokenAnswerTest, DecodingIsOutsideWorkUntilItsAnswerIsPosted) {
+    std::string file = speak("apple", "answer");
+    if (file.empty()) GTEST_SKIP() << "espeak-ng or sox missing";
+    useMicrophoneFile(file);
+    auto r = recognizer("apple");
+    auto listener = std::make_shared<Listener>(clock);
+    r->setDelegate(listener);
+    // Waits as a scripted run does before its next step: until no outside work is out and the
+    // main loop has nothing posted, without moving the clock.
+    auto& loop = base::RunLoop::main();
+    const auto settle = [&] {
+        return loop.runUntil(
+            [&] { return base::OutsideWork::count() == 0 && loop.postedCount() == 0; }, 60);
+    };
+    ASSERT_TRUE(r->startListening());
+    // Mid-take the worker has caught up with the audio handed over: nothing is outstanding,
+    // so a waiting driver moves on while the take still listens.
+    run(1);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(r->isListening());
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"begin"}));
+    // Stopped (a tap before the end of speech): the final decoding is waited for, and its
+    // result has reached the delegate once the wait ends, however slow the decoding.
+    r->stopListening();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"begin", "last", "completed"}));
+    EXPECT_EQ(listener->code, 0);
+    EXPECT_FALSE(r->isListening());
 }
 
 TEST_F(SpeechRecognizerTest, ScriptedRecognizerPlaysItsStepsOnTheClock) {
