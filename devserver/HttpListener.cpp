@@ -733,6 +733,7 @@ void HttpListener::sweep() {
             // The connection's own thread finds it ended and closes it.
             if (cut) ::shutdown(fd, SHUT_RDWR);
         }
+        ++limitChecks_;
     }
 }
 

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,9 @@ class HttpListener {
     void setIdleSeconds(double seconds) { idle_ = seconds; }
     void setFirstRequestSeconds(double seconds) { firstRequest_ = seconds; }
     void setRequestDeadline(double seconds) { deadline_ = seconds; }
+    // How many times the time limits have been checked over every connection since start(): a
+    // limit set now has been applied once this has grown by two.
+    std::uint64_t limitChecks() const { return limitChecks_; }
 
     struct Connection;
 
@@ -91,6 +95,7 @@ class HttpListener {
     std::atomic<double> idle_{2};
     std::atomic<double> firstRequest_{kFirstRequestSeconds};
     std::atomic<double> deadline_{10};
+    std::atomic<std::uint64_t> limitChecks_{0};
 };
 
 }  // namespace devserver

@@ -1555,11 +1555,18 @@ TEST(HttpListenerThreads, ARequestWaitingForABusyThreadIsNotCutAsIdle) {
     a1.send("GET /hold/a HTTP/1.1\r\nHost: x\r\n\r\n");
     a2.send("GET /hold/a HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_TRUE(server.heldAtLeast(2));
-    // Its next request comes while every thread is held, and waits unread past the idle time.
+    // Its next request comes while every thread is held, and waits unread while limits of no
+    // time at all are checked: an idle or silent connection would be cut at the first check.
     kept.send("GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-    server.listener().setIdleSeconds(0.2);
-    server.listener().setFirstRequestSeconds(0.2);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    auto& listener = server.listener();
+    listener.setIdleSeconds(0);
+    listener.setFirstRequestSeconds(0);
+    const std::uint64_t checks = listener.limitChecks();
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration<double>(30 * base::realTimeLimitScale());
+    while (listener.limitChecks() < checks + 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_GE(listener.limitChecks(), checks + 2) << "the limits were never checked";
     server.open("a");
     EXPECT_NE(answerOf(kept).find("pong"), std::string::npos) << "cut while it waited for a thread";
 }
