@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     // The window shows the first screen as soon as it is drawn; only a screenshot or a script
     // starts from the screen at rest.
     options.waitForRest = !screenshot.empty() || !scriptPath.empty();
-    bool firstScreenDrawn = false;
+    std::int64_t firstScreenAt = 0;  // when the first screen was drawn, once it was
     switch (app::launchToFirstScreen(options)) {
         case app::LaunchResult::UnknownDevice:
             std::fprintf(stderr, "pelinor: unknown device \"%s\"\n", device.c_str());
@@ -207,11 +207,8 @@ int main(int argc, char** argv) {
                          options.firstScreenTimeoutSeconds);
             break;
         case app::LaunchResult::FirstScreenDrawn:
-            firstScreenDrawn = true;
-            if (headless) {
-                const std::int64_t drawn = monotonicNanoseconds();
-                reportStart(drawn, drawn);
-            }
+            firstScreenAt = monotonicNanoseconds();
+            if (headless) reportStart(firstScreenAt, firstScreenAt);
             break;
     }
 
@@ -242,7 +239,7 @@ int main(int argc, char** argv) {
                 loop.quit();
             };
             host->pump();
-            if (firstScreenDrawn)
+            if (firstScreenAt != 0)
                 reportStart(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 host->shownAt().time_since_epoch())
                                 .count(),
@@ -277,10 +274,14 @@ int main(int argc, char** argv) {
             }
         } else {
             std::fprintf(stderr, "pelinor: %s; running headless\n", why.c_str());
+            if (firstScreenAt != 0) reportStart(firstScreenAt, firstScreenAt);
         }
     }
 #else
-    if (!headless) std::fprintf(stderr, "pelinor: built without a window host; running headless\n");
+    if (!headless) {
+        std::fprintf(stderr, "pelinor: built without a window host; running headless\n");
+        if (firstScreenAt != 0) reportStart(firstScreenAt, firstScreenAt);
+    }
 #endif
 
     // Every way out ends the same way: the application told, the window closed, then the one
