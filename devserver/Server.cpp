@@ -424,8 +424,8 @@ struct Server::Impl {
     std::mutex signupMutex;  // one sign-up at a time, so a name cannot be taken twice
     std::deque<RecordedRequest> log;
     std::size_t logRecords = kLogRecords;
-    std::atomic<std::size_t> logBodyBytes{
-        kLogBodyBytes};  // read outside the mutex as a request is recorded
+    // Read outside the mutex as a request is recorded.
+    std::atomic<std::size_t> logBodyBytes{kLogBodyBytes};
     std::size_t logTotalBytes = kLogBytes;
     std::size_t logHeldBytes = 0;  // what the records in `log` hold
 

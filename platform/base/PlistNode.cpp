@@ -578,6 +578,21 @@ inline std::uint8_t* putFixed(std::uint8_t* p, std::uint64_t v) {
     return p + Size;
 }
 
+constexpr std::size_t kTrailerSize = 32;
+
+// The trailer at p (the widths, the object count, the top object, the table's offset); where it
+// ends.
+std::uint8_t* trailer(std::uint8_t* p, unsigned offsetSize, unsigned refSize, std::uint64_t count,
+                      std::uint64_t top, std::uint64_t tableOffset) {
+    std::memset(p, 0, 6);  // unused
+    p += 6;
+    *p++ = static_cast<std::uint8_t>(offsetSize);
+    *p++ = static_cast<std::uint8_t>(refSize);
+    p = putFixed<8>(p, count);
+    p = putFixed<8>(p, top);
+    return putFixed<8>(p, tableOffset);
+}
+
 // A container's marker and count at p; where they end.
 std::uint8_t* containerHead(std::uint8_t* p, bool dictionary, std::uint64_t count) {
     const std::uint8_t marker = dictionary ? 0xD0 : 0xA0;
@@ -645,14 +660,7 @@ void BinaryPlistBuilder::fill(Ref top, std::uint8_t* out, std::uint64_t tableOff
             fillObjects<4>(out, table, offsetSize);
             break;
     }
-    std::uint8_t* p = table + count * offsetSize;
-    std::memset(p, 0, 6);  // unused
-    p += 6;
-    *p++ = static_cast<std::uint8_t>(offsetSize);
-    *p++ = static_cast<std::uint8_t>(refSize);
-    p = putFixed<8>(p, count);
-    p = putFixed<8>(p, top);
-    putFixed<8>(p, tableOffset);
+    trailer(table + count * offsetSize, offsetSize, refSize, count, top, tableOffset);
 }
 
 // A fixed buffer that goes to the sink whenever it is full: the binary form of an archive of any
@@ -774,14 +782,8 @@ bool BinaryPlistBuilder::write(Ref top, const std::function<bool(std::string_vie
             streamOffsets<8>(out, refSize);
             break;
     }
-    std::uint8_t* p = out.room(32);
-    std::memset(p, 0, 6);  // unused
-    p += 6;
-    *p++ = static_cast<std::uint8_t>(offsetSize);
-    *p++ = static_cast<std::uint8_t>(refSize);
-    p = putFixed<8>(p, objects_.size());
-    p = putFixed<8>(p, top);
-    out.advance(putFixed<8>(p, tableOffset));
+    out.advance(
+        trailer(out.room(kTrailerSize), offsetSize, refSize, objects_.size(), top, tableOffset));
     out.flush();
     return out.ok();
 }

@@ -252,13 +252,14 @@ void StudentPageManager::showStatistic() {
     run.testStatusInfo().doWrongedItemArray = Value::array();
     setTitle(app().currentCourseName().value_or(""));
     statisticView_ = createStatisticView();
+    const gfx::Rect frame = statisticViewFrame();
     // Until the screen has its result page, the run still ends on a page of its own.
     if (!statisticView_) {
-        statisticView_ = ui::View::create(statisticViewFrame());
+        statisticView_ = ui::View::create(frame);
         statisticView_->setBackgroundColor(gfx::Color::white());
     }
     nextView_ = statisticView_;
-    showCenter_ = {statisticViewFrame().width() / 2, statisticViewFrame().height() / 2};
+    showCenter_ = {frame.width() / 2, frame.height() / 2};
 }
 
 gfx::Rect StudentPageManager::statisticViewFrame() const {
