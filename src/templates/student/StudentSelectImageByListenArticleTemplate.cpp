@@ -341,8 +341,11 @@ void StudentSelectImageByListenArticleTemplate::alterArticleAndQuestions() {
         beginWordStatisticFromReadingText();
     }
     if (tools && PLArticleTextViewAnnotation::isMatchedAnnotationFromString(fullTextView_->text(),
-                                                                            std::nullopt))
+                                                                            std::nullopt)) {
+        // Each turn to the text lays the badges anew over the same text.
+        tools->removeAllButtons();
         tools->addArticleAnnotaionsWithTextView(fullTextView_, fullTextView_->text(),
                                                 listen_select_image::kFootnoteColor,
                                                 gfx::Color::white());
+    }
 }

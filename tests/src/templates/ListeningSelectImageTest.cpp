@@ -283,9 +283,17 @@ TEST_F(ListeningSelectImageTest, TheTextShowsWithoutItsFootnoteLinesAndWithItsFo
         EXPECT_EQ(badge->backgroundColor(), gfx::Color::fromRGB255(240, 184, 0));
         EXPECT_EQ(page->annotationTools()->noteForNumber(1), "A kite flies on a string.");
         driver_.runFor(0.6);  // the fade on phones
-        if (std::string(device) == "phone-4.7")
+        if (std::string(device) == "phone-4.7") {
             EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(
                 std::string("listening-select-image-") + device + "-text.png")));
+            // Back to the question and to the text again: the badges are laid anew, not stacked.
+            ASSERT_TRUE(driver_.tap(page->articleBtn()));
+            driver_.runFor(0.6);
+            ASSERT_TRUE(driver_.tap(page->articleBtn()));
+            driver_.runFor(0.6);
+            EXPECT_EQ(page->annotationTools()->badges().size(), 1u);
+            EXPECT_EQ(page->annotationTools()->buttons().size(), 1u);
+        }
         page->removeFromSuperview();
     }
 }
