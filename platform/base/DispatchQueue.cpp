@@ -1,6 +1,7 @@
 #include "base/DispatchQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
@@ -30,6 +31,8 @@ struct DispatchQueue::State {
     std::multimap<SteadyClock::time_point, std::function<void()>> delayed;  // equal times: FIFO
     bool stopping = false;
     std::vector<std::thread> threads;
+    int running = 0;               // work items being run now
+    std::condition_variable idle;  // nothing ready and nothing running
 };
 
 namespace {
@@ -61,10 +64,12 @@ void workerLoop(std::shared_ptr<DispatchQueue::State> state) {
         if (!state->ready.empty()) {
             auto work = std::move(state->ready.front());
             state->ready.pop_front();
+            ++state->running;
             lock.unlock();
             work();
             work = nullptr;  // captures die outside the lock
             lock.lock();
+            if (--state->running == 0 && state->ready.empty()) state->idle.notify_all();
             continue;
         }
         // Stopping drains what is ready and drops delayed work that is not yet due.
@@ -128,13 +133,31 @@ DispatchQueue& DispatchQueue::main() {
     return *queue;
 }
 
+namespace {
+// Set once global() has made its queue; waitForGlobalWorkForTesting() does not make one.
+std::atomic<DispatchQueue*> globalQueue{nullptr};
+}  // namespace
+
 DispatchQueue& DispatchQueue::global() {
     // Never destroyed: work may still be queued when the process exits.
     static DispatchQueue* queue = [] {
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        return new DispatchQueue(Kind::Global, "global", std::clamp(cores, 2, 4));
+        auto* made = new DispatchQueue(Kind::Global, "global", std::clamp(cores, 2, 4));
+        globalQueue.store(made, std::memory_order_release);
+        return made;
     }();
     return *queue;
+}
+
+bool DispatchQueue::waitForGlobalWorkForTesting(double seconds) {
+    DispatchQueue* queue = globalQueue.load(std::memory_order_acquire);
+    if (!queue) return true;
+    State& state = *queue->state_;
+    const auto limit = std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double>(std::max(seconds, 0.0)));
+    std::unique_lock lock(state.mutex);
+    return state.idle.wait_for(lock, limit,
+                               [&] { return state.ready.empty() && state.running == 0; });
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string name) {

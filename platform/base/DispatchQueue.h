@@ -33,6 +33,12 @@ class DispatchQueue {
     // other queues in real time.
     void after(double seconds, std::function<void()> work);
 
+    // Tests: waits until global() has no work ready or running (work delayed with after() and
+    // not yet due is not waited for), at most `seconds` of real time. False when time ran out.
+    // A test resets the app's singletons only after the work an earlier test left on the pool
+    // has finished with them.
+    static bool waitForGlobalWorkForTesting(double seconds);
+
     ~DispatchQueue();
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;

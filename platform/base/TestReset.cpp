@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/DispatchQueue.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Random.h"
+#include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -67,6 +69,8 @@ void releaseSingletonsAtExit() {
 }
 
 ManualClock& resetAllForTesting() {
+    // Work an earlier test left on the worker pool may still use the singletons reset below.
+    DispatchQueue::waitForGlobalWorkForTesting(30.0 * realTimeLimitScale());
     runRegisteredResets();
 
     ManualClock& clock = RunLoop::resetForTesting();

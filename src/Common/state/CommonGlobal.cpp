@@ -15,6 +15,8 @@ namespace {
 
 std::mutex commonGlobalMutex;
 std::unique_ptr<CommonGlobal> commonGlobalInstance;
+// Guards CommonGlobal::currentUsername_.
+std::mutex usernameMutex;
 
 // A role's user name from the deployment settings; "" when unset.
 std::string roleName(std::string_view role) {
@@ -63,7 +65,17 @@ void CommonGlobal::initNotChangedVariables() {
 }
 
 void CommonGlobal::initCurrentUsername() {
-    currentUsername_ = CommonInfoPersistenceManager::getSavedUsername();
+    setCurrentUsername(CommonInfoPersistenceManager::getSavedUsername());
+}
+
+std::optional<std::string> CommonGlobal::currentUsername() const {
+    std::lock_guard lock(usernameMutex);
+    return currentUsername_;
+}
+
+void CommonGlobal::setCurrentUsername(std::optional<std::string> name) {
+    std::lock_guard lock(usernameMutex);
+    currentUsername_ = std::move(name);
 }
 
 void CommonGlobal::setIsForFavoriteShow(bool v) {
@@ -80,29 +92,30 @@ bool CommonGlobal::isLogin() const {
 }
 
 bool CommonGlobal::isTestUser() const {
-    return currentUsername_ && *currentUsername_ == "test";
+    const auto name = currentUsername();
+    return name && *name == "test";
 }
 
 bool CommonGlobal::isChiefEditor() const {
-    return isRole(currentUsername_, "chiefEditor");
+    return isRole(currentUsername(), "chiefEditor");
 }
 
 bool CommonGlobal::isAuditLeader(const std::optional<std::string>& userName) const {
     return isRole(userName, "chiefEditor") || isRole(userName, "auditLeader");
 }
 bool CommonGlobal::isAuditLeader() const {
-    return isAuditLeader(currentUsername_);
+    return isAuditLeader(currentUsername());
 }
 
 bool CommonGlobal::isAuditSubLeader(const std::optional<std::string>& userName) const {
     return isRole(userName, "auditSubLeader");
 }
 bool CommonGlobal::isAuditSubLeader() const {
-    return isAuditSubLeader(currentUsername_);
+    return isAuditSubLeader(currentUsername());
 }
 
 std::string CommonGlobal::getRelationShipVersionId() const {
-    return currentUsername_.value_or("") + "-relationship";
+    return currentUsername().value_or("") + "-relationship";
 }
 
 std::string CommonGlobal::getChannelIdForCommunication() const {
@@ -116,7 +129,7 @@ void CommonGlobal::handleLogout() {
     center.post(notify::kCancelRequest);
     CommonInfoPersistenceManager::saveTokenId(std::string());
     CommonInfoPersistenceManager::saveUsername(std::string());
-    currentUsername_ = std::nullopt;
+    setCurrentUsername(std::nullopt);
     newStartForSubCatalog_ = true;
     ProgressWrapper::sharedProgressWrapper()->hide();
 }

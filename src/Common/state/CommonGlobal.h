@@ -3,7 +3,8 @@
 // reachability result, the bookshelf's favourites mode, the current course and app-use event,
 // the behaviour-collection switch and the once-per-login permission for the "signed out" alert,
 // plus a few fixed answers (channel id, role checks, version-tag ids) and the common logout step.
-// One instance for the process; main thread; plain stores without locking.
+// One instance for the process, used on the main thread; plain stores without locking, except the
+// user name, which work on other threads reads too (the storage paths of a user's files).
 
 #include <optional>
 #include <string>
@@ -24,9 +25,9 @@ class CommonGlobal {
     void initCurrentUsername();
 
     // --- Properties ---
-    // nullopt or "" while nobody is logged in.
-    const std::optional<std::string>& currentUsername() const { return currentUsername_; }
-    void setCurrentUsername(std::optional<std::string> name) { currentUsername_ = std::move(name); }
+    // nullopt or "" while nobody is logged in. A copy: thread-safe.
+    std::optional<std::string> currentUsername() const;
+    void setCurrentUsername(std::optional<std::string> name);
     bool canReachServer() const { return canReachServer_; }
     void setCanReachServer(bool v) { canReachServer_ = v; }
     bool isCheckedCanReachServer() const { return isCheckedCanReachServer_; }

@@ -89,6 +89,24 @@ TEST_F(DispatchQueueTest, GlobalQueueRunsWorkInParallel) {
     EXPECT_FALSE(DispatchQueue::global().isCurrent());
 }
 
+TEST_F(DispatchQueueTest, TestsWaitForWorkLeftOnThePoolBeforeTheyReset) {
+    // Work still running holds the wait; work queued behind it too.
+    std::atomic<bool> release{false};
+    std::atomic<int> finished{0};
+    DispatchQueue::global().async([&] {
+        while (!release) std::this_thread::yield();
+        ++finished;
+    });
+    for (int i = 0; i < 8; ++i) DispatchQueue::global().async([&] { ++finished; });
+    EXPECT_FALSE(DispatchQueue::waitForGlobalWorkForTesting(0.05));
+    release = true;
+    EXPECT_TRUE(DispatchQueue::waitForGlobalWorkForTesting(60));
+    EXPECT_EQ(finished, 9);
+    // Work delayed and not yet due is not waited for.
+    DispatchQueue::global().after(3600, [] {});
+    EXPECT_TRUE(DispatchQueue::waitForGlobalWorkForTesting(60));
+}
+
 TEST_F(DispatchQueueTest, MainQueueRunsOnTheRunLoop) {
     DispatchQueue& main = DispatchQueue::main();
     EXPECT_TRUE(main.isMain());
