@@ -347,6 +347,7 @@ Color Image::colorAt(Point p) const {
 }
 
 std::vector<uint8_t> Image::pngData() const {
+    if (orientation_ == ImageOrientation::Up) return codec::encodePng(*pixels_);
     return codec::encodePng(uprightPixels(*pixels_, orientation_));
 }
 

@@ -159,30 +159,44 @@ std::optional<Decoded> decode(const uint8_t* bytes, size_t size) {
 
 std::vector<uint8_t> encodePng(const Bitmap& pixels) {
     if (pixels.empty()) return {};
-    std::vector<uint8_t> rgba(size_t(pixels.width()) * pixels.height() * 4);
+    // libpng reads the bitmap's words as they lie in memory (BGRA bytes on a little-endian
+    // machine). Opaque pixels are the same premultiplied or not, so an opaque bitmap (a
+    // screenshot, a photo) is handed over as it is; otherwise the colours are un-premultiplied
+    // into a copy of the words.
+    const size_t count = size_t(pixels.width()) * pixels.height();
     const uint32_t* in = pixels.data();
-    for (size_t i = 0; i < size_t(pixels.width()) * pixels.height(); ++i) {
-        uint32_t v = in[i], a = v >> 24;
-        auto un = [a](uint32_t c) {
-            return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
-        };
-        rgba[i * 4] = static_cast<uint8_t>(un((v >> 16) & 0xFF));
-        rgba[i * 4 + 1] = static_cast<uint8_t>(un((v >> 8) & 0xFF));
-        rgba[i * 4 + 2] = static_cast<uint8_t>(un(v & 0xFF));
-        rgba[i * 4 + 3] = static_cast<uint8_t>(a);
+    const bool opaque = std::all_of(in, in + count, [](uint32_t v) { return v >> 24 == 255; });
+    std::unique_ptr<uint32_t[]> straight;
+    if (!opaque) {
+        straight.reset(new (std::nothrow) uint32_t[count]);
+        if (!straight) return {};
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t v = in[i], a = v >> 24;
+            if (a == 255) {
+                straight[i] = v;
+                continue;
+            }
+            auto un = [a](uint32_t c) {
+                return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+            };
+            straight[i] = (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) |
+                          un(v & 0xFF);
+        }
     }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(pixels.width());
     image.height = static_cast<png_uint_32>(pixels.height());
-    image.format = PNG_FORMAT_RGBA;
+    image.format = kLittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     // One compression pass into a buffer of the worst-case size. It is left uninitialised, so
     // only the pages the compressed bytes reach are ever touched.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
     if (!buffer) return {};
-    if (!png_image_write_to_memory(&image, buffer.get(), &size, 0, rgba.data(), 0, nullptr))
+    if (!png_image_write_to_memory(&image, buffer.get(), &size, 0,
+                                   opaque ? static_cast<const void*>(in) : straight.get(), 0,
+                                   nullptr))
         return {};
     return std::vector<uint8_t>(buffer.get(), buffer.get() + size);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,21 @@ TEST(Image, PngRoundTripKeepsPixelsAndAlpha) {
     EXPECT_EQ(back->size(), gfx::Size(2, 1));
     expectImageColorNear(back->bitmap().pixel(0, 0), Color::red());
     expectImageColorNear(back->bitmap().pixel(3, 1), Color(0, 0, 1, 0.5));
+
+    // An opaque bitmap goes to the encoder as it lies in memory: still 8-bit RGBA (colour type
+    // 6) in the file, every channel back exactly and in its place.
+    Bitmap opaque(3, 2);
+    const uint32_t words[] = {0xFF102030, 0xFFFF0000, 0xFF00FF00,
+                              0xFF0000FF, 0xFFFFFFFF, 0xFF000000};
+    std::copy(std::begin(words), std::end(words), opaque.data());
+    auto opaquePng = Image::fromBitmap(opaque)->pngData();
+    ASSERT_GT(opaquePng.size(), 26u);
+    EXPECT_EQ(opaquePng[24], 8);  // bit depth
+    EXPECT_EQ(opaquePng[25], 6);  // colour type: RGBA
+    auto opaqueBack = Image::fromData(opaquePng);
+    ASSERT_TRUE(opaqueBack);
+    ASSERT_EQ(opaqueBack->pixelWidth(), 3);
+    EXPECT_TRUE(std::equal(std::begin(words), std::end(words), opaqueBack->bitmap().data()));
 }
 
 TEST(Image, JpegRoundTripIsCloseAndQualityMatters) {
