@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -69,12 +68,6 @@ bool studentContains(const std::string& haystack, const std::string& needle) {
 
 std::string studentBase(const RecordedRequest& rec) {
     return "http://" + rec.header("Host");
-}
-
-std::int64_t studentNowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 json studentPublicUser(const json& account) {

@@ -176,7 +176,7 @@ void SelectExamItemViewController::hideKeyboard() {
 
 bool SelectExamItemViewController::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
     const gfx::Point point = recognizer.locationInView(view());
-    for (const std::shared_ptr<ui::View> condition :
+    for (const std::shared_ptr<ui::View>& condition :
          {std::static_pointer_cast<ui::View>(multiChoiceExamSelectionView_),
           std::static_pointer_cast<ui::View>(clozeTestTypeExamSelectionView_),
           std::static_pointer_cast<ui::View>(readingComprehensionExamSelectionView_)}) {

@@ -18,18 +18,18 @@ namespace {
 const char* const kArticleTablesAgain[] = {
     "DROP TABLE IF EXISTS ArticleListeningStatistic",
     "DROP TABLE IF EXISTS ArticleReadingStatistic",
-    "CREATE TABLE IF NOT EXISTS ArticleListeningStatistic (id integer primary key autoincrement, "
-    "articleId Text, learnedCount integer, wordCount integer, level integer, speed integer, "
-    "duration float)",
-    "CREATE TABLE IF NOT EXISTS ArticleReadingStatistic (id integer primary key autoincrement, "
-    "articleId Text, learnedCount integer, wordCount integer, level integer)",
+    ("CREATE TABLE IF NOT EXISTS ArticleListeningStatistic (id integer primary key autoincrement, "
+     "articleId Text, learnedCount integer, wordCount integer, level integer, speed integer, "
+     "duration float)"),
+    ("CREATE TABLE IF NOT EXISTS ArticleReadingStatistic (id integer primary key autoincrement, "
+     "articleId Text, learnedCount integer, wordCount integer, level integer)"),
 };
 
 // Identifiers stay unique: a record is deleted by its identifier once the server has it.
 const char* const kStatisticCacheAgain[] = {
     "DROP TABLE IF EXISTS LearningStatististicCache",
-    "CREATE TABLE IF NOT EXISTS LearningStatististicCache (id Text primary key, type integer, "
-    "info blob)",
+    ("CREATE TABLE IF NOT EXISTS LearningStatististicCache (id Text primary key, type integer, "
+     "info blob)"),
 };
 
 template <std::size_t N>

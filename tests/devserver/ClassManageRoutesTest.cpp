@@ -162,7 +162,9 @@ TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
     for (const auto& f : friends) {
         EXPECT_EQ(f["easemob_username"], "u" + std::to_string(f["id"].get<std::int64_t>()));
         EXPECT_EQ(f["user_type"], "STUDENT");
-        if (f["id"] == 2005) EXPECT_EQ(f["real_name"], "刘敏");
+        if (f["id"] == 2005) {
+            EXPECT_EQ(f["real_name"], "刘敏");
+        }
     }
 
     // A new class, renamed, filled, and deleted: its students go back to no class.

@@ -249,7 +249,9 @@ TEST_F(DevServerTest, AConsumedNoticeIsNoLongerListed) {
         for (const auto& n : notices) {
             listed.insert(n.value("id", 0));
             // A verification result carries the text its alert shows.
-            if (n.value("type", "") == "VERIFY_PASS") EXPECT_FALSE(n.value("body", "").empty());
+            if (n.value("type", "") == "VERIFY_PASS") {
+                EXPECT_FALSE(n.value("body", "").empty());
+            }
         }
         return listed;
     };
@@ -1684,7 +1686,9 @@ TEST_F(DevServerTest, ClassListsMembersAndReleaseJudgeTheirIds) {
         auto r = getWithToken(g.path);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, g.status) << r->body;
-        if (g.status == 200) EXPECT_EQ(parse(r).size(), g.items);
+        if (g.status == 200) {
+            EXPECT_EQ(parse(r).size(), g.items);
+        }
     }
     const json members = parse(getWithToken("/group/301"));
     EXPECT_EQ(members[0]["id"], 2001);

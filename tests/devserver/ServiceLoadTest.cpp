@@ -212,7 +212,10 @@ TEST(ServiceLoadTest, FormBodiesUpToTheLimitAreTaken) {
     std::string tooLong = fields;
     tooLong.resize(Server::kMaxBodyBytes + 1, 'x');
     auto refused = client.Post("/login", tooLong, "application/x-www-form-urlencoded");
-    if (refused) EXPECT_EQ(refused->status, 413);  // or the connection closes before the answer
+    // A refusal is 413, or the connection closes before the answer.
+    if (refused) {
+        EXPECT_EQ(refused->status, 413);
+    }
     EXPECT_EQ(server.requestsTo("/login").size(), 5u) << "the refused body is not recorded";
 }
 

@@ -75,7 +75,9 @@ class CourseCoverE2ETest : public e2etest::CourseRoadTest {
             return view && view->typeArray().size() == 5;
         }));
         driver_.runFor(0.5);
-        if (cover->slideHelpBackView()) ASSERT_TRUE(driver_.tap(cover->slideHelpBackView()));
+        if (cover->slideHelpBackView()) {
+            ASSERT_TRUE(driver_.tap(cover->slideHelpBackView()));
+        }
         driver_.runFor(0.5);
     }
 };

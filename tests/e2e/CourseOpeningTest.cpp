@@ -51,8 +51,9 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         // likewise tells how to use it.
         if (auto front = alerts_.frontAlert();
             front && (front->message == "点击屏幕显示对话" ||
-                      front->message == "点击空白处显示更多内容，左右滑动可翻页。"))
+                      front->message == "点击空白处显示更多内容，左右滑动可翻页。")) {
             EXPECT_TRUE(alerts_.pressButton("OK"));
+        }
         // Low on the page: a video in the middle (the open question's) is dragged, not swiped.
         const gfx::Point left{200, 700}, right{820, 700};
         EXPECT_TRUE(forward ? driver_.swipe(right, left) : driver_.swipe(left, right));
@@ -167,8 +168,9 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         auto catalog = nav->viewControllers().front();
         auto invisible =
             std::dynamic_pointer_cast<TeacherCatalogViewController>(catalog)->courseChooseVC();
-        if (invisible && invisible->isViewLoaded() && invisible->view()->superview())
+        if (invisible && invisible->isViewLoaded() && invisible->view()->superview()) {
             EXPECT_EQ(invisible->view()->backgroundColor().a, 0.0);
+        }
         auto screen = waitForCourse(courseId);
         ASSERT_TRUE(screen);
         EXPECT_EQ(screen->pageManager()->currentTestIndex(), pageIndex);

@@ -71,7 +71,9 @@ class CourseRoadTest : public TeacherAppTest {
             auto front = alerts_.frontAlert();
             return front && front->message == TeacherBookShelfView::kPullHelpMessage;
         });
-        if (shown) ASSERT_TRUE(alerts_.pressButton("OK"));
+        if (shown) {
+            ASSERT_TRUE(alerts_.pressButton("OK"));
+        }
         driver_.runFor(0.3);
     }
     // The book's lesson list as the service lists it, shown as the bookshelf shows it.

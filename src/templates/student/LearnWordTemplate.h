@@ -171,5 +171,4 @@ class LearnWordTemplate : public SelfStudyTemplate,
     double textViewLimitHeight_ = 0;
     double enterTime_ = 0;
     std::int64_t exitTimes_ = 0;
-    int observerToken_ = 0;
 };

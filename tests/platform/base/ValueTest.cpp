@@ -310,8 +310,9 @@ TEST(ValueTest, CopiesAndMovesKeepHoldersIndependent) {
     EXPECT_EQ(moved.string(), "shared text, long enough to live on the heap");
 
     Value self = Value::array({1});
-    self = self;  // self-assignment keeps the storage
-    self = std::move(self);
+    Value& alias = self;  // self-assignment, copying and moving, keeps the storage
+    self = alias;
+    self = std::move(alias);
     EXPECT_EQ(self, Value::array({1}));
 
     // Assigning a value that only the old contents keep alive.
