@@ -202,7 +202,10 @@ TEST_F(TeacherBookViewTest, DeletingForgetsTheBookEverywhereAndTellsTheShelfAfte
 
     view->deleteBook();
     ASSERT_TRUE(alerts_.waitForAlert());
-    alerts_.pressButton("确认删除");
+    // The request goes out on the press. The clock stays put until the answer is in: an answer
+    // that came while the alert's dismissal ran on the clock would start the tile's shrinking
+    // there, and it could end before the checks below.
+    alerts_.pressButton("确认删除", /*finish=*/false);
     ASSERT_TRUE(runUntil([&] { return cachedPosts_ > 0; }));
     ASSERT_EQ(server_.requestsTo("/pebase/book/" + id).size(), 1u);
     EXPECT_EQ(server_.requestsTo("/pebase/book/" + id)[0].method, "DELETE");
