@@ -142,6 +142,10 @@ TEST_F(ClassAdministrationTest, EveryHandlerReachesTheAppThroughThePagesOwnContr
     press("accept-2006");
     ASSERT_TRUE(runUntil([&] { return friendRefreshes() == 1; }));
     ASSERT_TRUE(runUntil([&] { return requestsTo("/user/relationship/2006/accept") == 1; }));
+    // The page reloads its list after each answer and says "none left" when it is empty: it has
+    // the list without 2006 before the next answer, or both reloads could find none left.
+    ASSERT_TRUE(runUntil(
+        [&] { return eval("document.querySelectorAll('.application').length") == "1"; }, 30));
     EXPECT_TRUE(posted_.empty());
     press("reject-2007");
     ASSERT_TRUE(runUntil([&] { return !posted_.empty(); }));
