@@ -249,6 +249,9 @@ TEST_F(UserEntryViewControllerTest, OnlyQQTokensOfMoreThan32CharactersLoseTheirL
         {UserEntryViewController::kQQPlatform, "short", "short"},
         {UserEntryViewController::kWechatPlatform, t32 + "b", t32 + "b"},
     };
+    // The service holds its answer to the login: each case looks at the request itself, not at
+    // the steps its answer would lead to when it came in while the clock ran.
+    server_.setOverride("/openid/after_bind", devserver::RouteOverride::delayed(600));
     showScreen();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.platform) + " " + c.token);
