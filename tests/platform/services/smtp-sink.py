@@ -135,10 +135,18 @@ def main():
     server.listen(8)
     print("smtp sink", server.getsockname()[1], flush=True)
 
+    def handle(conn):
+        try:
+            serve(conn)
+        finally:
+            conn.close()
+
     def accept():
         while True:
             conn, _ = server.accept()
-            threading.Thread(target=lambda: (serve(conn), conn.close()), daemon=True).start()
+            # Each thread gets its own connection as an argument: a closure over the loop's
+            # variable would see the next connection once another was accepted before it ran.
+            threading.Thread(target=handle, args=(conn,), daemon=True).start()
 
     threading.Thread(target=accept, daemon=True).start()
     sys.stdin.read()
