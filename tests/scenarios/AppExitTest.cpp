@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../platform/testing/TracerFault.h"
 #include "base/RealTimeLimits.h"
 #include "devserver/Server.h"
 
@@ -69,24 +70,7 @@ constexpr const char* kThreeCatalogs =
     R"( {"id": 201, "name": "初中英语", "summary": "Middle school English", "image": ""},)"
     R"( {"id": 301, "name": "高中英语", "summary": "High school English", "image": ""}])";
 
-// Whether a run failed only because LeakSanitizer's tracer crashed while it stopped the threads at
-// exit ("Tracer caught signal", then "LeakSanitizer has encountered a fatal error"): a fault of
-// the sanitizer runtime, not of the app, so the run is made once more and that run decides (as
-// scripts/sanitizers/rerun-on-tracer-crash does for a whole test program). A reported leak, an
-// error of another sanitizer, a signal or a hang is never run again.
-bool diedOnlyOfTracerFault(std::string_view how, std::string_view output) {
-    if (how.rfind("exit status ", 0) != 0 || how == "exit status 0") return false;
-    auto hasLine = [&](std::string_view start) {
-        for (std::size_t at = output.find(start); at != std::string_view::npos;
-             at = output.find(start, at + 1))
-            if (at == 0 || output[at - 1] == '\n') return true;
-        return false;
-    };
-    auto has = [&](std::string_view text) { return output.find(text) != std::string_view::npos; };
-    return hasLine("Tracer caught signal") && has("LeakSanitizer has encountered a fatal error") &&
-           !has("ERROR: LeakSanitizer: detected") && !has("ERROR: AddressSanitizer") &&
-           !has("runtime error:");
-}
+using testing_support::diedOnlyOfTracerFault;
 
 TEST(TracerFault, OnlyATracerCrashAloneIsRunAgain) {
     const std::string tracer =
@@ -208,8 +192,7 @@ class AppExitTest : public ::testing::Test {
         ::waitpid(run.pid, &status, 0);
         if (run.pidfd >= 0) ::close(run.pidfd);
         if (!ended) return "hung (killed)";
-        if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-        return "exit status " + std::to_string(WEXITSTATUS(status));
+        return testing_support::howItEnded(status);
     }
 
     static std::string contents(const fs::path& file) {

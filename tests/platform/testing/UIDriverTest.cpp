@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "TracerFault.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
 #include "gfx/Animation.h"
@@ -153,6 +155,11 @@ TEST_F(UIDriverTest, SettlingWaitsForFadesButNotForEndlessMotion) {
     EXPECT_FALSE(sceneTimerRan);
 }
 
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string pelinorPath() {
     const char* dir = std::getenv("PELINOR_BINARY_DIR");
     return dir ? std::string(dir) + "/app/pelinor" : std::string();
@@ -166,9 +173,14 @@ TEST(PelinorApp, HeadlessScreenshotShowsTheStartScreen) {
     std::filesystem::create_directories(dir);
     // The picture's folder does not exist yet: the app makes it.
     std::string png = (dir / "shots" / "out.png").string();
+    const std::string errors = (dir / "errors.txt").string();
     std::string cmd = exe + " --headless --sandbox " + (dir / "sandbox").string() +
-                      " --screenshot " + png + " > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+                      " --screenshot " + png + " > /dev/null 2> " + errors;
+    int status = std::system(cmd.c_str());
+    if (testing_support::diedOnlyOfTracerFault(testing_support::howItEnded(status),
+                                               fileText(errors)))
+        status = std::system(cmd.c_str());
+    ASSERT_EQ(status, 0) << fileText(errors);
     auto image = gfx::Image::fromFile(png, 1);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 2048);
@@ -210,24 +222,35 @@ bool catchesSigterm(pid_t pid) {
 TEST(PelinorApp, RunsUntilTerminatedAndStopsCleanly) {
     std::string exe = pelinorPath();
     if (exe.empty() || !std::filesystem::exists(exe)) GTEST_SKIP() << "pelinor is not built";
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        // Without a display the app runs windowless, as this test wants even on a desktop.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        execl(exe.c_str(), exe.c_str(), "--device", "phone-4.7", nullptr);
-        _exit(127);
-    }
-    // Past start-up: the app has installed its SIGTERM handler (the kernel lists it as caught).
+    const std::string errors = (std::filesystem::temp_directory_path() /
+                                ("pelinor-term-" + std::to_string(getpid()) + ".txt"))
+                                   .string();
     base::resetAllForTesting();
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return catchesSigterm(pid); }, 30));
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto run = [&] {
+        pid_t pid = fork();
+        if (pid == 0) {
+            freopen("/dev/null", "w", stdout);
+            freopen(errors.c_str(), "w", stderr);
+            // Without a display the app runs windowless, as this test wants even on a desktop.
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            execl(exe.c_str(), exe.c_str(), "--device", "phone-4.7", nullptr);
+            _exit(127);
+        }
+        if (pid < 0) return std::string("not started");
+        // Past start-up: the app has installed its SIGTERM handler (the kernel lists it as
+        // caught).
+        const bool started =
+            base::RunLoop::main().runUntil([&] { return catchesSigterm(pid); }, 30);
+        kill(pid, started ? SIGTERM : SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return started ? testing_support::howItEnded(status) : std::string("never started");
+    };
+    std::string how = run();
+    if (testing_support::diedOnlyOfTracerFault(how, fileText(errors))) how = run();
+    EXPECT_EQ(how, "exit status 0") << fileText(errors);
+    std::filesystem::remove(errors);
 }
 
 }  // namespace
