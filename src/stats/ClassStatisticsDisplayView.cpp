@@ -1,7 +1,8 @@
 #include "src/stats/ClassStatisticsDisplayView.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,85 @@ double displayByDevice(double tablet, double phone55, double phone47, double sma
     return small;
 }
 
+// The view's own report: a dictionary and row lists of its own, sharing the rows themselves,
+// which the view never changes (a row that takes the class list's avatar is copied first).
+// A deep copy would cost as much as the rest of the report's making.
+Value ownReport(const Value& report) {
+    std::vector<Value::Entry> entries;
+    entries.reserve(report.entries().size());
+    for (const auto& [key, value] : report.entries())
+        entries.emplace_back(key, value.isArray() ? Value::array(value.items()) : value);
+    return Value::dictionary(std::move(entries));
+}
+
+// A student's id and the number of a row of theirs.
+using StudentRow = std::pair<std::int64_t, std::size_t>;
+
+// The rows from `first` on as (id under `key`, row number) pairs, sorted.
+std::vector<StudentRow> studentRows(const std::vector<Value>& rows, std::size_t first,
+                                    std::string_view key) {
+    std::vector<StudentRow> ids;
+    ids.reserve(rows.size() - first);
+    for (std::size_t r = first; r < rows.size(); ++r)
+        ids.emplace_back(rows[r].get(key).longLongValue(), r);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The first row of the student `id` in sorted pairs, if any.
+std::optional<std::size_t> firstRowOf(const std::vector<StudentRow>& ids, std::int64_t id) {
+    const auto it = std::lower_bound(ids.begin(), ids.end(), StudentRow{id, 0});
+    if (it == ids.end() || it->first != id) return std::nullopt;
+    return it->second;
+}
+
+// Whether the value reads as a non-empty text (a string is not copied to find out).
+bool hasText(const Value& value) {
+    return value.isString() ? !value.string().empty() : !value.stringValue().empty();
+}
+
+// The order a selection by first maximum gives the scores, as positions into `scores`: for each
+// place from the first, the first of the highest scores at or after it is swapped into it (so
+// equal scores need not keep their order: 7, 7, 9 gives 9, the second 7, the first 7). Done
+// score by score rather than place by place, in n log n where the selection takes n squared: the
+// rows of the highest score left take the next places in the order of the places they hold then
+// (a row of that score moves only when it is placed), and the row on each place taken moves to
+// the place the row taking it held.
+std::vector<std::size_t> selectionByFirstMaximum(const std::vector<std::int64_t>& scores) {
+    const std::size_t n = scores.size();
+    std::vector<std::size_t> rowAt(n), placeOf(n);
+    // The rows by score, highest first, as (minus the score, row) pairs.
+    std::vector<std::pair<std::int64_t, std::size_t>> byScore(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        rowAt[r] = placeOf[r] = r;
+        // Negated without overflow: the lowest score stays lowest after every other.
+        byScore[r] = {scores[r] == std::numeric_limits<std::int64_t>::min()
+                          ? std::numeric_limits<std::int64_t>::max()
+                          : -scores[r],
+                      r};
+    }
+    std::sort(byScore.begin(), byScore.end());
+    std::vector<std::size_t> places;
+    for (std::size_t start = 0; start < n;) {
+        std::size_t end = start;
+        places.clear();
+        for (; end < n && byScore[end].first == byScore[start].first; ++end)
+            places.push_back(placeOf[byScore[end].second]);
+        std::sort(places.begin(), places.end());
+        for (std::size_t i = start; i < end; ++i) {
+            const std::size_t from = places[i - start];
+            if (from == i) continue;
+            const std::size_t chosen = rowAt[from], displaced = rowAt[i];
+            rowAt[i] = chosen;
+            placeOf[chosen] = i;
+            rowAt[from] = displaced;
+            placeOf[displaced] = from;
+        }
+        start = end;
+    }
+    return rowAt;
+}
+
 }  // namespace
 
 std::shared_ptr<ClassStatisticsDisplayView> ClassStatisticsDisplayView::
@@ -42,7 +122,7 @@ std::shared_ptr<ClassStatisticsDisplayView> ClassStatisticsDisplayView::
     view->initDataByType(displayType);
     if (learningArray.isArray()) view->learningArray_ = learningArray;
     view->wordRecordType_ = wordRecordType;
-    if (studentDictionary.isDictionary()) view->studentDictionary_ = studentDictionary.copy();
+    if (studentDictionary.isDictionary()) view->studentDictionary_ = ownReport(studentDictionary);
     view->currentClass_ = currentClass;
     view->currentType_ = currentType;
     if (learnedStudents.isArray()) view->learnedStudents_ = learnedStudents;
@@ -214,7 +294,13 @@ void ClassStatisticsDisplayView::didSelectedType(std::size_t index) {
         if (!learningArray_.empty()) showLearningTableView();
     } else {
         hideLearningTableView();
-        studentArray_ = getStudentArrayByType(name);
+        // A statistic's rows are made when it is first shown; coming back to it shows them again.
+        Value rows = rowsByType_.get(name);
+        if (!rows.isArray()) {
+            rows = getStudentArrayByType(name);
+            rowsByType_.set(name, rows);
+        }
+        studentArray_ = rows;
         scoreTableView_->reloadData();
         if (!studentArray_.empty())
             scoreTableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
@@ -284,82 +370,80 @@ void ClassStatisticsDisplayView::hideExplainViewForSpeechStatistics() {
 
 Value ClassStatisticsDisplayView::getStudentArrayByType(
     const std::optional<std::string>& name) const {
-    Value members = Value::array();
-    const Value cached = TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(
-        Value(currentClass_).longLongValue());
-    for (const Value& member : cached.items())
-        if (member.isDictionary()) members.append(member);
-
-    Value rows = Value::array();
-    if (name) {
-        for (const Value& row : studentDictionary_.get(*name).items())
-            if (row.isDictionary()) rows.append(row.copy());
+    if (!classMembers_) {
+        std::vector<Value> members;
+        const Value cached = TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(
+            Value(currentClass_).longLongValue());
+        for (const Value& member : cached.items())
+            if (member.isDictionary()) members.push_back(member);
+        classMembers_ = std::move(members);
     }
-    // The report's rows by student (the first row of each), so that matching the students who
-    // took the lesson and the class's members stays linear in the class's size.
-    std::unordered_map<std::int64_t, std::size_t> rowOfStudent;
-    rowOfStudent.reserve(rows.count() + learnedStudents_.count());
-    for (std::size_t r = 0; r < rows.count(); ++r)
-        rowOfStudent.emplace(rows.at(r).get("user_id").longLongValue(), r);
+
+    std::vector<Value> rows;
+    if (name) {
+        const Value& reportRows = studentDictionary_.get(*name);
+        rows.reserve(reportRows.count() + learnedStudents_.count() + classMembers_->size());
+        for (const Value& row : reportRows.items())
+            if (row.isDictionary()) rows.push_back(row);
+    }
+    // The first row of each student, found by a binary search over (id, row) pairs, so that
+    // matching the students who took the lesson and the class's members stays n log n.
+    const std::vector<StudentRow> reportIds = studentRows(rows, 0, "user_id");
 
     // Students who took the lesson without a row of this statistic are still learning it.
-    Value learning = Value::array();
+    const std::size_t reportRowCount = rows.size();
     for (const Value& student : learnedStudents_.items()) {
-        if (rowOfStudent.count(student.get("id").longLongValue())) continue;
+        if (firstRowOf(reportIds, student.get("id").longLongValue())) continue;
         Value copy = student.copy();
         copy.set("user_name", student.get("real_name"));
         copy.set("user_id", student.get("id"));
-        learning.append(copy);
+        rows.push_back(copy);
     }
-    for (const Value& row : learning.items()) {
-        rowOfStudent.emplace(row.get("user_id").longLongValue(), rows.count());
-        rows.append(row);
-    }
+    const std::vector<StudentRow> learningIds = studentRows(rows, reportRowCount, "user_id");
 
     // A member listed in the report takes the class list's avatar (when it names one) and is
     // not listed again.
-    Value unlisted = Value::array();
-    for (const Value& member : members.items()) {
-        const auto found = rowOfStudent.find(member.get("id").longLongValue());
-        if (found == rowOfStudent.end()) {
-            unlisted.append(member);
+    std::vector<const Value*> unlisted;
+    for (const Value& member : *classMembers_) {
+        const std::int64_t id = member.get("id").longLongValue();
+        std::optional<std::size_t> found = firstRowOf(reportIds, id);
+        if (!found) found = firstRowOf(learningIds, id);
+        if (!found) {
+            unlisted.push_back(&member);
             continue;
         }
-        if (!member.get("figure_url").stringValue().empty()) {
-            Value row = rows.at(found->second).copy();
-            row.set("figure_url", member.get("figure_url"));
-            rows.setAt(found->second, row);
+        const Value figure = member.get("figure_url");
+        if (hasText(figure)) {
+            Value row = rows[*found].copy();
+            row.set("figure_url", figure);
+            rows[*found] = row;
         }
     }
-    members = unlisted;
 
     if (name && !rows.empty()) {
-        // Highest score first; equal scores keep no particular order, as the service's own
-        // report lists them.
-        std::vector<std::pair<std::int64_t, Value>> ranked;
-        ranked.reserve(rows.count());
-        for (const Value& row : rows.items())
-            ranked.emplace_back(row.get("score").longLongValue(), row);
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        // Highest score first, equal scores as the selection by first maximum leaves them.
+        std::vector<std::int64_t> scores;
+        scores.reserve(rows.size());
+        for (const Value& row : rows) scores.push_back(row.get("score").longLongValue());
         std::vector<Value> sorted;
-        sorted.reserve(ranked.size());
-        for (auto& entry : ranked) sorted.push_back(std::move(entry.second));
-        rows = Value::array(std::move(sorted));
+        sorted.reserve(rows.capacity());
+        for (const std::size_t r : selectionByFirstMaximum(scores))
+            sorted.push_back(std::move(rows[r]));
+        rows = std::move(sorted);
     }
 
-    for (const Value& member : members.items()) {
+    for (const Value* member : unlisted) {
         Value row =
             Value::dictionary({{"score", "0"},
-                               {"user_id", member.get("id")},
-                               {"user_name", member.has("realname") ? member.get("realname")
-                                                                    : member.get("username")},
+                               {"user_id", member->get("id")},
+                               {"user_name", member->has("realname") ? member->get("realname")
+                                                                     : member->get("username")},
                                {"finish_type", "unfinish"}});
-        if (!member.get("figure_url").stringValue().empty())
-            row.set("figure_url", member.get("figure_url"));
-        rows.append(row);
+        const Value figure = member->get("figure_url");
+        if (hasText(figure)) row.set("figure_url", figure);
+        rows.push_back(std::move(row));
     }
-    return rows;
+    return Value::array(std::move(rows));
 }
 
 std::size_t ClassStatisticsDisplayView::tableView_numberOfRowsInSection(ui::TableView&,

@@ -5,8 +5,10 @@
 // course cover's full-screen form, 1 the statistics detail pane's. The view is rebuilt from scratch
 // for every report; its owner keeps the statistic shown by passing the old view's currentType().
 //
-// The score rows of a statistic: the report's rows, highest score first, then every member of the
-// class's cached list that has no row, as unfinished with score 0.
+// The score rows of a statistic: the report's rows, highest score first (equal scores in the
+// order a selection by first maximum leaves them), then every member of the class's cached list
+// that has no row, as unfinished with score 0. The class list is read once per view, and each
+// statistic's rows are made once, when it is first shown: a report does not change under its view.
 
 #include <memory>
 #include <optional>
@@ -42,7 +44,8 @@ class ClassStatisticsDisplayView : public ui::View,
 
     // Selects the statistic of the button at `index` (as a tap on it does).
     void didSelectedType(std::size_t index);
-    // The rows of a statistic (none: every member as unfinished), in table order.
+    // The rows of a statistic (none: every member as unfinished), in table order. The rows are
+    // shared with the report the view was given.
     base::Value getStudentArrayByType(const std::optional<std::string>& name) const;
 
     const std::vector<std::string>& typeArray() const { return typeArray_; }
@@ -86,6 +89,9 @@ class ClassStatisticsDisplayView : public ui::View,
     std::vector<std::shared_ptr<ui::Button>> typeButtons_;
     std::vector<std::shared_ptr<ui::Label>> scoreTipArray_;
     base::Value studentArray_ = base::Value::array();
+    base::Value rowsByType_ = base::Value::dictionary();  // statistic name -> its rows
+    // The dictionaries of the class's cached list, once read.
+    mutable std::optional<std::vector<base::Value>> classMembers_;
     gfx::Color nameColor_;
     gfx::Rect scoreBackFrame_;
     gfx::Rect learningFrame_;

@@ -112,7 +112,8 @@ class StatisticsScreensTest : public nettest::NetUIWorld {
     ui::testing::ListDriver lists_;
 };
 
-// A lesson report lists each student once, best score first (equal scores in the report's order):
+// A lesson report lists each student once, best score first (here equal scores keep the report's
+// order; the next test has those that do not):
 // those who took the lesson without a row follow as still learning, then the class's members who
 // have neither, and a member's avatar replaces the report's.
 TEST_F(StatisticsScreensTest, TheLessonReportListsEachStudentOnceBestScoreFirst) {
@@ -144,6 +145,67 @@ TEST_F(StatisticsScreensTest, TheLessonReportListsEachStudentOnceBestScoreFirst)
     EXPECT_EQ(students.at(4).get("user_name").stringValue(), "王小明");
     EXPECT_EQ(students.at(5).get("user_name").stringValue(), "tom");
     EXPECT_EQ(students.at(5).get("finish_type").stringValue(), "unfinish");
+}
+
+// Equal scores stand as a selection by first maximum leaves them, which need not be the report's
+// order: for each place from the first, the first of the highest scores from there on is swapped
+// into it. The same for every statistic, and again when the teacher comes back to one.
+TEST_F(StatisticsScreensTest, EqualScoresStandAsTheSelectionByFirstMaximumLeavesThem) {
+    // The selection itself, step by step: the ids of the rows in the order it leaves them.
+    auto selection = [](std::vector<int> scores) {
+        std::vector<std::int64_t> ids(scores.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<std::int64_t>(i);
+        for (std::size_t i = 0; i < scores.size(); ++i) {
+            std::size_t best = i;
+            for (std::size_t j = i + 1; j < scores.size(); ++j)
+                if (scores[j] > scores[best]) best = j;
+            std::swap(scores[i], scores[best]);
+            std::swap(ids[i], ids[best]);
+        }
+        return ids;
+    };
+    std::vector<int> many;
+    for (int i = 0; i < 300; ++i) many.push_back((i * 7919 + i * i) % 6);
+    struct Case {
+        std::string name;
+        std::vector<int> scores;
+        std::vector<std::int64_t> order;  // ids, which are the rows' places in the report
+    };
+    const std::vector<Case> cases = {
+        {"7 7 9", {7, 7, 9}, {2, 1, 0}},
+        {"5 9 5 9 5", {5, 9, 5, 9, 5}, {1, 3, 2, 0, 4}},
+        {"all equal", {4, 4, 4}, {0, 1, 2}},
+        {"300 rows of six scores", many, selection(many)},
+    };
+    Value types = Value::array();
+    Value report = Value::dictionary();
+    for (const Case& c : cases) {
+        Value rows = Value::array();
+        for (std::size_t i = 0; i < c.scores.size(); ++i)
+            rows.append(Value::dictionary({{"user_id", static_cast<std::int64_t>(i)},
+                                           {"user_name", "s" + std::to_string(i)},
+                                           {"score", c.scores[i]}}));
+        types.append(c.name);
+        report.set(c.name, rows);
+    }
+    report.set("type", types);
+    auto view = ClassStatisticsDisplayView::
+        initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
+            {0, 0, 1024, 768}, Value::array(), std::nullopt, report, "301", std::nullopt, 0,
+            Value::array());
+    auto shownIds = [&] {
+        std::vector<std::int64_t> ids;
+        for (const Value& row : view->studentArray().items())
+            ids.push_back(row.get("user_id").longLongValue());
+        return ids;
+    };
+    for (std::size_t k = 0; k <= cases.size(); ++k) {
+        const Case& c = cases[k % cases.size()];
+        view->didSelectedType(k % cases.size());
+        std::vector<std::int64_t> expected = c.order;
+        expected.insert(expected.end(), {2001, 2002});  // the class's members without a row
+        EXPECT_EQ(shownIds(), expected) << c.name << (k == cases.size() ? " (shown again)" : "");
+    }
 }
 
 TEST_F(StatisticsScreensTest, ClassDaysComeTwentyAtATimeThroughTheLinkHeader) {
