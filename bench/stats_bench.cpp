@@ -1,9 +1,11 @@
 // The statistics screens against a 16 ms frame: a lesson report of a class of 60, 500 and 5,000
-// students (four statistics and the taught words) built into its report view, switched to another
-// statistic as the course cover does at every change, and drawn as the screen shows it; and the
-// word split of a 20,000-word course text, the first step of every word count. "cpu_ms" is the
-// mean CPU time of one run, "ratio" that time against the frame (below 1 fits in one frame).
-// Judge the numbers on a Release build.
+// students (four statistics and the taught words) arriving while the last one is shown, as the
+// course cover's refresh has it: the shown report view goes (and is released), the new one is
+// built showing one statistic, the teacher switches to another, and the whole window is drawn
+// into the screen's kept pixels as the window host draws a frame; and the word split of a
+// 20,000-word course text, the first step of every word count. "cpu_ms" is the mean CPU time of
+// one run, "ratio" that time against the frame (below 1 fits in one frame). Judge the numbers on
+// a Release build.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +17,7 @@
 #include "base/Sandbox.h"
 #include "base/TestReset.h"
 #include "base/Value.h"
-#include "gfx/Image.h"
+#include "gfx/Bitmap.h"
 #include "gfx/Renderer.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/StringTools.h"
@@ -91,29 +93,49 @@ void BM_ClassReport(benchmark::State& state) {
     for (int i = 0; i < 30; ++i)
         learning.append(base::Value::dictionary(
             {{"word", "word" + std::to_string(i)}, {"phrase", "A sentence with a word."}}));
-    double cpu = 0;
-    for (auto _ : state) {
-        const double begin = cpuSeconds();
-        auto view = ClassStatisticsDisplayView::
+    const auto makeView = [&] {
+        return ClassStatisticsDisplayView::
             initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
                 {0, 0, 1024, 768}, learning, std::nullopt, reportDictionary, "301",
                 std::string("课后测试"), 0, base::Value::array());
+    };
+    // The screen's pixels, kept from one frame to the next as the window host keeps them; a new
+    // report is drawn over all of them (its view covers the window).
+    gfx::Bitmap frame;
+    gfx::Renderer::Options drawing;
+    drawing.scale = 2;
+    drawing.opaque = true;
+    const gfx::Size screen = world.window->bounds().size;
+    const auto draw = [&] {
+        gfx::Renderer::renderStackInto(
+            frame, {world.window->layer().get()}, screen,
+            {gfx::Rect{0, 0, screen.width * drawing.scale, screen.height * drawing.scale}},
+            drawing);
+    };
+    // The report on screen when the next one arrives.
+    std::shared_ptr<ClassStatisticsDisplayView> shown = makeView();
+    world.window->addSubview(shown);
+    shown->layoutIfNeeded();
+    draw();
+    double cpu = 0;
+    for (auto _ : state) {
+        const double begin = cpuSeconds();
+        shown->removeFromSuperview();
+        auto view = makeView();
+        shown = view;  // the last report's view goes here
         world.window->addSubview(view);
         view->layoutIfNeeded();
         view->didSelectedType(1);
         view->layoutIfNeeded();
-        gfx::Renderer::Options drawing;
-        drawing.scale = 2;
-        drawing.opaque = true;
-        benchmark::DoNotOptimize(gfx::Renderer::render(*world.window->layer(), drawing));
+        draw();
+        benchmark::DoNotOptimize(frame.data());
         benchmark::DoNotOptimize(view->studentArray().count());
         cpu += cpuSeconds() - begin;
         state.PauseTiming();
-        view->removeFromSuperview();
-        view.reset();
         base::RunLoop::main().runUntilIdle();
         state.ResumeTiming();
     }
+    shown->removeFromSuperview();
     report(state, cpu);
 }
 BENCHMARK(BM_ClassReport)
