@@ -1,11 +1,15 @@
 #include "src/stats/ClassStatisticsDisplayView.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/TestReset.h"
 #include "gfx/Font.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/stats/ClassStatisticsManager.h"
@@ -17,6 +21,31 @@
 #include "ui/TableViewCell.h"
 
 using base::Value;
+
+namespace {
+constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+}  // namespace
+
+// The class's cached list: its dictionaries, and by id the first of them and the next with the
+// same id, so that a statistic's rows find their members in constant time.
+struct ClassReportMembers {
+    std::vector<Value> members;
+    std::unordered_map<std::int64_t, std::size_t> firstWithId;
+    std::vector<std::size_t> nextWithSameId;  // kNoRow after the last
+
+    explicit ClassReportMembers(const Value& list) {
+        for (const Value& member : list.items())
+            if (member.isDictionary()) members.push_back(member);
+        nextWithSameId.assign(members.size(), kNoRow);
+        firstWithId.reserve(members.size());
+        // From the last member back, each one comes before those of its id already seen.
+        for (std::size_t m = members.size(); m-- > 0;) {
+            const auto [first, fresh] =
+                firstWithId.try_emplace(members[m].get("id").longLongValue(), m);
+            if (!fresh) nextWithSameId[m] = std::exchange(first->second, m);
+        }
+    }
+};
 
 namespace {
 
@@ -42,15 +71,62 @@ Value ownReport(const Value& report) {
     return Value::dictionary(std::move(entries));
 }
 
+// The last class list read, kept while its file is the one read: the course cover rebuilds its
+// report view at every refresh, and decoding a large class's list each time cost more than
+// making the rows. A save writes the list into a new file (a new file number, and most often a
+// new size and time), which is then read again. Main thread only, as the views are.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t file = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size,
+                     std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+struct KeptClassList {
+    std::string path;
+    FileStamp stamp;
+    std::shared_ptr<const ClassReportMembers> members;
+};
+
+KeptClassList& keptClassList() {
+    static KeptClassList kept;
+    return kept;
+}
+
+const base::TestResetRegistration kKeptClassListReset("ClassStatisticsDisplayView class list",
+                                                      base::ResetLayer::App,
+                                                      [] { keptClassList() = {}; });
+
+// The class's cached list (no members when there is no list).
+std::shared_ptr<const ClassReportMembers> classMembers(const std::string& classId) {
+    const std::int64_t id = Value(classId).longLongValue();
+    const std::string path =
+        TeacherCourseInfoPersistenceManager::getStudentListInfoFilePathByClassId(id);
+    const std::optional<FileStamp> stamp = fileStamp(path);
+    KeptClassList& kept = keptClassList();
+    if (stamp && kept.members && kept.path == path && kept.stamp == *stamp) return kept.members;
+    auto members = std::make_shared<const ClassReportMembers>(
+        TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(id));
+    if (stamp && !members->members.empty()) kept = {path, *stamp, members};
+    return members;
+}
+
 // A student's id and the number of a row of theirs.
 using StudentRow = std::pair<std::int64_t, std::size_t>;
 
-// The rows from `first` on as (id under `key`, row number) pairs, sorted.
-std::vector<StudentRow> studentRows(const std::vector<Value>& rows, std::size_t first,
-                                    std::string_view key) {
+// The rows as (id under `key`, row number) pairs, sorted.
+std::vector<StudentRow> studentRows(const std::vector<Value>& rows, std::string_view key) {
     std::vector<StudentRow> ids;
-    ids.reserve(rows.size() - first);
-    for (std::size_t r = first; r < rows.size(); ++r)
+    ids.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
         ids.emplace_back(rows[r].get(key).longLongValue(), r);
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -370,53 +446,52 @@ void ClassStatisticsDisplayView::hideExplainViewForSpeechStatistics() {
 
 Value ClassStatisticsDisplayView::getStudentArrayByType(
     const std::optional<std::string>& name) const {
-    if (!classMembers_) {
-        std::vector<Value> members;
-        const Value cached = TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(
-            Value(currentClass_).longLongValue());
-        for (const Value& member : cached.items())
-            if (member.isDictionary()) members.push_back(member);
-        classMembers_ = std::move(members);
-    }
+    if (!classMembers_) classMembers_ = classMembers(currentClass_);
 
     std::vector<Value> rows;
     if (name) {
         const Value& reportRows = studentDictionary_.get(*name);
-        rows.reserve(reportRows.count() + learnedStudents_.count() + classMembers_->size());
+        rows.reserve(reportRows.count() + learnedStudents_.count() + classMembers_->members.size());
         for (const Value& row : reportRows.items())
             if (row.isDictionary()) rows.push_back(row);
     }
-    // The first row of each student, found by a binary search over (id, row) pairs, so that
-    // matching the students who took the lesson and the class's members stays n log n.
-    const std::vector<StudentRow> reportIds = studentRows(rows, 0, "user_id");
-
     // Students who took the lesson without a row of this statistic are still learning it.
-    const std::size_t reportRowCount = rows.size();
-    for (const Value& student : learnedStudents_.items()) {
-        if (firstRowOf(reportIds, student.get("id").longLongValue())) continue;
-        Value copy = student.copy();
-        copy.set("user_name", student.get("real_name"));
-        copy.set("user_id", student.get("id"));
-        rows.push_back(copy);
+    if (!learnedStudents_.empty()) {
+        const std::vector<StudentRow> reportIds = studentRows(rows, "user_id");
+        for (const Value& student : learnedStudents_.items()) {
+            if (firstRowOf(reportIds, student.get("id").longLongValue())) continue;
+            Value copy = student.copy();
+            copy.set("user_name", student.get("real_name"));
+            copy.set("user_id", student.get("id"));
+            rows.push_back(copy);
+        }
     }
-    const std::vector<StudentRow> learningIds = studentRows(rows, reportRowCount, "user_id");
+
+    // Each member's first row, the report's before those of the students still learning.
+    const ClassReportMembers& classList = *classMembers_;
+    std::vector<std::size_t> rowOfMember(classList.members.size(), kNoRow);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto first = classList.firstWithId.find(rows[r].get("user_id").longLongValue());
+        // Members of one id take their first row together.
+        if (first == classList.firstWithId.end() || rowOfMember[first->second] != kNoRow) continue;
+        for (std::size_t m = first->second; m != kNoRow; m = classList.nextWithSameId[m])
+            rowOfMember[m] = r;
+    }
 
     // A member listed in the report takes the class list's avatar (when it names one) and is
     // not listed again.
     std::vector<const Value*> unlisted;
-    for (const Value& member : *classMembers_) {
-        const std::int64_t id = member.get("id").longLongValue();
-        std::optional<std::size_t> found = firstRowOf(reportIds, id);
-        if (!found) found = firstRowOf(learningIds, id);
-        if (!found) {
+    for (std::size_t m = 0; m < classList.members.size(); ++m) {
+        const Value& member = classList.members[m];
+        if (rowOfMember[m] == kNoRow) {
             unlisted.push_back(&member);
             continue;
         }
         const Value figure = member.get("figure_url");
         if (hasText(figure)) {
-            Value row = rows[*found].copy();
+            Value row = rows[rowOfMember[m]].copy();
             row.set("figure_url", figure);
-            rows[*found] = row;
+            rows[rowOfMember[m]] = row;
         }
     }
 

@@ -7,8 +7,9 @@
 //
 // The score rows of a statistic: the report's rows, highest score first (equal scores in the
 // order a selection by first maximum leaves them), then every member of the class's cached list
-// that has no row, as unfinished with score 0. The class list is read once per view, and each
-// statistic's rows are made once, when it is first shown: a report does not change under its view.
+// that has no row, as unfinished with score 0. The class list is read once per view (and not
+// decoded again for the next view while its file stays the same), and each statistic's rows are
+// made once, when it is first shown: a report does not change under its view.
 
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "ui/View.h"
 
 class LearningCountManager;
+struct ClassReportMembers;
 namespace ui {
 class Button;
 class Label;
@@ -90,8 +92,8 @@ class ClassStatisticsDisplayView : public ui::View,
     std::vector<std::shared_ptr<ui::Label>> scoreTipArray_;
     base::Value studentArray_ = base::Value::array();
     base::Value rowsByType_ = base::Value::dictionary();  // statistic name -> its rows
-    // The dictionaries of the class's cached list, once read.
-    mutable std::optional<std::vector<base::Value>> classMembers_;
+    // The class's cached list, once read (shared, never changed).
+    mutable std::shared_ptr<const ClassReportMembers> classMembers_;
     gfx::Color nameColor_;
     gfx::Rect scoreBackFrame_;
     gfx::Rect learningFrame_;

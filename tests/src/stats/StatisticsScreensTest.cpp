@@ -208,6 +208,33 @@ TEST_F(StatisticsScreensTest, EqualScoresStandAsTheSelectionByFirstMaximumLeaves
     }
 }
 
+// Each report view lists the class as its cached list stands then: a list saved again between two
+// reports shows in the next, even with the same size (a name of the same length changed).
+TEST_F(StatisticsScreensTest, TheNextLessonReportShowsTheClassListAsSavedSince) {
+    const Value report = Value::dictionary(
+        {{"type", Value::array({"课后测试"})},
+         {"课后测试", Value::array({Value::dictionary(
+                          {{"user_id", 2001}, {"user_name", "王小明"}, {"score", 80}})})}});
+    auto lastName = [&] {
+        auto view = ClassStatisticsDisplayView::
+            initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
+                {0, 0, 1024, 768}, Value::array(), std::nullopt, report, "301", std::nullopt, 0,
+                Value::array());
+        const Value& rows = view->studentArray();
+        return rows.empty() ? std::string()
+                            : rows.at(rows.count() - 1).get("user_name").stringValue();
+    };
+    EXPECT_EQ(lastName(), "李丽");
+    for (const char* name : {"李力", "李丽", "张三"}) {
+        ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveStudentList_classId(
+            Value::array(
+                {Value::dictionary({{"id", 2001}, {"username", "student"}}),
+                 Value::dictionary({{"id", 2002}, {"username", "lily"}, {"realname", name}})}),
+            301));
+        EXPECT_EQ(lastName(), name);
+    }
+}
+
 TEST_F(StatisticsScreensTest, ClassDaysComeTwentyAtATimeThroughTheLinkHeader) {
     auto svc = openClass("301");
     ASSERT_TRUE(svc);
