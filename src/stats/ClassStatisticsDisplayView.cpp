@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <limits>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -23,19 +23,31 @@
 using base::Value;
 
 namespace {
+
 constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+
+// Whether the value reads as a non-empty text (a string is not copied to find out).
+bool hasText(const Value& value) {
+    return value.isString() ? !value.string().empty() : !value.stringValue().empty();
+}
+
 }  // namespace
 
-// The class's cached list: its dictionaries, and by id the first of them and the next with the
-// same id, so that a statistic's rows find their members in constant time.
+// The class's cached list: its dictionaries, their avatars, and by id the first of them and the
+// next with the same id, so that a statistic's rows find their members in constant time.
 struct ClassReportMembers {
     std::vector<Value> members;
+    std::vector<Value> figures;  // "figure_url" when it reads as a text, else nil
     std::unordered_map<std::int64_t, std::size_t> firstWithId;
     std::vector<std::size_t> nextWithSameId;  // kNoRow after the last
 
     explicit ClassReportMembers(const Value& list) {
-        for (const Value& member : list.items())
-            if (member.isDictionary()) members.push_back(member);
+        for (const Value& member : list.items()) {
+            if (!member.isDictionary()) continue;
+            members.push_back(member);
+            const Value figure = member.get("figure_url");
+            figures.push_back(hasText(figure) ? figure : Value());
+        }
         nextWithSameId.assign(members.size(), kNoRow);
         firstWithId.reserve(members.size());
         // From the last member back, each one comes before those of its id already seen.
@@ -139,11 +151,6 @@ std::optional<std::size_t> firstRowOf(const std::vector<StudentRow>& ids, std::i
     return it->second;
 }
 
-// Whether the value reads as a non-empty text (a string is not copied to find out).
-bool hasText(const Value& value) {
-    return value.isString() ? !value.string().empty() : !value.stringValue().empty();
-}
-
 // The order a selection by first maximum gives the scores, as positions into `scores`: for each
 // place from the first, the first of the highest scores at or after it is swapped into it (so
 // equal scores need not keep their order: 7, 7, 9 gives 9, the second 7, the first 7). Done
@@ -153,25 +160,36 @@ bool hasText(const Value& value) {
 // the place the row taking it held.
 std::vector<std::size_t> selectionByFirstMaximum(const std::vector<std::int64_t>& scores) {
     const std::size_t n = scores.size();
-    std::vector<std::size_t> rowAt(n), placeOf(n);
-    // The rows by score, highest first, as (minus the score, row) pairs.
-    std::vector<std::pair<std::int64_t, std::size_t>> byScore(n);
-    for (std::size_t r = 0; r < n; ++r) {
-        rowAt[r] = placeOf[r] = r;
-        // Negated without overflow: the lowest score stays lowest after every other.
-        byScore[r] = {scores[r] == std::numeric_limits<std::int64_t>::min()
-                          ? std::numeric_limits<std::int64_t>::max()
-                          : -scores[r],
-                      r};
+    std::vector<std::size_t> rowAt(n), placeOf(n), byScore(n);
+    std::iota(rowAt.begin(), rowAt.end(), 0);
+    std::iota(placeOf.begin(), placeOf.end(), 0);
+    // The rows by score, highest first: counted out when the scores span a short range (as marks
+    // out of 100 do), sorted otherwise.
+    if (n > 0) {
+        const auto [low, high] = std::minmax_element(scores.begin(), scores.end());
+        // Below the highest score, in unsigned arithmetic, which cannot overflow.
+        const auto below = [top = static_cast<std::uint64_t>(*high)](std::int64_t score) {
+            return top - static_cast<std::uint64_t>(score);
+        };
+        if (below(*low) < 4 * std::uint64_t(n) + 128) {
+            std::vector<std::size_t> next(below(*low) + 1, 0);
+            for (const std::int64_t score : scores) ++next[below(score)];
+            std::size_t place = 0;
+            for (std::size_t& count : next) place += std::exchange(count, place);
+            for (std::size_t r = 0; r < n; ++r) byScore[next[below(scores[r])]++] = r;
+        } else {
+            std::iota(byScore.begin(), byScore.end(), 0);
+            std::sort(byScore.begin(), byScore.end(),
+                      [&scores](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
+        }
     }
-    std::sort(byScore.begin(), byScore.end());
     std::vector<std::size_t> places;
     for (std::size_t start = 0; start < n;) {
         std::size_t end = start;
         places.clear();
-        for (; end < n && byScore[end].first == byScore[start].first; ++end)
-            places.push_back(placeOf[byScore[end].second]);
-        std::sort(places.begin(), places.end());
+        for (; end < n && scores[byScore[end]] == scores[byScore[start]]; ++end)
+            places.push_back(placeOf[byScore[end]]);
+        if (!std::is_sorted(places.begin(), places.end())) std::sort(places.begin(), places.end());
         for (std::size_t i = start; i < end; ++i) {
             const std::size_t from = places[i - start];
             if (from == i) continue;
@@ -480,17 +498,13 @@ Value ClassStatisticsDisplayView::getStudentArrayByType(
 
     // A member listed in the report takes the class list's avatar (when it names one) and is
     // not listed again.
-    std::vector<const Value*> unlisted;
+    std::vector<std::size_t> unlisted;
     for (std::size_t m = 0; m < classList.members.size(); ++m) {
-        const Value& member = classList.members[m];
         if (rowOfMember[m] == kNoRow) {
-            unlisted.push_back(&member);
-            continue;
-        }
-        const Value figure = member.get("figure_url");
-        if (hasText(figure)) {
+            unlisted.push_back(m);
+        } else if (!classList.figures[m].isNil()) {
             Value row = rows[rowOfMember[m]].copy();
-            row.set("figure_url", figure);
+            row.set("figure_url", classList.figures[m]);
             rows[rowOfMember[m]] = row;
         }
     }
@@ -507,15 +521,15 @@ Value ClassStatisticsDisplayView::getStudentArrayByType(
         rows = std::move(sorted);
     }
 
-    for (const Value* member : unlisted) {
+    for (const std::size_t m : unlisted) {
+        const Value& member = classList.members[m];
         Value row =
             Value::dictionary({{"score", "0"},
-                               {"user_id", member->get("id")},
-                               {"user_name", member->has("realname") ? member->get("realname")
-                                                                     : member->get("username")},
+                               {"user_id", member.get("id")},
+                               {"user_name", member.has("realname") ? member.get("realname")
+                                                                    : member.get("username")},
                                {"finish_type", "unfinish"}});
-        const Value figure = member->get("figure_url");
-        if (hasText(figure)) row.set("figure_url", figure);
+        if (!classList.figures[m].isNil()) row.set("figure_url", classList.figures[m]);
         rows.push_back(std::move(row));
     }
     return Value::array(std::move(rows));

@@ -176,6 +176,7 @@ TEST_F(StatisticsScreensTest, EqualScoresStandAsTheSelectionByFirstMaximumLeaves
         {"5 9 5 9 5", {5, 9, 5, 9, 5}, {1, 3, 2, 0, 4}},
         {"all equal", {4, 4, 4}, {0, 1, 2}},
         {"300 rows of six scores", many, selection(many)},
+        {"scores far apart", {-5, 1000000, -5, 3, 1000000}, {1, 4, 3, 2, 0}},
     };
     Value types = Value::array();
     Value report = Value::dictionary();
