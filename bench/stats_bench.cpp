@@ -2,10 +2,11 @@
 // students (four statistics and the taught words) arriving while the last one is shown, as the
 // course cover's refresh has it: the shown report view goes (and is released), the new one is
 // built showing one statistic, the teacher switches to another, and the whole window is drawn
-// into the screen's kept pixels as the window host draws a frame; and the word split of a
-// 20,000-word course text, the first step of every word count. "cpu_ms" is the mean CPU time of
-// one run, "ratio" that time against the frame (below 1 fits in one frame). Judge the numbers on
-// a Release build.
+// into the screen's kept pixels as the window host draws a frame (what comes before the view is
+// made, the answer's parsing, the report's merge and cache file and the cover's copy, is not
+// timed here); and the word split of a 20,000-word course text, the first step of every word
+// count. "cpu_ms" is the mean CPU time of one run, "ratio" that time against the frame (below 1
+// fits in one frame). Judge the numbers on a Release build.
 
 #include <benchmark/benchmark.h>
 
