@@ -8,9 +8,10 @@ void* mapBlock(std::size_t bytes) {
     void* block =
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) return nullptr;
-    // Large pages where the system offers them on request: a table of many megabytes is then
-    // filled with a fault per 2 MB rather than per 4 KB, and its random lookups miss the TLB less.
-    ::madvise(block, bytes, MADV_HUGEPAGE);
+    // Large pages are not asked for (MADV_HUGEPAGE): on a virtual machine that hands freed memory
+    // back to its host, a fresh 2 MB page took over ten times as long to fault in as the same
+    // memory in small pages, and the writer's tables of a large course (about a hundred
+    // megabytes) went from a tenth of a second to well over one.
     return block;
 }
 
