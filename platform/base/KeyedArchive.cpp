@@ -161,7 +161,7 @@ class ArchiveWriter {
     BinaryPlistBuilder out_;
     // Every stored object's record or scalar, in UID order.
     detail::LargeArray<Ref> objects_;
-    IdentityIndex shared_;  // containers and objects
+    IdentityIndex shared_;  // objects, and containers that may be met again
     // Holds every container and object met while an object encodes its fields, so that no
     // address in shared_ is freed and reused by a temporary made during encoding. What the root
     // holds outside objects lives as long as the root, which outlives the write.
@@ -200,6 +200,14 @@ class ArchiveWriter {
             return 0;
         }
         return seen;
+    }
+
+    // Whether a list or dictionary could be met again, and so is noted by its address. One that
+    // the tree holds once, met outside the objects' fields (which may hand one over twice), is
+    // met once: looking up and noting each of those would miss the cache on nearly every
+    // container of a large tree. Nor can it hold itself, which would take a second holder.
+    bool mayMeetAgain(const Value& container) const {
+        return insideObjects_ > 0 || !container.isHeldOnce();
     }
 
     Ref key(Ref& known, const char* text) {
@@ -347,9 +355,12 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
         }
         case Kind::Array: {
             const void* identity = &v.items();
-            if (const std::uint64_t seen = writtenContainer(identity)) return seen;
-            if (!error.empty()) return 0;
-            const std::uint64_t id = reserve(identity, v);
+            const bool noted = mayMeetAgain(v);
+            if (noted) {
+                if (const std::uint64_t seen = writtenContainer(identity)) return seen;
+                if (!error.empty()) return 0;
+            }
+            const std::uint64_t id = noted ? reserve(identity, v) : append(0);
             const std::size_t from = valueStack_.size();
             filling_.push_back(id);
             for (auto& item : v.items()) {
@@ -369,9 +380,12 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
         }
         case Kind::Dictionary: {
             const void* identity = &v.entries();
-            if (const std::uint64_t seen = writtenContainer(identity)) return seen;
-            if (!error.empty()) return 0;
-            const std::uint64_t id = reserve(identity, v);
+            const bool noted = mayMeetAgain(v);
+            if (noted) {
+                if (const std::uint64_t seen = writtenContainer(identity)) return seen;
+                if (!error.empty()) return 0;
+            }
+            const std::uint64_t id = noted ? reserve(identity, v) : append(0);
             const std::size_t keysFrom = keyStack_.size(), valuesFrom = valueStack_.size();
             filling_.push_back(id);
             for (auto& [name, value] : v.entries()) {

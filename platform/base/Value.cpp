@@ -686,6 +686,10 @@ Value Value::copy() const {
     return deepCopy(*this, 0);
 }
 
+bool Value::isHeldOnce() const {
+    return onHeap() && payload_.heap->refs.load(std::memory_order_acquire) == 1;
+}
+
 bool Value::isIdenticalTo(const Value& other) const {
     if (kind_ != other.kind_) return false;
     switch (kind_) {

@@ -195,6 +195,11 @@ class Value {
     Value copy() const;  // deep for arrays and dictionaries; objects stay shared
     // The same storage (containers, objects) or equal scalars.
     bool isIdenticalTo(const Value& other) const;
+    // True when this Value is the only holder of its string, data, container or object (false
+    // for kinds kept in the Value itself). A shared one may be copied or let go by another thread
+    // at any time, so the answer means something only to whoever holds every way to the value: a
+    // walk through a tree that nobody changes meets a container held once only once.
+    bool isHeldOnce() const;
     bool operator==(const Value& other) const;  // deep
 
     // A short readable form for logs and test failures (JSON-like).

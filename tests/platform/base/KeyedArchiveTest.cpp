@@ -77,6 +77,22 @@ class Book : public Archivable {
     }
 };
 
+// Hands the same list over under two keys.
+class TwoKeys : public Archivable {
+  public:
+    Value list, first, second;
+
+    std::string className() const override { return "TwoKeys"; }
+    void encode(Coder& coder) const override {
+        coder.encodeValue("first", list);
+        coder.encodeValue("second", list);
+    }
+    void decode(const Decoder& decoder) override {
+        first = decoder.decodeValue("first");
+        second = decoder.decodeValue("second");
+    }
+};
+
 class Unregistered : public Archivable {
   public:
     std::string className() const override { return "NeverRegistered"; }
@@ -269,6 +285,25 @@ TEST_F(KeyedArchiveTest, SharedObjectsAndCyclesComeBackShared) {
     EXPECT_TRUE(back["s1"].isIdenticalTo(back["s2"]));
     first->next.reset();  // break the cycles so the test does not leak
     a->next.reset();
+}
+
+// A list met twice is stored once however few hold it: one that only the tree holds (in two
+// places), or one that only an object holds and hands over twice.
+TEST_F(KeyedArchiveTest, ContainersMetTwiceComeBackSharedWithNoOtherHolder) {
+    Value tree = Value::dictionary({{"s1", Value::array({"x"})}});
+    tree.set("s2", tree["s1"]);
+    Value back =
+        KeyedArchive::unarchiveObjectWithData(KeyedArchive::archivedDataWithRootObject(tree));
+    EXPECT_TRUE(back["s1"].isIdenticalTo(back["s2"]));
+
+    base::registerArchivableClass<TwoKeys>("TwoKeys");
+    auto object = std::make_shared<TwoKeys>();
+    object->list = Value::array({"y"});
+    auto backObject = KeyedArchive::unarchiveObjectOf<TwoKeys>(
+        KeyedArchive::archivedDataWithRootObject(std::shared_ptr<Archivable>(object)));
+    ASSERT_TRUE(backObject);
+    EXPECT_EQ(backObject->first, Value::array({"y"}));
+    EXPECT_TRUE(backObject->first.isIdenticalTo(backObject->second));
 }
 
 // A list or dictionary that holds itself could never be let go of once read (containers are

@@ -104,6 +104,17 @@ TEST(ValueTest, ContainersAreSharedUntilCopied) {
     EXPECT_EQ(nested["list"].count(), 2u);
     EXPECT_EQ(deep["list"].count(), 3u);
     EXPECT_FALSE(deep.isIdenticalTo(nested));
+
+    // Held once until a second holder shares it; values kept in place have no holders.
+    Value list = Value::array({1});
+    EXPECT_TRUE(list.isHeldOnce());
+    {
+        Value other = list;
+        EXPECT_FALSE(list.isHeldOnce());
+        EXPECT_FALSE(other.isHeldOnce());
+    }
+    EXPECT_TRUE(list.isHeldOnce());
+    EXPECT_FALSE(Value(5).isHeldOnce());
 }
 
 TEST(ValueTest, DictionaryKeepsInsertionOrderThroughUpdatesAndRemovals) {
