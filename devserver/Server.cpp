@@ -301,6 +301,7 @@ struct Server::Impl {
     std::condition_variable holdEnded;
     bool stopping = false;
     void holdBack(double seconds) {
+        HttpListener::waitingNow();  // the listener's other connections go on meanwhile
         std::unique_lock lock(holdMutex);
         holdEnded.wait_for(lock, std::chrono::duration<double>(seconds),
                            [this] { return stopping; });
