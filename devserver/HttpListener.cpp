@@ -354,7 +354,8 @@ struct HttpListener::Loop {
     int epoll = -1;
     std::mutex mutex;  // guards what follows, and the `owned` of each of its connections
     std::unordered_map<int, std::shared_ptr<Connection>> connections;
-    int server = -1;  // the thread that serves it (-1: none, it waits for a spare)
+    int server = -1;       // the thread that serves it (-1: none, it waits for a spare)
+    bool started = false;  // it has had a thread (guarded by the listener's spareMutex_)
     // Events taken from the epoll set and not yet served, [next, count).
     epoll_event events[kBatch];
     int next = 0;
@@ -407,9 +408,12 @@ int HttpListener::start(int port, int threads, Handler handler) {
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     stopping_ = false;
     maxThreads_ = static_cast<std::size_t>(std::max(1, threads));
-    // One loop a core, and a spare thread for each loop at least.
+    // Loops outnumber the cores: clients on this machine (the app, tests) take turns with a
+    // loop's thread on a core, and a loop shared by several busy connections makes each wait
+    // for the others' answers (16 clients on 8 loops got half the answers of 16 loops). Half
+    // the threads at most, so that each loop has a thread to spare.
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t loops = std::clamp<std::size_t>(maxThreads_ / 2, 1, cores);
+    const std::size_t loops = std::clamp<std::size_t>(maxThreads_ / 2, 1, 4 * cores);
     for (std::size_t i = 0; i < loops; ++i) {
         auto loop = std::make_unique<Loop>();
         loop->epoll = ::epoll_create1(EPOLL_CLOEXEC);
@@ -424,11 +428,12 @@ int HttpListener::start(int port, int threads, Handler handler) {
         loops_.push_back(std::move(loop));
     }
     {
+        // The other loops start with their first connection.
         std::lock_guard lock(spareMutex_);
-        for (const auto& loop : loops_) {
-            Loop* const l = loop.get();
-            threads_.emplace_back([this, l] { work(l); });
-        }
+        unstarted_ = loops - 1;
+        loops_.front()->started = true;
+        Loop* const first = loops_.front().get();
+        threads_.emplace_back([this, first] { work(first); });
     }
     sweeper_ = std::thread([this] { sweep(); });
     return ntohs(address.sin_port);
@@ -446,7 +451,7 @@ void HttpListener::stop() {
     for (auto& t : threads_) t.join();
     threads_.clear();
     orphans_.clear();
-    spares_ = 0;
+    spares_ = unstarted_ = 0;
     if (sweeper_.joinable()) sweeper_.join();
     for (auto& loop : loops_) {
         std::lock_guard lock(loop->mutex);
@@ -555,7 +560,7 @@ void HttpListener::handOff(Loop* loop, std::uint64_t run) {
     orphans_.push_back(loop);
     if (spares_ >= orphans_.size()) {
         spareWake_.notify_one();
-    } else if (threads_.size() < maxThreads_) {
+    } else if (threads_.size() + unstarted_ < maxThreads_) {
         threads_.emplace_back([this] { work(nullptr); });
     }
     // Otherwise the next thread that comes free takes it.
@@ -586,6 +591,14 @@ void HttpListener::accepting() {
         // The loops take new connections in turn.
         Loop* const loop = loops_[nextLoop_.fetch_add(1) % loops_.size()].get();
         c->loop = loop;
+        {
+            std::lock_guard lock(spareMutex_);
+            if (!loop->started && !stopping_) {
+                loop->started = true;
+                --unstarted_;
+                threads_.emplace_back([this, loop] { work(loop); });
+            }
+        }
         c->serial = nextSerial_.fetch_add(2);  // odd, never 0 (the listener's own)
         {
             std::lock_guard lock(loop->mutex);

@@ -1,6 +1,6 @@
 #pragma once
 // devserver::HttpListener: the service's HTTP/1.1 connections on 127.0.0.1. Connections are
-// spread over a few event loops (one per core, at most half the threads), each an epoll set
+// spread over event loops (four per core, at most half the threads), each an epoll set
 // served by one thread at a time: that thread reads a request, runs the handler, writes the
 // answer and goes on with the next connection that has bytes, without handing anything to
 // another thread. A connection holds no thread while it waits for bytes.
@@ -110,7 +110,8 @@ class HttpListener {
     std::condition_variable spareWake_;
     std::vector<std::thread> threads_;
     std::vector<Loop*> orphans_;
-    std::size_t spares_ = 0;  // threads waiting for a loop
+    std::size_t spares_ = 0;     // threads waiting for a loop
+    std::size_t unstarted_ = 0;  // loops that have had no thread yet
     std::size_t maxThreads_ = 1;
 
     std::atomic<std::size_t> maxBody_{32u << 20};
