@@ -619,7 +619,7 @@ bool HttpListener::release(Connection* c) {
     // over, and what is left unread wakes nobody: this thread reads again.
     Loop* const loop = c->loop;
     std::lock_guard lock(loop->mutex);
-    const bool again = c->missed || (c->unread && c->in.size() <= maxBody_ + kMaxHeaderBytes);
+    const bool again = c->missed || c->unread;
     c->missed = c->unread = false;
     c->owned = again;
     return again;
@@ -671,7 +671,7 @@ bool HttpListener::readOnce(Connection* c) {
             c->in.append(buffer, static_cast<std::size_t>(n));
             c->lastByte = secondsNow();
             // Beyond a whole body and a header section nothing more is read before it is taken;
-            // the rest is read once the requests in hand are answered.
+            // the rest is read once the requests in hand have been looked at.
             if (c->in.size() > maxBody_ + kMaxHeaderBytes) {
                 c->unread = true;
                 break;
