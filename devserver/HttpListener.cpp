@@ -875,15 +875,19 @@ bool HttpListener::readOnce(Connection* c) {
 }
 
 void HttpListener::sweep() {
-    // The watcher looks every few milliseconds; the time limits are checked every kSweepMillis.
+    // The watcher looks every few milliseconds while a loop's thread serves a connection, and
+    // every kSweepMillis while none does (an idle service wakes seldom); the time limits are
+    // checked every kSweepMillis.
     int sinceSweep = 0;
+    bool busy = false;
     while (!stopping_) {
+        const int wait = busy ? kWatchMillis : kSweepMillis - sinceSweep;
         {
             pollfd p{wake_, POLLIN, 0};
-            if (::poll(&p, 1, kWatchMillis) > 0) break;
+            if (::poll(&p, 1, wait) > 0) break;
         }
-        watch();
-        sinceSweep += kWatchMillis;
+        busy = watch();
+        sinceSweep += wait;
         if (sinceSweep < kSweepMillis) continue;
         sinceSweep = 0;
         const double now = secondsNow();
@@ -915,12 +919,16 @@ void HttpListener::sweep() {
 }
 
 // A loop whose thread has served the same connection since the previous look goes to another.
-void HttpListener::watch() {
+// Whether any loop's thread serves a connection now.
+bool HttpListener::watch() {
+    bool busy = false;
     for (const auto& loop : loops_) {
         const std::uint64_t run = loop->running.load(std::memory_order_relaxed);
         if (run != 0 && run == loop->seen) handOff(loop.get(), run);
         loop->seen = run;
+        busy = busy || run != 0;
     }
+    return busy;
 }
 
 }  // namespace devserver

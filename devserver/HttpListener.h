@@ -7,9 +7,10 @@
 //
 // A handler that waits (a test's delayed answer, a client slow to read its answer) must hold up
 // only its own connection: a thread that has been busy with one connection for a few
-// milliseconds, or that says it is about to wait (waitingNow()), gives its loop to a spare
-// thread and keeps only that connection; once done, it becomes a spare itself. At most
-// `threads` threads exist; beyond them a loop waits for the next thread that comes free.
+// milliseconds (a tenth of a second after a quiet spell), or that says it is about to wait
+// (waitingNow(): held answers, slow readers), gives its loop to a spare thread and keeps only
+// that connection; once done, it becomes a spare itself. At most `threads` threads exist;
+// beyond them a loop waits for the next thread that comes free.
 //
 // Limits, each refused with a status and a body that says why, and the connection closed:
 //   - a request line over kMaxTargetBytes: 414; header lines beyond kMaxHeaderLines or a header
@@ -88,7 +89,7 @@ class HttpListener {
     void work(Loop* loop);
     void serve(Loop* loop, int id);
     void sweep();
-    void watch();
+    bool watch();
     void handOff(Loop* loop, std::uint64_t run);
     void accepting();
     void readable(Connection* c);
