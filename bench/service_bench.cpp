@@ -15,6 +15,9 @@
 // and "ratio" = service_rps / nginx_rps (the goal is 0.9 or more, with no errors). Before the
 // service served its connections from one epoll set, a thread held each connection and closed it
 // after 20 answers: 0.78 at 1 client, 0.61 at 16 and 256, a p99 of 202 ms at 256.
+// Before its connections were spread over event loops, each answered in turn by one thread, 128
+// threads took turns on that one epoll set (a thread woken for every request, its lock and the
+// request log's shared by all cores): 0.2 at 16 clients, 0.5-0.67 at 256 (p99 6-20 ms).
 //
 // BM_MemoryAfterBigPosts/<posts>: eight clients post URL-encoded forms of 5 MB, <posts> in all,
 // to pelinor-devserver in a process of its own; once every answer is in, that process should be

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 namespace devserver {
 
@@ -294,6 +296,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The client reads slowly: the loop's other connections go on without this one.
+            HttpListener::waitingNow();
             pollfd p{fd, POLLOUT, 0};
             if (::poll(&p, 1, kWriteWaitMillis) <= 0) return false;
             continue;
@@ -329,9 +333,13 @@ std::string refusalBody(int status, std::string_view why) {
 struct HttpListener::Connection {
     int fd = -1;
     int peerPort = 0;
+    Loop* loop = nullptr;  // the loop whose epoll set holds it
     std::string peerAddress;
     std::string in;             // received bytes not yet taken by a request
-    bool owned = false;         // a thread works on it (guarded by the listener's mutex)
+    std::uint32_t serial = 0;   // tells it from a later connection with the same descriptor
+    bool owned = false;         // a thread works on it (guarded by its loop's mutex)
+    bool missed = false;        // an event came while it was owned (guarded likewise)
+    bool unread = false;        // bytes were left in the socket to be read later
     bool answeredOnce = false;  // an answer has gone: the connection is kept alive
     bool continueSent = false;  // "100 Continue" went for the request being read
     bool draining = false;      // refused: what still comes is read and dropped until the end
@@ -340,6 +348,37 @@ struct HttpListener::Connection {
     double requestStart = 0;    // its first byte came; 0 while none has
     double lastByte = 0;        // the latest bytes came
 };
+
+struct HttpListener::Loop {
+    static constexpr int kBatch = 64;
+    int epoll = -1;
+    std::mutex mutex;  // guards what follows, and the `owned` of each of its connections
+    std::unordered_map<int, std::shared_ptr<Connection>> connections;
+    int server = -1;       // the thread that serves it (-1: none, it waits for a spare)
+    bool started = false;  // it has had a thread (guarded by the listener's spareMutex_)
+    // Events taken from the epoll set and not yet served, [next, count).
+    epoll_event events[kBatch];
+    int next = 0;
+    int count = 0;
+    // The run (a thread's number and its count) of the thread that serves a connection of this
+    // loop now; 0 while it waits for events. The watcher hands the loop on when a run lasts.
+    std::atomic<std::uint64_t> running{0};
+    std::uint64_t seen = 0;  // `running` at the watcher's previous look (the watcher's own)
+};
+
+namespace {
+
+constexpr int kWatchMillis = 5;  // a thread busy with one connection longer than this hands off
+
+// The loop and run of the listener's thread that runs this code, for waitingNow().
+struct ThreadPlace {
+    HttpListener* listener = nullptr;
+    HttpListener::Loop* loop = nullptr;
+    std::uint64_t run = 0;
+};
+thread_local ThreadPlace tPlace;
+
+}  // namespace
 
 HttpListener::HttpListener() = default;
 
@@ -366,58 +405,170 @@ int HttpListener::start(int port, int threads, Handler handler) {
         listen_ = -1;
         return 0;
     }
-    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLONESHOT;
-    event.data.ptr = &listen_;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &event);
-    event.events = EPOLLIN;  // level-triggered and never read: it wakes every thread
-    event.data.ptr = &wake_;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
     stopping_ = false;
-    for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { serve(); });
+    maxThreads_ = static_cast<std::size_t>(std::max(1, threads));
+    // Loops outnumber the cores: clients on this machine (the app, tests) take turns with a
+    // loop's thread on a core, and a loop shared by several busy connections makes each wait
+    // for the others' answers (16 clients on 8 loops got half the answers of 16 loops). Half
+    // the threads at most, so that each loop has a thread to spare.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t loops = std::clamp<std::size_t>(maxThreads_ / 2, 1, 4 * cores);
+    for (std::size_t i = 0; i < loops; ++i) {
+        auto loop = std::make_unique<Loop>();
+        loop->epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        epoll_event event{};
+        // Every loop waits for new connections; one of them is woken for each.
+        event.events = EPOLLIN | EPOLLEXCLUSIVE;
+        event.data.u64 = static_cast<std::uint32_t>(listen_);
+        ::epoll_ctl(loop->epoll, EPOLL_CTL_ADD, listen_, &event);
+        event.events = EPOLLIN;  // level-triggered and never read: it wakes every loop
+        event.data.u64 = static_cast<std::uint32_t>(wake_);
+        ::epoll_ctl(loop->epoll, EPOLL_CTL_ADD, wake_, &event);
+        loops_.push_back(std::move(loop));
+    }
+    {
+        // The other loops start with their first connection.
+        std::lock_guard lock(spareMutex_);
+        unstarted_ = loops - 1;
+        loops_.front()->started = true;
+        Loop* const first = loops_.front().get();
+        threads_.emplace_back([this, first] { work(first); });
+    }
     sweeper_ = std::thread([this] { sweep(); });
     return ntohs(address.sin_port);
 }
 
 void HttpListener::stop() {
     if (listen_ < 0) return;
-    stopping_ = true;
+    {
+        std::lock_guard lock(spareMutex_);
+        stopping_ = true;  // no thread is started from now on
+    }
+    spareWake_.notify_all();
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
     for (auto& t : threads_) t.join();
     threads_.clear();
+    orphans_.clear();
+    spares_ = unstarted_ = 0;
     if (sweeper_.joinable()) sweeper_.join();
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& [fd, c] : connections_) ::close(fd);
-        connections_.clear();
+    for (auto& loop : loops_) {
+        std::lock_guard lock(loop->mutex);
+        for (auto& [fd, c] : loop->connections) ::close(fd);
+        loop->connections.clear();
+        ::close(loop->epoll);
     }
+    loops_.clear();
     ::close(listen_);
     ::close(wake_);
-    ::close(epoll_);
-    listen_ = wake_ = epoll_ = -1;
+    listen_ = wake_ = -1;
 }
 
-void HttpListener::serve() {
-    // One event at a time: a handler may wait (a held-back answer), and connections taken in the
-    // same call would wait with it while other threads sit idle.
-    epoll_event events[1];
-    while (!stopping_) {
-        const int n = ::epoll_wait(epoll_, events, 1, -1);
-        for (int i = 0; i < n && !stopping_; ++i) {
-            void* const source = events[i].data.ptr;
-            if (source == &wake_) continue;
-            if (source == &listen_) {
-                accepting();
-                continue;
-            }
-            // A connection armed once for one event: no other thread holds an event of it, and
-            // only its owner closes it, so it is alive here.
-            if (auto c = take(static_cast<Connection*>(source))) readable(c);
-        }
+// A thread: serves its loop until it hands it on, then waits as a spare for a loop without one.
+void HttpListener::work(Loop* loop) {
+    static std::atomic<int> nextId{1};
+    const int id = nextId.fetch_add(1) & 0xffff;
+    tPlace.listener = this;
+    ::pthread_setname_np(::pthread_self(), "http-listener");
+    for (;;) {
+        if (loop) serve(loop, id);
+        std::unique_lock lock(spareMutex_);
+        ++spares_;
+        spareWake_.wait(lock, [this] { return stopping_ || !orphans_.empty(); });
+        --spares_;
+        if (stopping_) return;
+        loop = orphans_.front();
+        orphans_.erase(orphans_.begin());
+        lock.unlock();
+        std::lock_guard loopLock(loop->mutex);
+        loop->server = id;
     }
+}
+
+void HttpListener::serve(Loop* loop, int id) {
+    {
+        std::lock_guard lock(loop->mutex);
+        loop->server = id;
+    }
+    tPlace.loop = loop;
+    std::uint64_t runs = 0;
+    for (;;) {
+        Connection* c = nullptr;
+        bool accept = false;
+        bool wait = false;
+        {
+            std::lock_guard lock(loop->mutex);
+            if (loop->server != id || stopping_) break;
+            while (loop->next < loop->count && !c && !accept) {
+                const std::uint64_t source = loop->events[loop->next++].data.u64;
+                const int fd = static_cast<int>(source & 0xffffffff);
+                const auto serial = static_cast<std::uint32_t>(source >> 32);
+                if (serial == 0) {
+                    accept = fd == listen_;
+                    continue;
+                }
+                // An event may outlive its connection (closed by a thread that took it from a
+                // slow one): the descriptor and serial find the connection if it is still open.
+                const auto it = loop->connections.find(fd);
+                if (it == loop->connections.end() || it->second->serial != serial) continue;
+                if (it->second->owned) {
+                    it->second->missed = true;  // its owner reads again before giving it back
+                    continue;
+                }
+                c = it->second.get();
+                c->owned = true;
+            }
+            wait = !c && !accept;
+        }
+        if (wait) {
+            // Only the loop's thread touches its events, and it is handed on only while it
+            // serves a connection.
+            const int n = ::epoll_wait(loop->epoll, loop->events, Loop::kBatch, -1);
+            std::lock_guard lock(loop->mutex);
+            loop->next = 0;
+            loop->count = std::max(n, 0);
+            continue;
+        }
+        if (accept) {
+            accepting();
+            continue;
+        }
+        tPlace.run = (++runs << 16) | static_cast<std::uint64_t>(id);
+        loop->running.store(tPlace.run, std::memory_order_relaxed);
+        readable(c);
+        // Handed on meanwhile, the loop runs another thread's connection now: its run stays.
+        std::uint64_t mine = tPlace.run;
+        loop->running.compare_exchange_strong(mine, 0, std::memory_order_relaxed);
+    }
+    tPlace.loop = nullptr;
+    tPlace.run = 0;
+}
+
+// The loop's thread has been busy with one connection (run `run`) for a while, or is about to
+// wait: another thread serves the loop meanwhile.
+void HttpListener::handOff(Loop* loop, std::uint64_t run) {
+    {
+        std::lock_guard lock(loop->mutex);
+        if (loop->running.load(std::memory_order_relaxed) != run ||
+            loop->server != static_cast<int>(run & 0xffff))
+            return;
+        loop->server = -1;
+    }
+    std::lock_guard lock(spareMutex_);
+    if (stopping_) return;
+    orphans_.push_back(loop);
+    if (spares_ >= orphans_.size()) {
+        spareWake_.notify_one();
+    } else if (threads_.size() + unstarted_ < maxThreads_) {
+        threads_.emplace_back([this] { work(nullptr); });
+    }
+    // Otherwise the next thread that comes free takes it.
+}
+
+void HttpListener::waitingNow() {
+    const ThreadPlace place = tPlace;
+    if (place.listener && place.loop && place.run) place.listener->handOff(place.loop, place.run);
 }
 
 void HttpListener::accepting() {
@@ -437,57 +588,65 @@ void HttpListener::accepting() {
         ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
         c->peerAddress = text;
         c->waitStart = c->lastByte = secondsNow();
+        // The loops take new connections in turn.
+        Loop* const loop = loops_[nextLoop_.fetch_add(1) % loops_.size()].get();
+        c->loop = loop;
         {
-            std::lock_guard lock(mutex_);
-            connections_[fd] = c;
+            std::lock_guard lock(spareMutex_);
+            if (!loop->started && !stopping_) {
+                loop->started = true;
+                --unstarted_;
+                threads_.emplace_back([this, loop] { work(loop); });
+            }
         }
+        c->serial = nextSerial_.fetch_add(2);  // odd, never 0 (the listener's own)
+        {
+            std::lock_guard lock(loop->mutex);
+            loop->connections[fd] = c;
+        }
+        // Edge-triggered: an event for every arrival, so nothing needs arming again after an
+        // answer.
         epoll_event event{};
-        event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-        event.data.ptr = c.get();
-        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+        event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+        event.data.u64 = (std::uint64_t(c->serial) << 32) | static_cast<std::uint32_t>(fd);
+        ::epoll_ctl(loop->epoll, EPOLL_CTL_ADD, fd, &event);
     }
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLONESHOT;
-    event.data.ptr = &listen_;
-    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &event);
 }
 
-HttpListener::Connection* HttpListener::take(Connection* c) {
-    std::lock_guard lock(mutex_);
-    if (c->owned) return nullptr;
-    c->owned = true;
-    return c;
-}
-
-void HttpListener::release(Connection* c) {
-    // Armed again under the lock: the thread that the armed event wakes takes the connection
-    // under the same lock, so all this thread did with it (this call's use of the descriptor
-    // included) comes before that thread's work, which may close it. An epoll set orders that
-    // in the kernel, but not for the race checker.
-    std::lock_guard lock(mutex_);
-    c->owned = false;
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-    event.data.ptr = c;
-    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c->fd, &event);
+bool HttpListener::release(Connection* c) {
+    // Given back under the lock that the next thread takes it under, so that all this thread did
+    // with it comes before that thread's work. An event that came for it meanwhile was passed
+    // over, and what is left unread wakes nobody: this thread reads again.
+    Loop* const loop = c->loop;
+    std::lock_guard lock(loop->mutex);
+    const bool again = c->missed || c->unread;
+    c->missed = c->unread = false;
+    c->owned = again;
+    return again;
 }
 
 void HttpListener::close(Connection* c) {
     const int fd = c->fd;
+    Loop* const loop = c->loop;
     std::shared_ptr<Connection> last;  // lets go of the connection once its socket is closed
     {
-        std::lock_guard lock(mutex_);
-        const auto it = connections_.find(fd);
-        if (it != connections_.end()) {
+        std::lock_guard lock(loop->mutex);
+        const auto it = loop->connections.find(fd);
+        if (it != loop->connections.end()) {
             last = std::move(it->second);
-            connections_.erase(it);
+            loop->connections.erase(it);
         }
     }
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    ::epoll_ctl(loop->epoll, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);
 }
 
 void HttpListener::readable(Connection* c) {
+    while (readOnce(c)) {
+    }
+}
+
+bool HttpListener::readOnce(Connection* c) {
     char buffer[65536];
     if (c->draining) {
         // The rest of a refused request is read and dropped, so that the client, still sending,
@@ -500,7 +659,8 @@ void HttpListener::readable(Connection* c) {
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return release(c);
-            return close(c);
+            close(c);
+            return false;
         }
     }
     bool ended = false;
@@ -510,10 +670,14 @@ void HttpListener::readable(Connection* c) {
             if (c->in.empty()) c->requestStart = secondsNow();
             c->in.append(buffer, static_cast<std::size_t>(n));
             c->lastByte = secondsNow();
-            // Beyond a whole body and a header section nothing more is read before it is taken.
-            if (c->in.size() > maxBody_ + kMaxHeaderBytes) break;
-            // A short read took what there was: the connection is given back level-triggered, so
-            // bytes that come meanwhile wake it again (no read just to hear "nothing more").
+            // Beyond a whole body and a header section nothing more is read before it is taken;
+            // the rest is read once the requests in hand have been looked at.
+            if (c->in.size() > maxBody_ + kMaxHeaderBytes) {
+                c->unread = true;
+                break;
+            }
+            // A short read took what there was: bytes that come after it wake the connection
+            // again (no read just to hear "nothing more").
             if (static_cast<std::size_t>(n) < sizeof buffer) break;
             continue;
         }
@@ -531,11 +695,15 @@ void HttpListener::readable(Connection* c) {
                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
         writeAll(c->fd, (head + body).data(), head.size() + body.size());
         ::shutdown(c->fd, SHUT_WR);
-        if (ended) return close(c);
+        if (ended) {
+            close(c);
+            return false;
+        }
         c->draining = true;
+        c->unread = false;
         std::string().swap(c->in);
         c->requestStart = c->lastByte = secondsNow();
-        release(c);
+        return release(c);
     };
 
     // Each whole request the buffer holds is answered in turn.
@@ -691,7 +859,7 @@ void HttpListener::readable(Connection* c) {
             // A dropped answer ends without its body; a closing one after it.
             ::shutdown(c->fd, SHUT_WR);
             close(c);
-            return;
+            return false;
         }
         c->answeredOnce = true;
         c->waitStart = c->lastByte = secondsNow();
@@ -700,41 +868,67 @@ void HttpListener::readable(Connection* c) {
     }
     if (ended) {
         close(c);
-        return;
+        return false;
     }
     if (c->in.capacity() > (64u << 10) && c->in.empty()) std::string().swap(c->in);
-    release(c);
+    return release(c);
 }
 
 void HttpListener::sweep() {
+    // The watcher looks every few milliseconds while a loop's thread serves a connection, and
+    // every kSweepMillis while none does (an idle service wakes seldom); the time limits are
+    // checked every kSweepMillis.
+    int sinceSweep = 0;
+    bool busy = false;
     while (!stopping_) {
+        const int wait = busy ? kWatchMillis : kSweepMillis - sinceSweep;
         {
             pollfd p{wake_, POLLIN, 0};
-            if (::poll(&p, 1, kSweepMillis) > 0) break;
+            if (::poll(&p, 1, wait) > 0) break;
         }
+        busy = watch();
+        sinceSweep += wait;
+        if (sinceSweep < kSweepMillis) continue;
+        sinceSweep = 0;
         const double now = secondsNow();
-        std::lock_guard lock(mutex_);
-        for (auto& [fd, c] : connections_) {
-            if (c->owned) continue;
-            // Bytes that came and wait for a thread to read them were sent in time: a busy
-            // service is no idle or stalled client.
-            int unread = 0;
-            const bool sent = ::ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;
-            bool cut = false;
-            if (c->draining) {
-                cut = now - c->lastByte > idle_ || now - c->requestStart > deadline_;
-            } else if (c->in.empty()) {
-                const double limit =
-                    c->answeredOnce ? idle_.load() : std::max(idle_.load(), firstRequest_.load());
-                cut = !sent && now - c->waitStart > limit;
-            } else {
-                cut = (!sent && now - c->lastByte > idle_) || now - c->requestStart > deadline_;
+        for (const auto& loop : loops_) {
+            std::lock_guard lock(loop->mutex);
+            for (auto& [fd, c] : loop->connections) {
+                if (c->owned) continue;
+                // Bytes that came and wait for a thread to read them were sent in time: a busy
+                // service is no idle or stalled client.
+                int unread = 0;
+                const bool sent = ::ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;
+                bool cut = false;
+                if (c->draining) {
+                    cut = now - c->lastByte > idle_ || now - c->requestStart > deadline_;
+                } else if (c->in.empty()) {
+                    const double limit = c->answeredOnce
+                                             ? idle_.load()
+                                             : std::max(idle_.load(), firstRequest_.load());
+                    cut = !sent && now - c->waitStart > limit;
+                } else {
+                    cut = (!sent && now - c->lastByte > idle_) || now - c->requestStart > deadline_;
+                }
+                // The connection's own thread finds it ended and closes it.
+                if (cut) ::shutdown(fd, SHUT_RDWR);
             }
-            // The connection's own thread finds it ended and closes it.
-            if (cut) ::shutdown(fd, SHUT_RDWR);
         }
         ++limitChecks_;
     }
+}
+
+// A loop whose thread has served the same connection since the previous look goes to another.
+// Whether any loop's thread serves a connection now.
+bool HttpListener::watch() {
+    bool busy = false;
+    for (const auto& loop : loops_) {
+        const std::uint64_t run = loop->running.load(std::memory_order_relaxed);
+        if (run != 0 && run == loop->seen) handOff(loop.get(), run);
+        loop->seen = run;
+        busy = busy || run != 0;
+    }
+    return busy;
 }
 
 }  // namespace devserver

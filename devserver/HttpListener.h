@@ -1,10 +1,16 @@
 #pragma once
-// devserver::HttpListener: the service's HTTP/1.1 connections on 127.0.0.1, served by a pool of
-// threads around one epoll set. A connection holds no thread while it waits for bytes: a thread
-// takes it when bytes arrive (one connection at a time), reads the request, runs the handler,
-// writes the answer and gives the connection back (or takes the next request it already holds).
-// Idle and slow clients therefore hold nobody up, and a handler that waits (a test's delayed
-// answer) holds only its own thread.
+// devserver::HttpListener: the service's HTTP/1.1 connections on 127.0.0.1. Connections are
+// spread over event loops (four per core, at most half the threads), each an epoll set
+// served by one thread at a time: that thread reads a request, runs the handler, writes the
+// answer and goes on with the next connection that has bytes, without handing anything to
+// another thread. A connection holds no thread while it waits for bytes.
+//
+// A handler that waits (a test's delayed answer, a client slow to read its answer) must hold up
+// only its own connection: a thread that has been busy with one connection for a few
+// milliseconds (a tenth of a second after a quiet spell), or that says it is about to wait
+// (waitingNow(): held answers, slow readers), gives its loop to a spare thread and keeps only
+// that connection; once done, it becomes a spare itself. At most `threads` threads exist;
+// beyond them a loop waits for the next thread that comes free.
 //
 // Limits, each refused with a status and a body that says why, and the connection closed:
 //   - a request line over kMaxTargetBytes: 414; header lines beyond kMaxHeaderLines or a header
@@ -25,6 +31,7 @@
 // the connection without the body (the service's dropped connections).
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,7 +39,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace httplib {
@@ -58,7 +64,8 @@ class HttpListener {
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;
 
-    // Binds 127.0.0.1:port (0: a free one) and serves on `threads` threads; the bound port, or 0.
+    // Binds 127.0.0.1:port (0: a free one) and serves on at most `threads` threads; the bound
+    // port, or 0.
     int start(int port, int threads, Handler handler);
     void stop();  // closes every connection and waits for the threads; safe to call twice
 
@@ -70,26 +77,43 @@ class HttpListener {
     // limit set now has been applied once this has grown by two.
     std::uint64_t limitChecks() const { return limitChecks_; }
 
+    // Called by a handler (on a listener's thread; elsewhere it does nothing) about to wait: its
+    // loop goes to another thread at once instead of after the few milliseconds it takes to
+    // notice.
+    static void waitingNow();
+
     struct Connection;
+    struct Loop;
 
   private:
-    void serve();
+    void work(Loop* loop);
+    void serve(Loop* loop, int id);
     void sweep();
+    bool watch();
+    void handOff(Loop* loop, std::uint64_t run);
     void accepting();
     void readable(Connection* c);
-    void release(Connection* c);
+    bool readOnce(Connection* c);
+    bool release(Connection* c);
     void close(Connection* c);
-    Connection* take(Connection* c);
 
-    int epoll_ = -1;
     int listen_ = -1;
-    int wake_ = -1;  // an eventfd that, once written, wakes every thread to stop
+    int wake_ = -1;  // an eventfd that, once written, wakes every loop's thread to stop
     Handler handler_;
     std::atomic<bool> stopping_{false};
-    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<Loop>> loops_;
+    std::atomic<std::size_t> nextLoop_{0};  // where the next accepted connection goes
+    std::atomic<std::uint32_t> nextSerial_{1};
     std::thread sweeper_;
-    std::mutex mutex_;  // guards connections_ and each connection's `owned`
-    std::unordered_map<int, std::shared_ptr<Connection>> connections_;
+    // The threads, and the loops left without one: a spare thread (waiting on spareWake_) takes
+    // the oldest.
+    std::mutex spareMutex_;
+    std::condition_variable spareWake_;
+    std::vector<std::thread> threads_;
+    std::vector<Loop*> orphans_;
+    std::size_t spares_ = 0;     // threads waiting for a loop
+    std::size_t unstarted_ = 0;  // loops that have had no thread yet
+    std::size_t maxThreads_ = 1;
 
     std::atomic<std::size_t> maxBody_{32u << 20};
     std::atomic<double> idle_{2};

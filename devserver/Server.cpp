@@ -37,6 +37,8 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #ifndef PELINOR_DEVSERVER_CONTENT_DIR
 #define PELINOR_DEVSERVER_CONTENT_DIR "devserver/content"
@@ -289,6 +291,20 @@ std::vector<std::string> RecordedRequest::formValues(std::string_view name) cons
 // ---------------------------------------------------------------------------------------------
 // Server
 
+namespace {
+// Takes a lock held only for moments: spins a little before it sleeps, since waking a sleeping
+// thread costs more than the wait.
+void lockSoon(std::unique_lock<std::mutex>& lock) {
+    for (int i = 0; i < 200; ++i) {
+        if (lock.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    lock.lock();
+}
+}  // namespace
+
 struct Server::Impl {
     explicit Impl(std::string rootDir) : rootText(std::move(rootDir)), content(rootText) {
         listener.setMaxBodyBytes(kMaxBodyBytes);
@@ -301,6 +317,7 @@ struct Server::Impl {
     std::condition_variable holdEnded;
     bool stopping = false;
     void holdBack(double seconds) {
+        HttpListener::waitingNow();  // the listener's other connections go on meanwhile
         std::unique_lock lock(holdMutex);
         holdEnded.wait_for(lock, std::chrono::duration<double>(seconds),
                            [this] { return stopping; });
@@ -422,21 +439,33 @@ struct Server::Impl {
     mutable std::mutex mutex;
     std::map<std::string, json> teacherPreferences;  // teacher id -> saved preference
     std::mutex signupMutex;  // one sign-up at a time, so a name cannot be taken twice
-    std::deque<RecordedRequest> log;
+    // Each record with what it holds (heldBytes). Records are made and freed outside the mutex.
+    std::deque<std::pair<std::unique_ptr<RecordedRequest>, std::size_t>> log;
     std::size_t logRecords = kLogRecords;
     // Read outside the mutex as a request is recorded.
     std::atomic<std::size_t> logBodyBytes{kLogBodyBytes};
     std::size_t logTotalBytes = kLogBytes;
     std::size_t logHeldBytes = 0;  // what the records in `log` hold
 
-    // Drops the oldest records beyond the limits (mutex held). The latest record stays even
-    // when it alone holds more than the byte limit (its body is cut already).
-    void trimLog() {
+    // Adds a record (mutex held).
+    void logRecord(std::unique_ptr<RecordedRequest> rec, std::size_t held) {
+        log.emplace_back(std::move(rec), held);
+        logHeldBytes += held;
+    }
+    // Drops the oldest records beyond the limits (mutex held); into `dropped` when given, to be
+    // freed once the mutex is let go. The latest record stays even when it alone holds more than
+    // the byte limit (its body is cut already).
+    void trimLog(std::vector<std::unique_ptr<RecordedRequest>>* dropped = nullptr) {
         while (!log.empty() &&
                (log.size() > logRecords || (log.size() > 1 && logHeldBytes > logTotalBytes))) {
-            logHeldBytes -= heldBytes(log.front());
+            logHeldBytes -= log.front().second;
+            if (dropped) dropped->push_back(std::move(log.front().first));
             log.pop_front();
         }
+    }
+    void clearLog() {
+        log.clear();
+        logHeldBytes = 0;
     }
     std::vector<OverrideEntry> overrides;
     std::map<std::string, std::string> issuedTokens;  // token -> user name
@@ -646,15 +675,18 @@ struct Server::Impl {
                     "JSON body nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
             }
             const RecordedRequest rec = makeRecord(req);
-            RecordedRequest logged = cutForLog(rec, logBodyBytes.load());
-            const std::size_t held = heldBytes(logged);
+            auto logged = std::make_unique<RecordedRequest>(cutForLog(rec, logBodyBytes.load()));
+            const std::size_t held = heldBytes(*logged);
             std::optional<RouteOverride> ov;
+            std::vector<std::unique_ptr<RecordedRequest>> dropped;  // freed outside the lock
+            dropped.reserve(1);
             {
-                std::lock_guard lock(mutex);
-                log.push_back(std::move(logged));
-                logHeldBytes += held;
-                trimLog();
-                ov = takeOverride(req.method, req.path);
+                // Every request passes here: a short wait spins rather than sleeps.
+                std::unique_lock lock(mutex, std::defer_lock);
+                lockSoon(lock);
+                logRecord(std::move(logged), held);
+                trimLog(&dropped);
+                if (!overrides.empty()) ov = takeOverride(req.method, req.path);
             }
             if (ov && ov->delaySeconds > 0) holdBack(ov->delaySeconds);
             if (ov && ov->status > 0) {
@@ -1440,7 +1472,10 @@ const std::string& Server::contentRoot() const {
 
 std::vector<RecordedRequest> Server::requests() const {
     std::lock_guard lock(impl_->mutex);
-    return {impl_->log.begin(), impl_->log.end()};
+    std::vector<RecordedRequest> out;
+    out.reserve(impl_->log.size());
+    for (const auto& [rec, held] : impl_->log) out.push_back(*rec);
+    return out;
 }
 
 void Server::setLogLimits(std::size_t records, std::size_t bodyBytes, std::size_t totalBytes) {
@@ -1448,10 +1483,12 @@ void Server::setLogLimits(std::size_t records, std::size_t bodyBytes, std::size_
     impl_->logRecords = records;
     impl_->logBodyBytes = bodyBytes;
     impl_->logTotalBytes = totalBytes;
-    impl_->logHeldBytes = 0;
-    for (auto& rec : impl_->log) {
-        rec = cutForLog(rec, bodyBytes);
-        impl_->logHeldBytes += heldBytes(rec);
+    auto log = std::exchange(impl_->log, {});
+    impl_->clearLog();
+    for (auto& [rec, held] : log) {
+        auto cut = std::make_unique<RecordedRequest>(cutForLog(*rec, bodyBytes));
+        const std::size_t cutHeld = heldBytes(*cut);
+        impl_->logRecord(std::move(cut), cutHeld);
     }
     impl_->trimLog();
 }
@@ -1472,16 +1509,15 @@ std::size_t Server::loggedBytes() const {
 std::vector<RecordedRequest> Server::requestsTo(std::string_view path) const {
     std::lock_guard lock(impl_->mutex);
     std::vector<RecordedRequest> out;
-    for (const auto& rec : impl_->log) {
-        if (rec.path == path) out.push_back(rec);
+    for (const auto& [rec, held] : impl_->log) {
+        if (rec->path == path) out.push_back(*rec);
     }
     return out;
 }
 
 void Server::clearRequests() {
     std::lock_guard lock(impl_->mutex);
-    impl_->log.clear();
-    impl_->logHeldBytes = 0;
+    impl_->clearLog();
 }
 
 void Server::setOverride(const std::string& pathPattern, RouteOverride override,

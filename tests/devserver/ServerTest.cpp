@@ -1573,6 +1573,46 @@ TEST(HttpListenerThreads, ARequestWaitingForABusyThreadIsNotCutAsIdle) {
     EXPECT_NE(answerOf(kept).find("pong"), std::string::npos) << "cut while it waited for a thread";
 }
 
+TEST(HttpListenerThreads, AClientSlowToReadItsAnswerHoldsUpOnlyItsOwnConnection) {
+    // One loop and one thread to spare. The slow client reads through a small buffer, so the
+    // thread writing its answer waits for it.
+    const std::string big(16u << 20, 'x');
+    devserver::HttpListener listener;
+    const int port = listener.start(0, 2, [&](httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.path == "/big" ? big : std::string("pong"), "text/plain");
+    });
+    ASSERT_GT(port, 0);
+    const int slow = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 64 << 10;
+    ::setsockopt(slow, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const timeval timeout{5, 0};
+    ::setsockopt(slow, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(::write(slow, request.data(), request.size()), ssize_t(request.size()));
+    // Its answer has begun; the rest waits for room.
+    std::string answer;
+    char buffer[65536];
+    while (answer.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::read(slow, buffer, 256);
+        ASSERT_GT(n, 0) << "no answer began";
+        answer.append(buffer, std::size_t(n));
+    }
+    RawConnection quick(port);
+    quick.send("GET /ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(answerOf(quick).find("pong"), std::string::npos);
+    // The slow answer is whole: before, the ping waited until the write time-out dropped it.
+    const std::size_t whole = answer.find("\r\n\r\n") + 4 + big.size();
+    for (ssize_t n; answer.size() < whole && (n = ::read(slow, buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, std::size_t(n));
+    EXPECT_EQ(answer.size(), whole);
+    ::close(slow);
+}
+
 TEST_F(DevServerTest, RequestLogIsBoundedByBytes) {
     // Before, each logged body kept the whole buffer of the request (80 posts of 5 MB grew the
     // service to 2 GB): here 20 records would hold 10 MB.
