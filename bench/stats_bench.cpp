@@ -1,28 +1,50 @@
-// The statistics screens against a 16 ms frame: a lesson report of a class of 60, 500 and 5,000
-// students (four statistics and the taught words) arriving while the last one is shown, as the
-// course cover's refresh has it: the shown report view goes (and is released), the new one is
-// built showing one statistic, the teacher switches to another, and the whole window is drawn
-// into the screen's kept pixels as the window host draws a frame (what comes before the view is
-// made, the answer's parsing, the report's merge and cache file and the cover's copy, is not
-// timed here); and the word split of a 20,000-word course text, the first step of every word
-// count. "cpu_ms" is the mean CPU time of one run, "ratio" that time against the frame (below 1
-// fits in one frame). Judge the numbers on a Release build.
+// The statistics screens against a 16 ms frame.
+//
+// BM_ClassReportArrival: what the main thread pays when a new lesson report of a class of 60,
+// 500 and 5,000 students (four statistics, a new entity tag) arrives while the last one is shown,
+// as the course cover's refresh has it: from the refresh's request (a small part) through the
+// HTTP answer's completion with its body, the report's merge, its cache file and the delegate's
+// report of its own, to the new report view built and the whole window drawn into the screen's
+// kept pixels as the window host draws a frame. The answer comes from the local service over
+// loopback; "cpu_ms" is the main thread's CPU time (CLOCK_THREAD_CPUTIME_ID), so the answer's
+// decoding and the cache file's encoding and write, which run on workers, are not counted, nor is
+// the service's own work. Between runs the cache writes are waited for, outside the timed part.
+//
+// BM_ClassReport: of that, the report view alone (built showing one statistic, the teacher
+// switches to another, the window drawn), with the shown report view released inside the timed
+// part.
+//
+// BM_WordSplitOf20000Words: the word split of a 20,000-word course text, the first step of every
+// word count.
+//
+// "cpu_ms" is the mean CPU time of one run, "ratio" that time against the frame (below 1 fits in
+// one frame). Judge the numbers on a Release build.
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "BenchWorld.h"
+#include "base/Json.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "base/Settings.h"
 #include "base/TestReset.h"
 #include "base/Value.h"
+#include "devserver/Server.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Renderer.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/StringTools.h"
+#include "src/net/NetworkTools.h"
 #include "src/stats/ClassStatisticsDisplayView.h"
+#include "src/stats/ClassStatisticsGetter.h"
+#include "src/stats/ClassStatisticsGetterDelegate.h"
+#include "src/stats/ClassStatisticsReport.h"
+#include "src/storage/BackgroundArchives.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Window.h"
 
@@ -32,6 +54,12 @@ constexpr double kFrameMs = 16;
 
 double cpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void report(benchmark::State& state, double cpuTotal) {
@@ -139,6 +167,138 @@ void BM_ClassReport(benchmark::State& state) {
     shown->removeFromSuperview();
     report(state, cpu);
 }
+// The course cover's part: a report of its own, its report view made anew over the last one.
+class CoverLike : public ClassStatisticsGetterDelegate {
+  public:
+    CoverLike(std::shared_ptr<ui::Window> window, base::Value learning)
+        : window_(std::move(window)), learning_(std::move(learning)) {}
+    void updateReportDataWithDictionary_learningData(const base::Value& report,
+                                                     const base::Value&) override {
+        report_ = class_statistics_report::shareRows(report);
+        if (view_) view_->removeFromSuperview();
+        view_ = ClassStatisticsDisplayView::
+            initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
+                {0, 0, 1024, 768}, learning_, std::nullopt, report_, "301", std::string("课后测试"),
+                0, base::Value::array());
+        window_->addSubview(view_);
+        view_->layoutIfNeeded();
+        ++shown_;
+    }
+    void didFinishAllRequest() override { ++finished_; }
+    int shown() const { return shown_; }
+    int finished() const { return finished_; }
+    void clear() {
+        if (view_) view_->removeFromSuperview();
+        view_.reset();
+    }
+
+  private:
+    std::shared_ptr<ui::Window> window_;
+    base::Value learning_;
+    base::Value report_;
+    std::shared_ptr<ClassStatisticsDisplayView> view_;
+    int shown_ = 0;
+    int finished_ = 0;
+};
+
+void BM_ClassReportArrival(benchmark::State& state) {
+    const int students = static_cast<int>(state.range(0));
+    StatsWorld world(students);
+    devserver::Server server;
+    if (!server.start(0)) {
+        state.SkipWithError("the local service did not start");
+        return;
+    }
+    NetworkTools::setLinkProbeForTesting([] { return true; });
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"servers",
+          base::Value::array({base::Value::dictionary({{"host", "none.test"}}),
+                              base::Value::dictionary({{"host", server.hostAndPort()}})})}}));
+    CommonInfoPersistenceManager::saveTokenId(server.issueToken("teacher"));
+    base::Value learning = base::Value::array();
+    for (int i = 0; i < 30; ++i)
+        learning.append(base::Value::dictionary(
+            {{"word", "word" + std::to_string(i)}, {"phrase", "A sentence with a word."}}));
+    const std::string reportJson = base::Json::write(classReport(students));
+    const std::string reportPath = "/report/group/301/lesson/c1";
+    const auto answer = [&](int version) {
+        devserver::RouteOverride o;
+        o.jsonBody = reportJson;
+        o.etag = "v" + std::to_string(version);
+        server.setOverride(reportPath, o);
+    };
+    server.setOverride("/event/statistic/lesson", [&] {
+        devserver::RouteOverride o;
+        o.jsonBody = base::Json::write(base::Value::dictionary({{"learning", learning}}));
+        return o;
+    }());
+    answer(0);
+    auto cover = std::make_shared<CoverLike>(world.window, learning);
+    // As the cover asks: the class's batch first, after which the refresh is open.
+    auto getter = ClassStatisticsGetter::initWithNeedGetAllClasses_classArray_needGetLearningReport(
+        true, base::Value::array({base::Value::dictionary({{"id", 301}})}), true);
+    getter->setDelegate(cover);
+    gfx::Bitmap frame;
+    gfx::Renderer::Options drawing;
+    drawing.scale = 2;
+    drawing.opaque = true;
+    const gfx::Size screen = world.window->bounds().size;
+    const auto draw = [&] {
+        gfx::Renderer::renderStackInto(
+            frame, {world.window->layer().get()}, screen,
+            {gfx::Rect{0, 0, screen.width * drawing.scale, screen.height * drawing.scale}},
+            drawing);
+    };
+    auto& loop = base::RunLoop::main();
+    // The first report and its taught items: the one shown when the next arrives.
+    getter->beginToGetReportWithClassId_categoryId("301", "c1");
+    if (!loop.runUntil(
+            [&] {
+                return cover->finished() > 0 && getter->pendingBatchRequests() == 0 &&
+                       getter->canRefreshStudentStatistics();
+            },
+            30)) {
+        state.SkipWithError("the first report did not come");
+        return;
+    }
+    draw();
+    background_archives::waitForPendingWrites();
+    int version = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        answer(++version);
+        const int before = cover->shown();
+        state.ResumeTiming();
+        const double begin = threadCpuSeconds();
+        // The cover's timer asks again; the answer has a new entity tag.
+        getter->refreshStudentStatistics();
+        if (!loop.runUntil([&] { return cover->shown() > before; }, 30)) {
+            state.SkipWithError("no report came");
+            break;
+        }
+        draw();
+        benchmark::DoNotOptimize(frame.data());
+        cpu += threadCpuSeconds() - begin;
+        state.PauseTiming();
+        background_archives::waitForPendingWrites();
+        loop.runUntilIdle();
+        state.ResumeTiming();
+    }
+    cover->clear();
+    getter.reset();
+    NetworkTools::setLinkProbeForTesting(nullptr);
+    server.stop();
+    report(state, cpu);
+}
+BENCHMARK(BM_ClassReportArrival)
+    ->ArgName("students")
+    ->Arg(60)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_ClassReport)
     ->ArgName("students")
     ->Arg(60)

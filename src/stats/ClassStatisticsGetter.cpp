@@ -1,9 +1,11 @@
 #include "src/stats/ClassStatisticsGetter.h"
 
+#include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
 #include "net/HttpRequest.h"
 #include "net/RequestQueue.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/net/ServerAnswer.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
 #include "src/net/TeacherServerCommunicator.h"
@@ -11,7 +13,7 @@
 #include "src/stats/ClassStatisticsManager.h"
 #include "src/stats/ClassStatisticsReport.h"
 #include "src/stats/WordsLearningRecorder.h"
-#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/BackgroundArchives.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
@@ -84,6 +86,7 @@ void ClassStatisticsGetter::initServerCommunicator(std::int64_t tag) {
         // at the next turn rather than under its own feet.
         base::RunLoop::main().post([old = std::move(serverCommunicator_)] {});
     }
+    ++requestNumber_;
     serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
     serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
     serverCommunicator_->setTag(tag);
@@ -108,7 +111,25 @@ void ClassStatisticsGetter::handleReceivedResponseHeaders(net::HttpRequest& requ
 
 void ClassStatisticsGetter::handleRequestCompletion(net::HttpRequest& request) {
     if (!serverCommunicator_) return;
-    const Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    // A large class's answer takes longer to decode than a frame lasts: it is decoded on a
+    // worker, then handled on the main thread, by the request that is still the current one (a
+    // new request or a restart meanwhile drops it, as it cancels a running request).
+    const auto& data = request.responseData();
+    std::string body(reinterpret_cast<const char*>(data.data()), data.size());
+    std::weak_ptr<ClassStatisticsGetter> weak = weak_from_this();
+    base::DispatchQueue::global().async(
+        [weak, number = requestNumber_, body = std::move(body)]() mutable {
+            Value reply = ServerAnswer::parseObject(body);
+            body = std::string();
+            base::DispatchQueue::main().async([weak, number, reply = std::move(reply)] {
+                const auto self = weak.lock();
+                if (self) self->handleReply(number, reply);
+            });
+        });
+}
+
+void ClassStatisticsGetter::handleReply(std::uint64_t requestNumber, const Value& reply) {
+    if (!serverCommunicator_ || requestNumber != requestNumber_) return;
     if (serverCommunicator_->tag() == kReportTag)
         handleReport(reply);
     else
@@ -178,8 +199,9 @@ void ClassStatisticsGetter::saveCacheDatas_class(const Value& report, const std:
     if (!report.isDictionary() || classId.empty()) return;
     initAllClassReportDictionary();
     allClassReportDictionary_.set(classId, report);
-    TeacherCourseInfoPersistenceManager::setCoverResult_byCategory(allClassReportDictionary_,
-                                                                   currentCategoryId_);
+    // Written on a worker: the file gets reports of its own, which the merges here do not change.
+    TeacherCourseInfoPersistenceManager::setCoverResult_byCategory(
+        class_statistics_report::shareReports(allClassReportDictionary_), currentCategoryId_);
 }
 
 void ClassStatisticsGetter::initAllClassReportDictionary() {
@@ -208,7 +230,7 @@ std::optional<std::string> ClassStatisticsGetter::learningResultPath(const std::
 Value ClassStatisticsGetter::readLearningResult(const std::string& lessonId) {
     const auto path = learningResultPath(lessonId);
     if (!path) return {};
-    return PLECourseInfoCacheManager::readArchive(*path);
+    return background_archives::read(*path);
 }
 
 void ClassStatisticsGetter::getLearningArrayFromLocal() {
@@ -227,10 +249,12 @@ void ClassStatisticsGetter::saveLearningData_class(const Value& reply, const std
     const auto path = learningResultPath(currentCategoryId_);
     const Value learning = reply.get("learning");
     if (!path || classId.empty() || !learning.isArray()) return;
-    Value all = PLECourseInfoCacheManager::readArchive(*path);
+    // The file's value (or the newest one still to be written) is the caller's own; the taught
+    // items themselves are never changed once answered.
+    Value all = background_archives::read(*path);
     if (!all.isDictionary()) all = Value::dictionary();
     all.set(classId, learning);
-    PLECourseInfoCacheManager::writeArchive(all, *path);
+    background_archives::writeLater(*path, std::move(all));
 }
 
 // --- All-class batches -------------------------------------------------------------------------
@@ -334,7 +358,7 @@ void ClassStatisticsGetter::requestFailed(net::HttpRequest& request) {
 Value ClassStatisticsGetter::getClassDictionary(const std::string& classId) {
     initAllClassReportDictionary();
     const Value entry = allClassReportDictionary_.get(classId);
-    return entry.isDictionary() ? entry.copy() : Value::dictionary();
+    return entry.isDictionary() ? class_statistics_report::shareRows(entry) : Value::dictionary();
 }
 
 void ClassStatisticsGetter::saveClassReportToLocal_datas(const std::string& classId,

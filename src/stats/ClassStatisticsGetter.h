@@ -4,7 +4,9 @@
 // the students' rows, with an entity tag) and the lesson's learning statistics (the items taught
 // and the speech rows under a name the service chooses). Both are merged into one report
 // dictionary per class, cached for the lesson in "<lesson>.coverresult", and handed to the
-// delegate on the main thread.
+// delegate on the main thread. An answer is decoded on a worker and the cache files are written
+// on one (see background_archives): what the main thread does when an answer comes is the merge
+// and the delegate's own work.
 //
 // A start shows the cached report of the class at once, then asks the service. A report whose
 // entity tag has not changed is neither merged nor shown again, so a periodic refresh costs one
@@ -19,6 +21,7 @@
 // may be called from any thread: the work is handed to the main loop. Going away cancels the
 // running request; no answer reaches a fetcher that is gone.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +100,8 @@ class ClassStatisticsGetter : public ServerCommunicatorDelegate,
     void getLearningReport();
     // A fresh communicator for the next request; the running one is cancelled.
     void initServerCommunicator(std::int64_t tag);
+    // The answer of the request numbered `requestNumber`, decoded on a worker.
+    void handleReply(std::uint64_t requestNumber, const base::Value& reply);
     void handleReport(const base::Value& reply);
     void handleLearning(const base::Value& reply);
     void saveNewResult_toDictionary(const base::Value& reply, base::Value& target) const;
@@ -132,6 +137,7 @@ class ClassStatisticsGetter : public ServerCommunicatorDelegate,
     bool getLearningDataSuccess_ = false;
     bool started_ = false;
     std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
+    std::uint64_t requestNumber_ = 0;  // of serverCommunicator_'s request
     std::shared_ptr<net::RequestQueue> netQueue_;
     std::shared_ptr<net::RequestQueue> secondQueue_;
     std::vector<std::shared_ptr<net::HttpRequest>> requestArray_;

@@ -1,5 +1,7 @@
 #include "src/stats/ClassStatisticsReport.h"
 
+#include <vector>
+
 #include "base/Value.h"
 
 using base::Value;
@@ -48,11 +50,31 @@ std::optional<std::string> addSpeechRecord(const Value& answer, Value& report) {
     const Value title = answer.get("title").get("record");
     if (!title.isString()) return std::nullopt;
     const std::string name = title.stringValue();
-    Value list = report.get("type").isArray() ? report.get("type") : Value::array();
+    // A list of the report's own: the old one may be shared with a copy made by shareRows().
+    Value list =
+        report.get("type").isArray() ? Value::array(report.get("type").items()) : Value::array();
     if (!reportListHolds(list, name)) list.insert(0, name);
     report.set("type", list);
     report.set(name, answer.get("record"));
     return name;
+}
+
+Value shareRows(const Value& report) {
+    if (!report.isDictionary()) return report;
+    std::vector<Value::Entry> entries;
+    entries.reserve(report.entries().size());
+    for (const auto& [key, value] : report.entries())
+        entries.emplace_back(key, value.isArray() ? Value::array(value.items()) : value);
+    return Value::dictionary(std::move(entries));
+}
+
+Value shareReports(const Value& reports) {
+    if (!reports.isDictionary()) return reports;
+    std::vector<Value::Entry> entries;
+    entries.reserve(reports.entries().size());
+    for (const auto& [key, report] : reports.entries())
+        entries.emplace_back(key, shareRows(report));
+    return Value::dictionary(std::move(entries));
 }
 
 }  // namespace class_statistics_report

@@ -3,6 +3,11 @@
 // the report the screens show. The report is a dictionary: "type" lists the names of its
 // statistics in display order, and each name keys that statistic's data. Whatever the answer
 // holds, the merge keeps "type" a list of names.
+//
+// A statistic's rows are never changed once in a report (the merge replaces a statistic's list
+// whole; a screen that changes a row copies it first), so reports may share them: shareRows()
+// gives a report of its own (its dictionary and lists) for the price of its rows' count, where a
+// deep copy would cost as much as decoding the report.
 
 #include <optional>
 #include <string>
@@ -24,5 +29,10 @@ void mergeReport(const base::Value& answer, base::Value& report,
 // "record": put first in the report's list and stored under that name. The name, or nothing when
 // the answer has none (the report is then left alone).
 std::optional<std::string> addSpeechRecord(const base::Value& answer, base::Value& report);
+
+// A dictionary and lists of its own for `report` (a dictionary), sharing the rows themselves.
+base::Value shareRows(const base::Value& report);
+// The same for each report of a dictionary of reports (class id -> report).
+base::Value shareReports(const base::Value& reports);
 
 }  // namespace class_statistics_report

@@ -4,6 +4,7 @@
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/PageType.h"
+#include "src/storage/BackgroundArchives.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"
@@ -84,17 +85,17 @@ std::string TeacherCourseInfoPersistenceManager::getCoverResultFilePathByCategor
 
 Value TeacherCourseInfoPersistenceManager::getCoverResultByCategoryId(
     const std::string& categoryId) {
-    return read(getCoverResultFilePathByCategoryId(categoryId));
+    return background_archives::read(getCoverResultFilePathByCategoryId(categoryId));
 }
 
 bool TeacherCourseInfoPersistenceManager::setCoverResult_byCategory(const Value& result,
                                                                     const std::string& categoryId) {
-    return write(result, getCoverResultFilePathByCategoryId(categoryId));
+    return background_archives::writeLater(getCoverResultFilePathByCategoryId(categoryId), result);
 }
 
 bool TeacherCourseInfoPersistenceManager::hasCachedCoverResultFileByCategoryId(
     const std::string& categoryId) {
-    return teacherFileExists(getCoverResultFilePathByCategoryId(categoryId));
+    return background_archives::exists(getCoverResultFilePathByCategoryId(categoryId));
 }
 
 Value TeacherCourseInfoPersistenceManager::getCoverResultByCategoryId_classId(

@@ -31,6 +31,9 @@ class TeacherCourseInfoPersistenceManager {
     static base::Value getExamResultByCategoryId_classId(const std::string& categoryId,
                                                          std::int64_t classId);
 
+    // A lesson's class reports ("<lesson>.coverresult") are large: they are written on a worker
+    // (see background_archives), and a read answers the newest one set. The value set must not
+    // change afterwards; false when it cannot be written (nil, unsafe id, no user folder).
     static std::string getCoverResultFilePathByCategoryId(const std::string& categoryId);
     static base::Value getCoverResultByCategoryId(const std::string& categoryId);
     static bool setCoverResult_byCategory(const base::Value& result, const std::string& categoryId);

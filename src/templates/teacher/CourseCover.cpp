@@ -20,6 +20,7 @@
 #include "src/stats/ClassStatisticsDisplayView.h"
 #include "src/stats/ClassStatisticsGetter.h"
 #include "src/stats/ClassStatisticsManager.h"
+#include "src/stats/ClassStatisticsReport.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -243,7 +244,10 @@ void CourseCover::didGetNewReportData() {
 
 void CourseCover::updateDatasWithDictionary_learningArray(const Value& report,
                                                           const Value& learning) {
-    studentDictionary_ = report.isDictionary() ? report.copy() : Value::dictionary();
+    // A report of the cover's own (the getter merges the next answer into its own), sharing the
+    // rows, which no one changes.
+    studentDictionary_ =
+        report.isDictionary() ? class_statistics_report::shareRows(report) : Value::dictionary();
     learningArray_ = learning.isArray() ? learning : Value::array();
     createTypeView();
     if (!isShowingNewVersionHelp_ && hasGotNewStatisticData_) showSlideTipView();

@@ -13,6 +13,7 @@
 #include "src/stats/ClassStatisticsGetter.h"
 #include "src/stats/ClassStatisticsGetterDelegate.h"
 #include "src/stats/WordsLearningRecorder.h"
+#include "src/storage/BackgroundArchives.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
@@ -151,6 +152,42 @@ TEST_F(ClassReportBatchTest, TaughtItemsComeFromTheRecordThenTheLessonsFile) {
     getter->beginToGetReportWithClassId_categoryId("301", "c1");
     ASSERT_FALSE(shown_->learnings.empty());
     EXPECT_EQ(shown_->learnings.front().at(0).get("word").stringValue(), "newer");
+}
+
+TEST_F(ClassReportBatchTest, TheReportWrittenOnAWorkerIsShownByTheNextOpen) {
+    const auto open = [](const std::shared_ptr<Shown>& shown) {
+        auto getter =
+            ClassStatisticsGetter::initWithNeedGetAllClasses_classArray_needGetLearningReport(
+                false, {}, true);
+        getter->setDelegate(shown);
+        getter->beginToGetReportWithClassId_categoryId("301", "c1");
+        return getter;
+    };
+    auto first = open(shown_);
+    ASSERT_TRUE(runUntil([&] { return shown_->finished > 0; }));
+    first.reset();
+    const Value report = shown_->reports.back();
+    const Value learning = shown_->learnings.back();
+    ASSERT_GE(report.get("type").count(), 2u);
+    ASSERT_EQ(learning.count(), 3u);
+
+    // The next open at once shows what the last one showed, its writes done or not.
+    server_.setOverride("/report/group/301/lesson/c1", RouteOverride::answering(500));
+    auto next = std::make_shared<Shown>();
+    auto getter = open(next);
+    ASSERT_FALSE(next->reports.empty());
+    EXPECT_EQ(next->reports.front(), report);
+    EXPECT_EQ(next->learnings.front(), learning);
+    // And the files hold them once the writes are done.
+    background_archives::waitForPendingWrites();
+    EXPECT_EQ(base::KeyedArchive::unarchiveObjectWithFile(
+                  TeacherCourseInfoPersistenceManager::getCoverResultFilePathByCategoryId("c1"))
+                  .get("301"),
+              report);
+    EXPECT_EQ(base::KeyedArchive::unarchiveObjectWithFile(
+                  *ClassStatisticsGetter::learningResultPath("c1"))
+                  .get("301"),
+              learning);
 }
 
 TEST_F(ClassReportBatchTest, OnlySafeLessonIdsNameTheLessonsFile) {

@@ -2,8 +2,11 @@
 
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
+#include "base/KeyedArchive.h"
+#include "base/TestReset.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
+#include "src/storage/BackgroundArchives.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/TestWorld.h"
@@ -94,6 +97,34 @@ TEST_F(TeacherPersistenceTest, CoverResultsAreKeyedByTheClassIdAsText) {
     EXPECT_EQ(P::getCoverResultByCategoryId_classId("c1", -1), Value("none"));
     EXPECT_TRUE(P::getCoverResultByCategoryId_classId("c1", 4).isNil());
     EXPECT_TRUE(P::getCoverResultByCategoryId_classId("c2", 3).isNil());
+}
+
+TEST_F(TeacherPersistenceTest, CoverResultsWrittenOnAWorkerReadAsTheNewestSet) {
+    const std::string path = P::getCoverResultFilePathByCategoryId("c1");
+    // Writes in a row: a read sees the last one set, before and after it reaches the file.
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(P::setCoverResult_byCategory(Value::dictionary({{"301", i}}), "c1"));
+    EXPECT_TRUE(P::hasCachedCoverResultFileByCategoryId("c1"));
+    Value read = P::getCoverResultByCategoryId("c1");
+    EXPECT_EQ(read.get("301"), Value(5));
+    read.set("301", 99);  // the reader's own value, not the one still to be written
+    EXPECT_EQ(P::getCoverResultByCategoryId_classId("c1", 301), Value(5));
+    background_archives::waitForPendingWrites();
+    EXPECT_EQ(base::KeyedArchive::unarchiveObjectWithFile(path), Value::dictionary({{"301", 5}}));
+    // What cannot be written is refused at once.
+    EXPECT_FALSE(P::setCoverResult_byCategory(Value(), "c1"));
+    EXPECT_FALSE(P::setCoverResult_byCategory(Value::dictionary(), "a/b"));
+    EXPECT_FALSE(background_archives::writeLater(user + "/no such folder/x", Value::dictionary()));
+    EXPECT_EQ(P::getCoverResultByCategoryId_classId("c1", 301), Value(5));
+
+    // A large write still waiting when the app exits reaches its file.
+    Value rows = Value::array();
+    for (int i = 0; i < 20000; ++i)
+        rows.append(Value::dictionary({{"user_id", i}, {"score", i % 101}}));
+    const Value large = Value::dictionary({{"301", Value::dictionary({{"课后测试", rows}})}});
+    ASSERT_TRUE(P::setCoverResult_byCategory(large, "c1"));
+    base::releaseSingletonsAtExit();
+    EXPECT_EQ(base::KeyedArchive::unarchiveObjectWithFile(path), large);
 }
 
 TEST_F(TeacherPersistenceTest, DamagedOrMissingFilesReadAsNothing) {
