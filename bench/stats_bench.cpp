@@ -114,6 +114,29 @@ struct StatsWorld {
     }
 };
 
+// The screen's pixels, kept from one frame to the next as the window host keeps them; a new
+// report is drawn over all of them (its view covers the window).
+class WindowFrames {
+  public:
+    explicit WindowFrames(ui::Window& window) : window_(window) {
+        options_.scale = 2;
+        options_.opaque = true;
+    }
+    void draw() {
+        const gfx::Size screen = window_.bounds().size;
+        gfx::Renderer::renderStackInto(
+            pixels_, {window_.layer().get()}, screen,
+            {gfx::Rect{0, 0, screen.width * options_.scale, screen.height * options_.scale}},
+            options_);
+    }
+    const uint32_t* pixels() const { return pixels_.data(); }
+
+  private:
+    ui::Window& window_;
+    gfx::Bitmap pixels_;
+    gfx::Renderer::Options options_;
+};
+
 void BM_ClassReport(benchmark::State& state) {
     const int students = static_cast<int>(state.range(0));
     StatsWorld world(students);
@@ -128,19 +151,8 @@ void BM_ClassReport(benchmark::State& state) {
                 {0, 0, 1024, 768}, learning, std::nullopt, reportDictionary, "301",
                 std::string("课后测试"), 0, base::Value::array());
     };
-    // The screen's pixels, kept from one frame to the next as the window host keeps them; a new
-    // report is drawn over all of them (its view covers the window).
-    gfx::Bitmap frame;
-    gfx::Renderer::Options drawing;
-    drawing.scale = 2;
-    drawing.opaque = true;
-    const gfx::Size screen = world.window->bounds().size;
-    const auto draw = [&] {
-        gfx::Renderer::renderStackInto(
-            frame, {world.window->layer().get()}, screen,
-            {gfx::Rect{0, 0, screen.width * drawing.scale, screen.height * drawing.scale}},
-            drawing);
-    };
+    WindowFrames frames(*world.window);
+    const auto draw = [&] { frames.draw(); };
     // The report on screen when the next one arrives.
     std::shared_ptr<ClassStatisticsDisplayView> shown = makeView();
     world.window->addSubview(shown);
@@ -157,7 +169,7 @@ void BM_ClassReport(benchmark::State& state) {
         view->didSelectedType(1);
         view->layoutIfNeeded();
         draw();
-        benchmark::DoNotOptimize(frame.data());
+        benchmark::DoNotOptimize(frames.pixels());
         benchmark::DoNotOptimize(view->studentArray().count());
         cpu += cpuSeconds() - begin;
         state.PauseTiming();
@@ -238,17 +250,8 @@ void BM_ClassReportArrival(benchmark::State& state) {
     auto getter = ClassStatisticsGetter::initWithNeedGetAllClasses_classArray_needGetLearningReport(
         true, base::Value::array({base::Value::dictionary({{"id", 301}})}), true);
     getter->setDelegate(cover);
-    gfx::Bitmap frame;
-    gfx::Renderer::Options drawing;
-    drawing.scale = 2;
-    drawing.opaque = true;
-    const gfx::Size screen = world.window->bounds().size;
-    const auto draw = [&] {
-        gfx::Renderer::renderStackInto(
-            frame, {world.window->layer().get()}, screen,
-            {gfx::Rect{0, 0, screen.width * drawing.scale, screen.height * drawing.scale}},
-            drawing);
-    };
+    WindowFrames frames(*world.window);
+    const auto draw = [&] { frames.draw(); };
     auto& loop = base::RunLoop::main();
     // The first report and its taught items: the one shown when the next arrives.
     getter->beginToGetReportWithClassId_categoryId("301", "c1");
@@ -278,7 +281,7 @@ void BM_ClassReportArrival(benchmark::State& state) {
             break;
         }
         draw();
-        benchmark::DoNotOptimize(frame.data());
+        benchmark::DoNotOptimize(frames.pixels());
         cpu += threadCpuSeconds() - begin;
         state.PauseTiming();
         background_archives::waitForPendingWrites();
