@@ -722,7 +722,9 @@ TEST_F(ChatSendingTest, WhatIsWrittenWithoutASessionIsKeptFailedAndGoesWithTheNe
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         EXPECT_EQ(sent[i].messageId, written[i]) << "in the order written, under their ids";
         EXPECT_EQ(sent[i].messageBodies.at(0).messageBodyType, kinds[i].messageBodyType);
-        if (i > 0) EXPECT_FALSE(sent[i].messageBodies.at(0).remotePath.empty()) << i;
+        if (i > 0) {
+            EXPECT_FALSE(sent[i].messageBodies.at(0).remotePath.empty()) << i;
+        }
         EXPECT_EQ(chat.message(written[i])->deliveryState, services::ChatDeliveryState::Delivered);
     }
     EXPECT_FALSE(sent[1].messageBodies.at(0).thumbnailRemotePath.empty());

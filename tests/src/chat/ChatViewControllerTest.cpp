@@ -356,9 +356,11 @@ TEST_F(ChatScreenTest, EveryKindWrittenWithoutASessionShowsFailedAndGoesWhenItIs
     chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
     driver_.runFor(1);
     ASSERT_EQ(transport_->sentMessages().size(), 4u);
-    for (const auto& row : screen_->dataSource())
-        if (const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row))
+    for (const auto& row : screen_->dataSource()) {
+        if (const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row)) {
             EXPECT_EQ((*m)->status(), services::ChatDeliveryState::Delivered) << (*m)->type;
+        }
+    }
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("chat_sent_once_back.png")));
 }
 
