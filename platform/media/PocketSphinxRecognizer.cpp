@@ -110,14 +110,16 @@ class SphinxDecoder {
         // is made dearer for the same reason (kSilenceProbability).
         // With a language model the decoder keeps its own defaults throughout: it is the plain
         // reference.
-        cmd_ln_t* config =
-            languageModel.empty()
-                ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
-                              "-samprate", "16000", "-beam", "1e-60", "-pbeam", "1e-60", "-wbeam",
-                              "1e-40", "-fillprob", "1e-30", "-silprob", kSilenceProbability,
-                              "-logfn", "/dev/null", nullptr)
-                : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
-                              "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+        // No log file is named ("-logfn"): the library keeps one for the whole process, and a
+        // decoder made on one thread would close it under another (err_set_logfp above keeps
+        // the library quiet already).
+        cmd_ln_t* config = languageModel.empty()
+                               ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
+                                             dict.c_str(), "-samprate", "16000", "-beam", "1e-60",
+                                             "-pbeam", "1e-60", "-wbeam", "1e-40", "-fillprob",
+                                             "1e-30", "-silprob", kSilenceProbability, nullptr)
+                               : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
+                                             dict.c_str(), "-samprate", "16000", nullptr);
         if (!config) return nullptr;
         ps_decoder_t* ps = ps_init(config);
         cmd_ln_free_r(config);
@@ -193,8 +195,11 @@ class SphinxDecoder {
         ps_end_utt(ps_);
         kept_.clear();
     }
+    // A new stream for each answer: the front end's noise estimate (and its frame count) would
+    // otherwise carry over from the answers decoded before, so the same recording could be heard
+    // differently the second time.
     std::string decodeWhole(std::vector<std::int16_t> samples) {
-        if (samples.empty() || ps_start_utt(ps_) != 0) return {};
+        if (samples.empty() || ps_start_stream(ps_) != 0 || ps_start_utt(ps_) != 0) return {};
         dither(samples);
         ps_process_raw(ps_, samples.data(), samples.size(), FALSE, TRUE);
         ps_end_utt(ps_);

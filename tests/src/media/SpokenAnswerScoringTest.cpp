@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "SpeechTestWorld.h"
 #include "base/Sandbox.h"
@@ -22,12 +25,13 @@ class SpokenAnswerScoringTest : public SpeechWorld {
     }
     // Spoken English as 16 kHz mono, with a little silence around it; empty when the tools are
     // missing.
-    static std::vector<std::int16_t> speak(const std::string& words) {
+    static std::vector<std::int16_t> speak(const std::string& words,
+                                           const std::string& voice = "en-us", int speed = 130) {
         const std::string dir = base::Sandbox::tmpPath();
         const std::string raw = dir + "/raw.wav", out = dir + "/answer.wav";
-        const std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw + "' '" + words +
-                                "' >/dev/null 2>&1 && sox -D '" + raw + "' -r 16000 -c 1 -b 16 '" +
-                                out + "' pad 0.3 0.3 >/dev/null 2>&1";
+        const std::string cmd = "espeak-ng -v " + voice + " -s " + std::to_string(speed) + " -w '" +
+                                raw + "' '" + words + "' >/dev/null 2>&1 && sox -D '" + raw +
+                                "' -r 16000 -c 1 -b 16 '" + out + "' pad 0.3 0.3 >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) return {};
         auto pcm = media::decodeAudioFile(out);
         return pcm ? media::toMono(*pcm) : std::vector<std::int16_t>{};
@@ -71,6 +75,36 @@ TEST_F(SpokenAnswerScoringTest, ARightAnswerPassesAndADifferentOneDoesNot) {
         EXPECT_EQ(passed, c.right)
             << "heard \"" << *heard << "\", similarity " << equal << ", score " << score;
     }
+}
+
+// Each answer is heard afresh: what the recogniser decoded before (another answer, or the same
+// one) does not change what it hears in this one. (A Scottish voice: its answers are the ones
+// that a noise estimate carried over from earlier answers changed.)
+TEST_F(SpokenAnswerScoringTest, AnAnswerIsHeardTheSameWhateverCameBefore) {
+    const std::pair<const char*, const char*> answers[] = {
+        {"we play football after school", "it is hot and sunny today"},
+        {"good morning teacher", "good morning teacher"},
+        {"where is your pencil", "apple"},
+        {"my mother is a doctor", "my mother is a doctor"},
+    };
+    std::vector<std::vector<std::int16_t>> recordings;
+    for (const auto& [said, target] : answers) {
+        recordings.push_back(speak(said, "en-gb-scotland", 140));
+        if (recordings.back().empty()) GTEST_SKIP() << "espeak-ng or sox missing";
+    }
+    std::vector<std::string> first;
+    for (std::size_t i = 0; i < recordings.size(); ++i)
+        first.push_back(
+            media::PocketSphinxRecognizer::recognizeSamples(recordings[i], answers[i].second)
+                .value_or("?"));
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = recordings.size(); i-- > 0;) {
+            SCOPED_TRACE(std::string(answers[i].first) + " for " + answers[i].second);
+            EXPECT_EQ(
+                media::PocketSphinxRecognizer::recognizeSamples(recordings[i], answers[i].second)
+                    .value_or("?"),
+                first[i]);
+        }
 }
 
 }  // namespace
