@@ -2,6 +2,7 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
 
 #include <stdio.h>
@@ -62,10 +63,14 @@ constexpr char kGarbagePrefix = '+';
 // Grammar weights (before the decoder's language weight). A target word is far likelier than a
 // phone of the garbage loop, so a garbled but right word stays on the target; a wrong answer, a
 // few phones long, still costs less in the loop than forced onto target words it does not fit.
-constexpr double kTarget = 0.9, kSkip = 0.05, kGarbage = 3e-3;
-// Silence dearer than the decoder's default (0.005), for the same reason as the noise fillers
-// (SphinxDecoder::create): it must not swallow what the learner said.
-constexpr char kSilenceProbability[] = "1e-3";
+constexpr double kTarget = 0.9, kSkip = 0.05, kGarbage = 3e-4;
+// Silence, before and after the answer only (the grammar's own "<sil>" word; the decoder adds
+// none of its own). One silence word lasts as long as it likes at no further cost, so a cheap
+// one would swallow whole words: a right "elephant" heard as silence alone, "where is your" of
+// a wrong answer taken as the silence before a spotted "apple". At this price the speech goes
+// through the target words or the phone loop.
+constexpr double kEdgeSilence = 1e-8;
+constexpr char kSilenceWord[] = "<sil>";
 
 std::string garbageWordFor(const char* phone) {
     std::string word(1, kGarbagePrefix);
@@ -104,22 +109,23 @@ class SphinxDecoder {
         // target's next words and the phone loop, so a wide beam costs little, and a narrower one
         // loses the target's path wherever a synthetic or unclear voice strays from the model for
         // a word or two.
-        // The noise fillers are all but shut: one filler word costs less than the few phones of
-        // the garbage loop, so they would swallow the speech of a wrong answer and leave the
-        // search free to spot a target word in what is left ("pencil" heard as "apple"). Silence
-        // is made dearer for the same reason (kSilenceProbability).
+        // The decoder puts no fillers or silences of its own into the grammar ("-fsgusefiller"):
+        // they could go anywhere, and one filler or silence word costs less than the few phones
+        // of the garbage loop, so they would swallow the speech of a wrong answer and leave the
+        // search free to spot a target word in what is left ("pencil" heard as "apple"). The
+        // grammar has its own, dear silence at either end (kEdgeSilence).
         // With a language model the decoder keeps its own defaults throughout: it is the plain
         // reference.
         // No log file is named ("-logfn"): the library keeps one for the whole process, and a
         // decoder made on one thread would close it under another (err_set_logfp above keeps
         // the library quiet already).
-        cmd_ln_t* config = languageModel.empty()
-                               ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
-                                             dict.c_str(), "-samprate", "16000", "-beam", "1e-60",
-                                             "-pbeam", "1e-60", "-wbeam", "1e-40", "-fillprob",
-                                             "1e-30", "-silprob", kSilenceProbability, nullptr)
-                               : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
-                                             dict.c_str(), "-samprate", "16000", nullptr);
+        cmd_ln_t* config =
+            languageModel.empty()
+                ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                              "-samprate", "16000", "-beam", "1e-60", "-pbeam", "1e-60", "-wbeam",
+                              "1e-40", "-fsgusefiller", "no", nullptr)
+                : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                              "-samprate", "16000", nullptr);
         if (!config) return nullptr;
         ps_decoder_t* ps = ps_init(config);
         cmd_ln_free_r(config);
@@ -198,7 +204,11 @@ class SphinxDecoder {
     // A new stream for each answer: the front end's noise estimate (and its frame count) would
     // otherwise carry over from the answers decoded before, so the same recording could be heard
     // differently the second time.
+    // The cepstral mean is set back to the model's too: the live pass moves it towards that
+    // pass's audio (undithered, so a stretch of digital silence drags it far off), and from
+    // there the whole answer was heard as silence alone.
     std::string decodeWhole(std::vector<std::int16_t> samples) {
+        restoreMean();
         if (samples.empty() || ps_start_stream(ps_) != 0 || ps_start_utt(ps_) != 0) return {};
         dither(samples);
         ps_process_raw(ps_, samples.data(), samples.size(), FALSE, TRUE);
@@ -220,7 +230,23 @@ class SphinxDecoder {
     }
 
   private:
-    explicit SphinxDecoder(ps_decoder_t* ps) : ps_(ps) {}
+    explicit SphinxDecoder(ps_decoder_t* ps) : ps_(ps) {
+        const feat_t* feat = ps_get_feat(ps);
+        if (!feat || !feat->cmn_struct) return;
+        const cmn_t* cmn = feat->cmn_struct;
+        mean_.assign(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
+        sum_.assign(cmn->sum, cmn->sum + cmn->veclen);
+        frames_ = cmn->nframe;
+    }
+    // Puts back the cepstral mean the decoder started with.
+    void restoreMean() {
+        feat_t* feat = ps_get_feat(ps_);
+        if (!feat || !feat->cmn_struct || mean_.empty()) return;
+        cmn_t* cmn = feat->cmn_struct;
+        std::copy(mean_.begin(), mean_.end(), cmn->cmn_mean);
+        std::copy(sum_.begin(), sum_.end(), cmn->sum);
+        cmn->nframe = frames_;
+    }
     bool startLive() { return ps_start_utt(ps_) == 0; }
     // Stretches of exact digital silence (a sound file as the microphone, a muted input) have
     // no energy at all, and one such stretch skews the cepstral mean of the whole answer so far
@@ -239,6 +265,8 @@ class SphinxDecoder {
     bool free_ = false;
     std::vector<std::int16_t> kept_;  // the live pass's audio
     std::vector<std::string> garbage_;
+    std::vector<mfcc_t> mean_, sum_;  // the cepstral mean as the model set it (restoreMean)
+    std::int32_t frames_ = 0;
     int searches_ = 0;
     std::string lastSearch_;
 };
@@ -325,14 +353,16 @@ std::string PocketSphinxRecognizer::grammarFor(const std::vector<std::string>& k
     // word (kTarget), nothing (kSkip), or something else: one or more phones through the slot's
     // own loop state n + 1 + i (kGarbage for each phone), which then leads on to state i + 1.
     // A loop shared by all slots could not lead back to the right place in the target. Before
-    // and after the answer only silence is heard (the decoder's own silence word): garbage there
-    // would let a single target word be spotted inside a different, longer answer.
+    // and after the answer only silence is heard (kSilenceWord, a loop on the first and the last
+    // state): garbage there would let a single target word be spotted inside a different,
+    // longer answer.
     const std::size_t n = known.size();
     std::ostringstream g;
     g.imbue(std::locale::classic());  // the reader takes "0.9" whatever the process's locale
     if (n == 0) {
         // Without a target anything said is garbage.
         g << "FSG_BEGIN answer\nN 1\nS 0\nF 0\n";
+        g << "T 0 0 " << kEdgeSilence << " " << kSilenceWord << "\n";
         for (const auto& phone : garbage) g << "T 0 0 " << kGarbage << " " << phone << "\n";
         g << "FSG_END\n";
         return g.str();
@@ -350,6 +380,8 @@ std::string PocketSphinxRecognizer::grammarFor(const std::vector<std::string>& k
         }
         g << "T " << loop << " " << i + 1 << " 1\n";
     }
+    g << "T 0 0 " << kEdgeSilence << " " << kSilenceWord << "\n";
+    g << "T " << n << " " << n << " " << kEdgeSilence << " " << kSilenceWord << "\n";
     g << "FSG_END\n";
     return g.str();
 }

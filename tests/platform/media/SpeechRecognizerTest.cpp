@@ -108,12 +108,13 @@ TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithAGarbageLoopInEachS
     for (const char* line :
          {"T 0 1 0.9 how\n", "T 1 2 0.9 are\n", "T 2 3 0.9 you\n",  // the target, in order
           "T 1 2 0.05\n",                                           // a word left out
-          "T 1 5 0.003 +t\n", "T 5 5 0.003 +k\n", "T 5 2 1\n"})     // something else instead
+          "T 1 5 0.0003 +t\n", "T 5 5 0.0003 +k\n", "T 5 2 1\n",    // something else instead
+          "T 0 0 1e-08 <sil>\n", "T 3 3 1e-08 <sil>\n"})            // silence at either end
         EXPECT_NE(g.find(line), std::string::npos) << line << " missing from\n" << g;
-    // A target word is never heard out of its place, and nothing but silence comes before the
-    // first slot or after the last.
+    // A target word is never heard out of its place, nothing but silence comes before the first
+    // slot or after the last, and there is no silence between the words.
     EXPECT_EQ(g.find("T 0 1 0.9 are"), std::string::npos);
-    for (const char* loop : {"T 0 0", "T 1 1", "T 3 3", "T 4 2", "T 5 1"})
+    for (const char* loop : {"T 0 0 0.0003", "T 1 1", "T 2 2", "T 3 3 0.0003", "T 4 2", "T 5 1"})
         EXPECT_EQ(g.find(loop), std::string::npos) << loop << " in\n" << g;
     EXPECT_TRUE(g.ends_with("FSG_END\n"));
 
@@ -124,7 +125,7 @@ TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithAGarbageLoopInEachS
 
     // Without a target anything said goes to the loop.
     EXPECT_EQ(PocketSphinxRecognizer::grammarFor({}, {"+k"}),
-              "FSG_BEGIN answer\nN 1\nS 0\nF 0\nT 0 0 0.003 +k\nFSG_END\n");
+              "FSG_BEGIN answer\nN 1\nS 0\nF 0\nT 0 0 1e-08 <sil>\nT 0 0 0.0003 +k\nFSG_END\n");
 }
 
 TEST_F(SpeechRecognizerTest, WithoutMicrophoneOrModelTheSessionFailsWithACode) {
