@@ -13,6 +13,7 @@
 #include "gfx/Font.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/stats/ClassStatisticsManager.h"
+#include "src/stats/ClassStatisticsReport.h"
 #include "src/stats/CourseCoverScoreCell.h"
 #include "src/stats/LearningCountManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
@@ -70,17 +71,6 @@ double displayByDevice(double tablet, double phone55, double phone47, double sma
     if (DeviceTools::is5p5InchPhone()) return phone55;
     if (DeviceTools::is4p7InchPhone()) return phone47;
     return small;
-}
-
-// The view's own report: a dictionary and row lists of its own, sharing the rows themselves,
-// which the view never changes (a row that takes the class list's avatar is copied first).
-// A deep copy would cost as much as the rest of the report's making.
-Value ownReport(const Value& report) {
-    std::vector<Value::Entry> entries;
-    entries.reserve(report.entries().size());
-    for (const auto& [key, value] : report.entries())
-        entries.emplace_back(key, value.isArray() ? Value::array(value.items()) : value);
-    return Value::dictionary(std::move(entries));
 }
 
 // The last class list read, kept while its file is the one read: the course cover rebuilds its
@@ -216,7 +206,11 @@ std::shared_ptr<ClassStatisticsDisplayView> ClassStatisticsDisplayView::
     view->initDataByType(displayType);
     if (learningArray.isArray()) view->learningArray_ = learningArray;
     view->wordRecordType_ = wordRecordType;
-    if (studentDictionary.isDictionary()) view->studentDictionary_ = ownReport(studentDictionary);
+    if (studentDictionary.isDictionary()) {
+        // A report of the view's own that shares the rows, which the view never changes (a row
+        // that takes the class list's avatar is copied first).
+        view->studentDictionary_ = class_statistics_report::shareRows(studentDictionary);
+    }
     view->currentClass_ = currentClass;
     view->currentType_ = currentType;
     if (learnedStudents.isArray()) view->learnedStudents_ = learnedStudents;
