@@ -2,14 +2,17 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/fe.h>
 #include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
+#include <sphinxbase/ngram_model.h>
 
 #include <stdio.h>
 
 #include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -61,21 +64,60 @@ constexpr const char* kModelPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",
 constexpr char kGarbagePrefix = '+';
 
 // Grammar weights (before the decoder's language weight). A target word is far likelier than a
-// phone of the garbage loop, so a garbled but right word stays on the target; a wrong answer, a
-// few phones long, still costs less in the loop than forced onto target words it does not fit.
-constexpr double kTarget = 0.9, kSkip = 0.05, kGarbage = 3e-4;
-// Silence, before and after the answer only (the grammar's own "<sil>" word; the decoder adds
-// none of its own). One silence word lasts as long as it likes at no further cost, so a cheap
-// one would swallow whole words: a right "elephant" heard as silence alone, "where is your" of
-// a wrong answer taken as the silence before a spotted "apple". At this price the speech goes
-// through the target words or the phone loop.
-constexpr double kEdgeSilence = 1e-8;
-constexpr char kSilenceWord[] = "<sil>";
+// phone of the garbage loop or another word, so a garbled but right word stays on the target; a
+// wrong answer still costs less in the loop, or as the words it is, than forced onto target words
+// it does not fit.
+constexpr double kTarget = 0.9, kSkip = 0.05, kGarbage = 3e-5, kOtherWord = 1e-7;
+// A single-word target has no other words in its slot (below), so its phone loop is the only way
+// out and costs less.
+constexpr double kGarbageSingleWord = 3e-3;
+// Other words: the language model's most frequent words, offered in each slot of a short
+// sentence (two to kMostWordsWithOthers words). A wrong sentence is then heard as the words it is
+// rather than as the few target words that fit parts of it best ("thank you very" in "the cat is
+// sleeping under the red table"): the phone loop alone fits speech worse than real words do.
+// Longer targets leave little room for that (a wrong sentence misses most of their words) and
+// would make a grammar too large to search quickly; a single word would too often lose a right
+// but unclear answer to a frequent word ("apple" heard as "looked").
+constexpr std::size_t kOtherWords = 2000, kMostWordsWithOthers = 4;
+// Silence or background noise, before and after the answer only (the grammar's own words; the
+// decoder adds none of its own). One such word lasts as long as it likes at no further cost, so
+// a cheap one would swallow whole words: a right "elephant" heard as silence alone, "where is
+// your" of a wrong answer taken as the silence before a spotted "apple". At these prices the
+// speech goes through the target words, the other words or the phone loop, while the quiet before
+// and after it stays silence (dearer, the phone loop of a single word took that quiet and the
+// word with it). Speech taken as silence or noise all the same is checked after decoding
+// (SphinxDecoder::targetWordsHeard).
+struct EdgeWord {
+    const char* word;
+    double price;
+};
+constexpr EdgeWord kEdgeWords[] = {{"<sil>", 1e-5}, {"[NOISE]", 1e-8}};
+// Every answer is decoded with a faint noise floor added, this far below its own level: a
+// synthetic or digitally silent recording has none, and against the model (trained on real
+// recordings, which always have one) its quiet parts were heard as silence and its words missed.
+constexpr double kNoiseFloorDb = 50;
+// The check for speech that the target words do not explain (targetWordsHeard): frames louder
+// than the answer's quiet level by kVoicedDb count as speech.
+constexpr double kVoicedDb = 12;
+// An answer whose speech went more to the edges' silence and noise than kEdgeShare of what went
+// to target words, or more to anything but target words than kOtherShare of it (at least
+// kLeastUnexplained frames in either case), had its target words spotted inside something else:
+// it counts as nothing heard.
+constexpr int kLeastUnexplained = 25;
+constexpr double kEdgeShare = 0.6, kOtherShare = 1.5;
+constexpr int kFrameSamples = 160;  // the decoder's frame step at 16 kHz (100 frames a second)
+constexpr int kQuietMargin = 30;    // frames of quiet kept around the speech (trimQuiet)
 
 std::string garbageWordFor(const char* phone) {
     std::string word(1, kGarbagePrefix);
     for (const char* c = phone; *c; ++c) word.push_back(char(std::tolower((unsigned char)*c)));
     return word;
+}
+
+bool isEdgeWord(const std::string& word) {
+    return std::find_if(std::begin(kEdgeWords), std::end(kEdgeWords), [&](const EdgeWord& edge) {
+               return word == edge.word;
+           }) != std::end(kEdgeWords);
 }
 
 // Lower-case words of letters and apostrophes, in order.
@@ -113,7 +155,10 @@ class SphinxDecoder {
         // they could go anywhere, and one filler or silence word costs less than the few phones
         // of the garbage loop, so they would swallow the speech of a wrong answer and leave the
         // search free to spot a target word in what is left ("pencil" heard as "apple"). The
-        // grammar has its own, dear silence at either end (kEdgeSilence).
+        // grammar has its own, dear silence and noise at either end (kEdgeWords).
+        // Every frame is decoded ("-remove_silence no"): the check for unexplained speech counts
+        // frames of the audio. The live pass has a front end of its own, with silence removal
+        // on: its speech detector only works so.
         // With a language model the decoder keeps its own defaults throughout: it is the plain
         // reference.
         // No log file is named ("-logfn"): the library keeps one for the whole process, and a
@@ -123,7 +168,7 @@ class SphinxDecoder {
             languageModel.empty()
                 ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
                               "-samprate", "16000", "-beam", "1e-60", "-pbeam", "1e-60", "-wbeam",
-                              "1e-40", "-fsgusefiller", "no", nullptr)
+                              "1e-40", "-fsgusefiller", "no", "-remove_silence", "no", nullptr)
                 : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
                               "-samprate", "16000", nullptr);
         if (!config) return nullptr;
@@ -142,9 +187,25 @@ class SphinxDecoder {
             const std::string word = garbageWordFor(phone);
             if (ps_add_word(ps, word.c_str(), phone, FALSE) >= 0) decoder->garbage_.push_back(word);
         }
+        decoder->others_ = decoder->frequentWords();
+        cmd_ln_t* own = ps_get_config(ps);
+        cmd_ln_set_boolean_r(own, "-remove_silence", TRUE);
+        decoder->live_ = fe_init_auto_r(own);  // reads its settings now
+        cmd_ln_set_boolean_r(own, "-remove_silence", FALSE);
+        if (!decoder->live_) return nullptr;
+        decoder->liveRows_.assign(kLiveFrames, nullptr);
+        decoder->liveFrames_.assign(
+            std::size_t(kLiveFrames) * std::size_t(fe_get_output_size(decoder->live_)), 0);
+        for (int f = 0; f < kLiveFrames; ++f)
+            decoder->liveRows_[std::size_t(f)] =
+                decoder->liveFrames_.data() +
+                std::size_t(f) * std::size_t(fe_get_output_size(decoder->live_));
         return decoder;
     }
-    ~SphinxDecoder() { ps_free(ps_); }
+    ~SphinxDecoder() {
+        if (live_) fe_free(live_);
+        ps_free(ps_);
+    }
 
     bool knows(const std::string& word) {
         char* pron = ps_lookup_word(ps_, word.c_str());
@@ -162,7 +223,12 @@ class SphinxDecoder {
         std::vector<std::string> known;
         for (auto& w : wordsOf(target))
             if (knows(w)) known.push_back(w);
-        std::string text = PocketSphinxRecognizer::grammarFor(known, garbage_);
+        target_.assign(known.begin(), known.end());
+        std::vector<std::string> others;
+        if (known.size() >= 2 && known.size() <= kMostWordsWithOthers)
+            for (const auto& w : others_)
+                if (std::find(known.begin(), known.end(), w) == known.end()) others.push_back(w);
+        std::string text = PocketSphinxRecognizer::grammarFor(known, garbage_, others);
         std::string name = "answer" + std::to_string(++searches_);
         FILE* in = fmemopen(text.data(), text.size(), "r");
         if (!in) return false;
@@ -178,27 +244,32 @@ class SphinxDecoder {
         lastSearch_ = name;
         return true;
     }
-    // The live pass: the audio as it comes, to tell when speech begins and ends. The samples are
-    // kept for the final decoding (end).
+    // The live pass: the audio as it comes, through the speech detector only, to tell when
+    // speech begins and ends. The samples are kept for the decoding (end).
     bool process(const std::int16_t* samples, std::size_t count) {
         kept_.insert(kept_.end(), samples, samples + count);
-        if (ps_process_raw(ps_, samples, count, FALSE, FALSE) < 0) return false;
-        return ps_get_in_speech(ps_) != 0;
+        const std::int16_t* next = samples;
+        std::size_t left = count;
+        while (left > 0) {
+            std::int32_t frames = kLiveFrames;
+            const std::size_t before = left;
+            if (fe_process_frames(live_, &next, &left, liveRows_.data(), &frames, nullptr) < 0)
+                return false;
+            if (left == before && frames == 0) break;
+        }
+        return fe_get_vad_state(live_) != 0;
     }
-    // Ends the live pass and decodes the whole answer once more, in one piece. Live, the
-    // decoder's cepstral mean is an estimate carried over from earlier answers (at first the
-    // model's, far from any real microphone) and it heard the first answers of a session
-    // wrongly; in one piece the mean is the answer's own, so every answer is heard the same
-    // whatever came before it.
+    // Ends the live pass and decodes the whole answer in one piece: its cepstral mean is then the
+    // answer's own, so every answer is heard the same whatever came before it.
     std::string end() {
-        ps_end_utt(ps_);
         std::vector<std::int16_t> answer = std::move(kept_);
-        kept_.clear();
+        abandon();
         return decodeWhole(answer);
     }
     // Ends the live pass without decoding (a cancelled session).
     void abandon() {
-        ps_end_utt(ps_);
+        std::int32_t frames = 0;
+        fe_end_utt(live_, liveRows_.front(), &frames);
         kept_.clear();
     }
     // A new stream for each answer: the front end's noise estimate (and its frame count) would
@@ -210,26 +281,128 @@ class SphinxDecoder {
     std::string decodeWhole(std::vector<std::int16_t> samples) {
         restoreMean();
         if (samples.empty() || ps_start_stream(ps_) != 0 || ps_start_utt(ps_) != 0) return {};
+        addNoiseFloor(samples);
         dither(samples);
+        trimQuiet(samples);
         ps_process_raw(ps_, samples.data(), samples.size(), FALSE, TRUE);
         ps_end_utt(ps_);
+        return free_ ? freeText() : targetWordsHeard(samples);
+    }
+
+  private:
+    // The language model's kOtherWords most frequent words that the dictionary knows (none
+    // without the language model).
+    std::vector<std::string> frequentWords() {
+        const std::string path = languageModelPath();
+        if (!exists(path)) return {};
+        ngram_model_t* model =
+            ngram_model_read(nullptr, path.c_str(), NGRAM_AUTO, ps_get_logmath(ps_));
+        if (!model) return {};
+        std::vector<std::pair<std::int32_t, std::int32_t>> byScore;  // unigram score, word id
+        const std::uint32_t count = ngram_model_get_counts(model)[0];
+        for (std::uint32_t id = 0; id < count; ++id) {
+            std::int32_t used = 0;
+            byScore.emplace_back(ngram_ng_score(model, std::int32_t(id), nullptr, 0, &used),
+                                 std::int32_t(id));
+        }
+        std::sort(byScore.begin(), byScore.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::string> words;
+        std::size_t taken = 0;
+        for (const auto& entry : byScore) {
+            if (taken == kOtherWords) break;
+            const char* word = ngram_word(model, entry.second);
+            if (!word || !*word || word[0] == '<') continue;  // sentence marks, unknown word
+            ++taken;
+            if (knows(word)) words.push_back(word);
+        }
+        ngram_model_free(model);
+        return words;
+    }
+
+    // The language model's hypothesis without fillers and silences.
+    std::string freeText() {
         std::int32_t score = 0;
         const char* hyp = ps_get_hyp(ps_, &score);
-        std::string text = hyp ? hyp : "";
-        // Fillers and silences the decoder may report.
-        std::istringstream in(text);
+        std::istringstream in(hyp ? hyp : "");
         std::string word, out;
         while (in >> word) {
-            // Fillers, silences and the garbage loop's phones ('+', as the noise fillers).
-            if (word.front() == '<' || word.front() == '[' || word.front() == kGarbagePrefix)
-                continue;
+            if (word.front() == '<' || word.front() == '[') continue;
             if (!out.empty()) out += ' ';
             out += word;
         }
         return out;
     }
 
-  private:
+    // The target words on the grammar's best path, in order; the phone loop's words, other words
+    // and the edges' silence and noise are not reported. Nothing at all when the answer's speech
+    // went mostly elsewhere (the constants at kLeastUnexplained).
+    std::string targetWordsHeard(const std::vector<std::int16_t>& samples) {
+        const std::vector<bool> speech = speechFrames(samples);
+        int toTarget = 0, toEdges = 0, toOthers = 0;
+        std::string out;
+        for (ps_seg_t* seg = ps_seg_iter(ps_); seg; seg = ps_seg_next(seg)) {
+            std::string word = ps_seg_word(seg);
+            word.erase(std::min(word.find('('), word.size()));  // "and(2)": a second pronunciation
+            if (word.empty()) continue;                         // "(NULL)": a step of the grammar
+            int first = 0, last = -1;
+            ps_seg_frames(seg, &first, &last);
+            int frames = 0;
+            for (int f = std::max(first, 0); f <= last && f < int(speech.size()); ++f)
+                frames += speech[std::size_t(f)];
+            if (isEdgeWord(word)) {
+                toEdges += frames;
+            } else if (std::find(target_.begin(), target_.end(), word) != target_.end()) {
+                toTarget += frames;
+                if (!out.empty()) out += ' ';
+                out += word;
+            } else {
+                toOthers += frames;
+            }
+        }
+        const int unexplained = toEdges + toOthers;
+        if ((toEdges >= kLeastUnexplained && toEdges >= kEdgeShare * toTarget) ||
+            (unexplained >= kLeastUnexplained && unexplained >= kOtherShare * toTarget))
+            return {};
+        return out;
+    }
+
+    // Leaves at most kQuietMargin frames of quiet before the first frame of speech and after the
+    // last: every frame is decoded, and a long quiet stretch (a session's last second and a half
+    // after the answer) pulled the whole answer's cepstral mean towards it.
+    static void trimQuiet(std::vector<std::int16_t>& samples) {
+        const std::vector<bool> speech = speechFrames(samples);
+        const auto first = std::find(speech.begin(), speech.end(), true);
+        if (first == speech.end()) return;
+        const auto last = std::find(speech.rbegin(), speech.rend(), true);
+        const std::size_t from = std::size_t(
+            std::max<std::ptrdiff_t>(0, std::ptrdiff_t(first - speech.begin()) - kQuietMargin));
+        const std::size_t to = std::size_t(speech.rend() - last) + std::size_t(kQuietMargin);
+        const std::size_t end = std::min(samples.size(), (to + 1) * kFrameSamples);
+        samples = std::vector<std::int16_t>(samples.begin() + std::ptrdiff_t(from * kFrameSamples),
+                                            samples.begin() + std::ptrdiff_t(end));
+    }
+
+    // Which decoder frames hold speech: those kVoicedDb louder than the answer's quiet level (the
+    // level a tenth of its frames stay under).
+    static std::vector<bool> speechFrames(const std::vector<std::int16_t>& samples) {
+        std::vector<double> level;
+        for (std::size_t i = 0; i + kFrameSamples <= samples.size(); i += kFrameSamples) {
+            double power = 0;
+            for (std::size_t k = i; k < i + kFrameSamples; ++k)
+                power += double(samples[k]) * double(samples[k]);
+            level.push_back(10 * std::log10(power / kFrameSamples + 1));
+        }
+        std::vector<bool> speech(level.size(), false);
+        if (level.empty()) return speech;
+        std::vector<double> sorted = level;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 10),
+                         sorted.end());
+        const double quiet = sorted[sorted.size() / 10];
+        for (std::size_t f = 0; f < level.size(); ++f) speech[f] = level[f] > quiet + kVoicedDb;
+        return speech;
+    }
+
     explicit SphinxDecoder(ps_decoder_t* ps) : ps_(ps) {
         const feat_t* feat = ps_get_feat(ps);
         if (!feat || !feat->cmn_struct) return;
@@ -247,7 +420,25 @@ class SphinxDecoder {
         std::copy(sum_.begin(), sum_.end(), cmn->sum);
         cmn->nframe = frames_;
     }
-    bool startLive() { return ps_start_utt(ps_) == 0; }
+    bool startLive() { return fe_start_utt(live_) == 0; }
+    // Adds white noise kNoiseFloorDb below the answer's own level, from a fixed seed so that an
+    // answer is always heard the same.
+    static void addNoiseFloor(std::vector<std::int16_t>& samples) {
+        double power = 0;
+        for (auto s : samples) power += double(s) * double(s);
+        const double level =
+            std::sqrt(power / double(samples.size())) * std::pow(10.0, -kNoiseFloorDb / 20);
+        std::uint32_t state = 7;
+        auto uniform = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return (double(state) + 0.5) / 4294967296.0;
+        };
+        for (auto& s : samples) {
+            const double noise =
+                std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform()) * level;
+            s = std::int16_t(std::clamp(double(s) + noise, -32768.0, 32767.0));
+        }
+    }
     // Stretches of exact digital silence (a sound file as the microphone, a muted input) have
     // no energy at all, and one such stretch skews the cepstral mean of the whole answer so far
     // that the right words are lost: a quarter of the samples go up by one, as the decoder's own
@@ -262,10 +453,16 @@ class SphinxDecoder {
     }
 
     ps_decoder_t* ps_;
+    fe_t* live_ = nullptr;  // the live pass's front end (grammar decoders only)
+    static constexpr int kLiveFrames = 64;
+    std::vector<mfcc_t> liveFrames_;  // kLiveFrames frames of the live pass's output, unused
+    std::vector<mfcc_t*> liveRows_;
     bool free_ = false;
     std::vector<std::int16_t> kept_;  // the live pass's audio
     std::vector<std::string> garbage_;
-    std::vector<mfcc_t> mean_, sum_;  // the cepstral mean as the model set it (restoreMean)
+    std::vector<std::string> others_;  // frequentWords
+    std::vector<std::string> target_;  // the target words of the search set up last
+    std::vector<mfcc_t> mean_, sum_;   // the cepstral mean as the model set it (restoreMean)
     std::int32_t frames_ = 0;
     int searches_ = 0;
     std::string lastSearch_;
@@ -348,21 +545,27 @@ const std::vector<std::string>& PocketSphinxRecognizer::garbageWords() {
 }
 
 std::string PocketSphinxRecognizer::grammarFor(const std::vector<std::string>& known,
-                                               const std::vector<std::string>& garbage) {
+                                               const std::vector<std::string>& garbage,
+                                               const std::vector<std::string>& others) {
     // State i (0 to n) is "before target word i", n the end. In slot i the learner says the
-    // word (kTarget), nothing (kSkip), or something else: one or more phones through the slot's
-    // own loop state n + 1 + i (kGarbage for each phone), which then leads on to state i + 1.
-    // A loop shared by all slots could not lead back to the right place in the target. Before
-    // and after the answer only silence is heard (kSilenceWord, a loop on the first and the last
-    // state): garbage there would let a single target word be spotted inside a different,
-    // longer answer.
+    // word (kTarget), nothing (kSkip), or something else: one or more phones (kGarbage each) or
+    // other words (kOtherWord each) through the slot's own loop state n + 1 + i, which then leads
+    // on to state i + 1. A loop shared by all slots could not lead back to the right place in the
+    // target. Before and after the answer only silence or noise is heard (kEdgeWords, loops on
+    // the first and the last state): garbage there would let a single target word be spotted
+    // inside a different, longer answer.
     const std::size_t n = known.size();
+    const double garbagePrice = n == 1 ? kGarbageSingleWord : kGarbage;
     std::ostringstream g;
     g.imbue(std::locale::classic());  // the reader takes "0.9" whatever the process's locale
+    auto edges = [&g](std::size_t state) {
+        for (const auto& edge : kEdgeWords)
+            g << "T " << state << " " << state << " " << edge.price << " " << edge.word << "\n";
+    };
     if (n == 0) {
         // Without a target anything said is garbage.
         g << "FSG_BEGIN answer\nN 1\nS 0\nF 0\n";
-        g << "T 0 0 " << kEdgeSilence << " " << kSilenceWord << "\n";
+        edges(0);
         for (const auto& phone : garbage) g << "T 0 0 " << kGarbage << " " << phone << "\n";
         g << "FSG_END\n";
         return g.str();
@@ -375,13 +578,17 @@ std::string PocketSphinxRecognizer::grammarFor(const std::vector<std::string>& k
         if (garbage.empty()) continue;
         const std::size_t loop = n + 1 + i;
         for (const auto& phone : garbage) {
-            g << "T " << i << " " << loop << " " << kGarbage << " " << phone << "\n";
-            g << "T " << loop << " " << loop << " " << kGarbage << " " << phone << "\n";
+            g << "T " << i << " " << loop << " " << garbagePrice << " " << phone << "\n";
+            g << "T " << loop << " " << loop << " " << garbagePrice << " " << phone << "\n";
+        }
+        for (const auto& word : others) {
+            g << "T " << i << " " << loop << " " << kOtherWord << " " << word << "\n";
+            g << "T " << loop << " " << loop << " " << kOtherWord << " " << word << "\n";
         }
         g << "T " << loop << " " << i + 1 << " 1\n";
     }
-    g << "T 0 0 " << kEdgeSilence << " " << kSilenceWord << "\n";
-    g << "T " << n << " " << n << " " << kEdgeSilence << " " << kSilenceWord << "\n";
+    edges(0);
+    edges(n);
     g << "FSG_END\n";
     return g.str();
 }

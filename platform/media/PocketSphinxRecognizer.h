@@ -5,12 +5,14 @@
 //
 // The search is a grammar built from the target text (kTargetTextKey): the target's words in
 // order, each of which may be heard, left out, or said as something else. "Something else" is a
-// loop of the model's phones, so a wrong answer has a path of its own and comes out as no target
-// word instead of being forced onto the target; the phone loop's words never reach the heard
-// text. Each phone costs far more than a target word's path, so an unclear but right word stays
-// on the target while a different word or sentence, which the target's words fit badly, goes to
-// the loop. Without a target the loop alone is the grammar. Words the dictionary lacks are left
-// out.
+// loop of the model's phones and, for short targets, of the language's most frequent words, so a
+// wrong answer has a path of its own and comes out as no target word instead of being forced onto
+// the target; only target words reach the heard text. Each phone or other word costs far more
+// than a target word's path, so an unclear but right word stays on the target while a different
+// word or sentence, which the target's words fit badly, goes to the loop. An answer whose speech
+// the target words explain too little of (it went to the silence around the answer or to the
+// loop) is heard as nothing. Without a target the loop alone is the grammar. Words the dictionary
+// lacks are left out.
 //
 // Silence limits ("vad_bos", "vad_eos", milliseconds) are counted in audio time, so with the
 // manual clock a test's timing is exact; the session limit is kSessionLimit clock seconds.
@@ -44,12 +46,13 @@ class PocketSphinxRecognizer : public SpeechRecognizer,
     // Whether the acoustic model and dictionary are installed (setting "media.recognizerModel"
     // names another model folder; "media.recognizerDictionary" another dictionary).
     static bool modelAvailable();
-    // The grammar for a target, given the target words the dictionary knows and the phone words
-    // of the garbage loop: a finite-state grammar in the recogniser's text form (FSG_BEGIN, N
-    // states, S start, F final, then one "T from to probability [word]" line per transition,
-    // FSG_END).
+    // The grammar for a target, given the target words the dictionary knows, the phone words of
+    // the garbage loop and the other words a wrong answer may be heard as: a finite-state
+    // grammar in the recogniser's text form (FSG_BEGIN, N states, S start, F final, then one
+    // "T from to probability [word]" line per transition, FSG_END).
     static std::string grammarFor(const std::vector<std::string>& knownTargetWords,
-                                  const std::vector<std::string>& garbageWords);
+                                  const std::vector<std::string>& garbageWords,
+                                  const std::vector<std::string>& otherWords = {});
     // The pseudo-words of the garbage loop, one per phone of the model ("+aa", "+ae", ...).
     static const std::vector<std::string>& garbageWords();
     // Recognises 16 kHz mono samples against the grammar of `target`, on the calling thread

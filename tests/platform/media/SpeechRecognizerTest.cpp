@@ -102,19 +102,23 @@ TEST_F(SpeechRecognizerTest, ResultsCarryWordsWithTheirSpacesInsideW) {
 }
 
 TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithAGarbageLoopInEachSlot) {
-    const std::string g = PocketSphinxRecognizer::grammarFor({"how", "are", "you"}, {"+k", "+t"});
+    const std::string g =
+        PocketSphinxRecognizer::grammarFor({"how", "are", "you"}, {"+k", "+t"}, {"dog"});
     // States 0..3 between the words (3 the end), 4..6 the garbage loops of the three slots.
     EXPECT_EQ(g.rfind("FSG_BEGIN answer\nN 7\nS 0\nF 3\n", 0), 0u) << g;
     for (const char* line :
          {"T 0 1 0.9 how\n", "T 1 2 0.9 are\n", "T 2 3 0.9 you\n",  // the target, in order
           "T 1 2 0.05\n",                                           // a word left out
-          "T 1 5 0.0003 +t\n", "T 5 5 0.0003 +k\n", "T 5 2 1\n",    // something else instead
-          "T 0 0 1e-08 <sil>\n", "T 3 3 1e-08 <sil>\n"})            // silence at either end
+          "T 1 5 3e-05 +t\n", "T 5 5 3e-05 +k\n", "T 5 2 1\n",      // something else instead:
+          "T 1 5 1e-07 dog\n", "T 5 5 1e-07 dog\n",                 // phones or other words
+          "T 0 0 1e-05 <sil>\n", "T 3 3 1e-05 <sil>\n",             // silence or noise at
+          "T 0 0 1e-08 [NOISE]\n", "T 3 3 1e-08 [NOISE]\n"})        // either end
         EXPECT_NE(g.find(line), std::string::npos) << line << " missing from\n" << g;
-    // A target word is never heard out of its place, nothing but silence comes before the first
-    // slot or after the last, and there is no silence between the words.
+    // A target word is never heard out of its place, nothing but silence or noise comes before
+    // the first slot or after the last, and there is none between the words.
     EXPECT_EQ(g.find("T 0 1 0.9 are"), std::string::npos);
-    for (const char* loop : {"T 0 0 0.0003", "T 1 1", "T 2 2", "T 3 3 0.0003", "T 4 2", "T 5 1"})
+    for (const char* loop : {"T 0 0 3e-05", "T 0 0 1e-07", "T 1 1", "T 2 2", "T 3 3 3e-05",
+                             "T 3 3 1e-07", "T 4 2", "T 5 1"})
         EXPECT_EQ(g.find(loop), std::string::npos) << loop << " in\n" << g;
     EXPECT_TRUE(g.ends_with("FSG_END\n"));
 
@@ -125,7 +129,8 @@ TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithAGarbageLoopInEachS
 
     // Without a target anything said goes to the loop.
     EXPECT_EQ(PocketSphinxRecognizer::grammarFor({}, {"+k"}),
-              "FSG_BEGIN answer\nN 1\nS 0\nF 0\nT 0 0 1e-08 <sil>\nT 0 0 0.0003 +k\nFSG_END\n");
+              "FSG_BEGIN answer\nN 1\nS 0\nF 0\nT 0 0 1e-05 <sil>\nT 0 0 1e-08 [NOISE]\n"
+              "T 0 0 3e-05 +k\nFSG_END\n");
 }
 
 TEST_F(SpeechRecognizerTest, WithoutMicrophoneOrModelTheSessionFailsWithACode) {
