@@ -2,11 +2,12 @@
 // score as wrong?
 //
 // The recordings are made at start-up in a temporary folder (espeak-ng and sox), in two sets:
-// - "seen": the classroom sentences and words the recogniser's weights were chosen on, in the
-//   en-us and en-gb voices at three speeds;
+// - "seen": the classroom sentences and words the recogniser's weights are chosen on, in the
+//   en-us and en-gb voices at three speeds, each once clean and once with white noise added
+//   (15 dB below the speech; "seen_noisy");
 // - "held out": other sentences and words, in voices and speeds the weights never met (Scottish,
-//   Caribbean, New York and RP English, a female variant; slow and fast), each once clean and once
-//   with white noise added (15 dB below the speech);
+//   Caribbean, New York, RP, Lancaster and West Midlands English, male and female variants; slow
+//   and fast), each once clean and once with the same noise;
 // and the spoken sample sounds of assets/sounds (praise words and slide phrases, whose file names
 // are their text). Every recording is decoded on the calling thread, as a session's final decoding
 // does it, against the grammar of its own text (a right answer) and against texts that share no
@@ -14,10 +15,10 @@
 // decoded by the model's plain language model with no target at all: the reference.
 //
 // BM_RightAnswers: word accuracy (1 - (substitutions + deletions + insertions) / target words)
-// per set for the grammar ("seen_accuracy", "heldout_clean_accuracy", "heldout_noisy_accuracy",
-// "samples_accuracy") and for the plain language model ("lm_..."); goal above 0.9 held out. "rtf"
-// and "lm_rtf": wall-clock decoding time over audio length (the time a student waits for the
-// verdict after speaking, per second of speech); "ratio" = rtf / lm_rtf.
+// per set for the grammar ("seen_accuracy", "seen_noisy_accuracy", "heldout_clean_accuracy",
+// "heldout_noisy_accuracy", "samples_accuracy") and for the plain language model ("lm_..."); goal
+// above 0.9 held out. "rtf" and "lm_rtf": wall-clock decoding time over audio length (the time a
+// student waits for the verdict after speaking, per second of speech); "ratio" = rtf / lm_rtf.
 // BM_WrongAnswers: every wrong answer scored as the app scores it (the similarity ratio: longest
 // common subsequence of the prepared texts over the longer one's length). "max_similarity" must
 // stay below kPassing, the lowest ratio the result feedback praises (0.7, "great");
@@ -82,17 +83,30 @@ const std::vector<std::string>& heldOutTexts() {
         "my mother is a doctor",
         "it is hot and sunny today",
         "please close the window",
+        "the boy is reading a book",
+        "my father drives a blue car",
+        "there are three birds on the roof",
+        "do you like ice cream",
+        "let us go to the park",
+        "what time is it",
+        "her name is lucy",
         "rabbit",
         "orange",
         "kitchen",
         "umbrella",
+        "tiger",
+        "candle",
+        "monkey",
+        "sandwich",
     };
     return texts;
 }
 
-enum class Set { Seen, HeldOutClean, HeldOutNoisy, Samples };
-constexpr int kSets = 4;
-const char* const kSetNames[kSets] = {"seen", "heldout_clean", "heldout_noisy", "samples"};
+enum class Set { Seen, SeenNoisy, HeldOutClean, HeldOutNoisy, Samples };
+constexpr int kSets = 5;
+const char* const kSetNames[kSets] = {"seen", "seen_noisy", "heldout_clean", "heldout_noisy",
+                                      "samples"};
+constexpr double kNoiseDb = 15;  // the noisy sets' noise, below the speech
 
 struct Recording {
     std::string text;
@@ -151,18 +165,19 @@ const std::vector<Recording>& recordings() {
                 for (const auto& text : seenTexts()) {
                     auto samples = spoken(text, voice, speed);
                     if (samples.empty()) continue;
-                    list.push_back({text, std::string(voice) + "@" + std::to_string(speed),
-                                    Set::Seen, std::move(samples)});
+                    const std::string source = std::string(voice) + "@" + std::to_string(speed);
+                    list.push_back(
+                        {text, source + "+noise", Set::SeenNoisy, withNoise(samples, kNoiseDb)});
+                    list.push_back({text, source, Set::Seen, std::move(samples)});
                 }
         struct Voice {
             const char* name;
             int speed;
         };
-        const Voice heldOutVoices[] = {{"en-gb-scotland", 140},
-                                       {"en-029", 110},
-                                       {"en-us-nyc", 190},
-                                       {"en-gb-x-rp", 160},
-                                       {"en-us+f3", 130}};
+        const Voice heldOutVoices[] = {
+            {"en-gb-scotland", 140}, {"en-029", 110},   {"en-us-nyc", 190},
+            {"en-gb-x-rp", 160},     {"en-us+f3", 130}, {"en-gb-x-gbclan", 150},
+            {"en-gb-x-gbcwmd", 135}, {"en-us+m3", 170}, {"en-gb+f2", 125}};
         for (const auto& voice : heldOutVoices)
             for (const auto& text : heldOutTexts()) {
                 auto samples = spoken(text, voice.name, voice.speed);
@@ -170,7 +185,7 @@ const std::vector<Recording>& recordings() {
                 const std::string source =
                     std::string(voice.name) + "@" + std::to_string(voice.speed);
                 list.push_back(
-                    {text, source + "+noise", Set::HeldOutNoisy, withNoise(samples, 15)});
+                    {text, source + "+noise", Set::HeldOutNoisy, withNoise(samples, kNoiseDb)});
                 list.push_back({text, source, Set::HeldOutClean, std::move(samples)});
             }
         const char* source = std::getenv("PELINOR_SOURCE_DIR");
@@ -257,7 +272,8 @@ double similarity(const std::string& heard, const std::string& target) {
 // Wrong answers for a recording: up to three texts of its own set that share no word (in any of
 // its forms) with what was said, at least one of them a single word when there is one.
 std::vector<std::string> wrongTargetsFor(const Recording& r) {
-    const auto& texts = r.set == Set::Seen ? seenTexts() : heldOutTexts();
+    const auto& texts =
+        r.set == Set::Seen || r.set == Set::SeenNoisy ? seenTexts() : heldOutTexts();
     const auto said = words(r.text);
     std::vector<std::string> sentences, singles;
     const auto at = std::find(texts.begin(), texts.end(), r.text);
