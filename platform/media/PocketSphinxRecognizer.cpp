@@ -193,13 +193,10 @@ class SphinxDecoder {
         decoder->live_ = fe_init_auto_r(own);  // reads its settings now
         cmd_ln_set_boolean_r(own, "-remove_silence", FALSE);
         if (!decoder->live_) return nullptr;
-        decoder->liveRows_.assign(kLiveFrames, nullptr);
-        decoder->liveFrames_.assign(
-            std::size_t(kLiveFrames) * std::size_t(fe_get_output_size(decoder->live_)), 0);
-        for (int f = 0; f < kLiveFrames; ++f)
-            decoder->liveRows_[std::size_t(f)] =
-                decoder->liveFrames_.data() +
-                std::size_t(f) * std::size_t(fe_get_output_size(decoder->live_));
+        const auto width = std::size_t(fe_get_output_size(decoder->live_));
+        decoder->liveFrames_.assign(std::size_t(kLiveFrames) * width, 0);
+        for (std::size_t f = 0; f < std::size_t(kLiveFrames); ++f)
+            decoder->liveRows_.push_back(decoder->liveFrames_.data() + f * width);
         return decoder;
     }
     ~SphinxDecoder() {
@@ -275,9 +272,8 @@ class SphinxDecoder {
     // A new stream for each answer: the front end's noise estimate (and its frame count) would
     // otherwise carry over from the answers decoded before, so the same recording could be heard
     // differently the second time.
-    // The cepstral mean is set back to the model's too: the live pass moves it towards that
-    // pass's audio (undithered, so a stretch of digital silence drags it far off), and from
-    // there the whole answer was heard as silence alone.
+    // The cepstral mean is set back to the model's too, so that no earlier decoding's mean
+    // (once the live pass's, dragged far off by a stretch of digital silence) carries over.
     std::string decodeWhole(std::vector<std::int16_t> samples) {
         restoreMean();
         if (samples.empty() || ps_start_stream(ps_) != 0 || ps_start_utt(ps_) != 0) return {};
