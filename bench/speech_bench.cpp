@@ -1,13 +1,16 @@
 // Spoken answers as a student meets them: is the right answer heard, quickly, and does a wrong one
 // score as wrong?
 //
-// The recordings are made at start-up in a temporary folder (espeak-ng and sox), in two sets:
+// The recordings are made at start-up in a temporary folder (espeak-ng and sox), in three sets:
 // - "seen": the classroom sentences and words the recogniser's weights are chosen on, in the
 //   en-us and en-gb voices at three speeds, each once clean and once with white noise added
 //   (15 dB below the speech; "seen_noisy");
 // - "held out": other sentences and words, in voices and speeds the weights never met (Scottish,
 //   Caribbean, New York, RP, Lancaster and West Midlands English, male and female variants; slow
 //   and fast), each once clean and once with the same noise;
+// - "unseen": further sentences and words in six more voice variants, clean and with the noise,
+//   kept out of the choice of the weights altogether (no run that compared weights decoded
+//   them): the honest check on the held-out figures;
 // and the spoken sample sounds of assets/sounds (praise words and slide phrases, whose file names
 // are their text). Every recording is decoded on the calling thread, as a session's final decoding
 // does it, against the grammar of its own text (a right answer) and against texts that share no
@@ -16,9 +19,10 @@
 //
 // BM_RightAnswers: word accuracy (1 - (substitutions + deletions + insertions) / target words)
 // per set for the grammar ("seen_accuracy", "seen_noisy_accuracy", "heldout_clean_accuracy",
-// "heldout_noisy_accuracy", "samples_accuracy") and for the plain language model ("lm_..."); goal
-// above 0.9 held out. "rtf" and "lm_rtf": wall-clock decoding time over audio length (the time a
-// student waits for the verdict after speaking, per second of speech); "ratio" = rtf / lm_rtf.
+// "heldout_noisy_accuracy", "unseen_clean_accuracy", "unseen_noisy_accuracy", "samples_accuracy")
+// and for the plain language model ("lm_..."); goal above 0.9 held out. "rtf" and "lm_rtf":
+// wall-clock decoding time over audio length (the time a student waits for the verdict after
+// speaking, per second of speech); "ratio" = rtf / lm_rtf.
 // BM_WrongAnswers: every wrong answer scored as the app scores it (the similarity ratio: longest
 // common subsequence of the prepared texts over the longer one's length). "max_similarity" must
 // stay below kPassing, the lowest ratio the result feedback praises (0.7, "great");
@@ -102,9 +106,28 @@ const std::vector<std::string>& heldOutTexts() {
     return texts;
 }
 
-enum class Set { Seen, SeenNoisy, HeldOutClean, HeldOutNoisy, Samples };
-constexpr int kSets = 5;
-const char* const kSetNames[kSets] = {"seen", "seen_noisy", "heldout_clean", "heldout_noisy",
+const std::vector<std::string>& unseenTexts() {
+    static const std::vector<std::string> texts = {
+        "the sun is very bright",
+        "can I have some water please",
+        "my brother likes to swim",
+        "there is a cat on the chair",
+        "we are going to the zoo",
+        "where do you live",
+        "the flowers are yellow and pink",
+        "giraffe",
+        "chicken",
+        "basket",
+        "bottle",
+        "horse",
+    };
+    return texts;
+}
+
+enum class Set { Seen, SeenNoisy, HeldOutClean, HeldOutNoisy, UnseenClean, UnseenNoisy, Samples };
+constexpr int kSets = 7;
+const char* const kSetNames[kSets] = {"seen",          "seen_noisy",   "heldout_clean",
+                                      "heldout_noisy", "unseen_clean", "unseen_noisy",
                                       "samples"};
 constexpr double kNoiseDb = 15;  // the noisy sets' noise, below the speech
 
@@ -178,16 +201,23 @@ const std::vector<Recording>& recordings() {
             {"en-gb-scotland", 140}, {"en-029", 110},   {"en-us-nyc", 190},
             {"en-gb-x-rp", 160},     {"en-us+f3", 130}, {"en-gb-x-gbclan", 150},
             {"en-gb-x-gbcwmd", 135}, {"en-us+m3", 170}, {"en-gb+f2", 125}};
-        for (const auto& voice : heldOutVoices)
-            for (const auto& text : heldOutTexts()) {
-                auto samples = spoken(text, voice.name, voice.speed);
-                if (samples.empty()) continue;
-                const std::string source =
-                    std::string(voice.name) + "@" + std::to_string(voice.speed);
-                list.push_back(
-                    {text, source + "+noise", Set::HeldOutNoisy, withNoise(samples, kNoiseDb)});
-                list.push_back({text, source, Set::HeldOutClean, std::move(samples)});
-            }
+        const Voice unseenVoices[] = {{"en-us+Andy", 145},        {"en-gb+m4", 155},
+                                      {"en-gb-scotland+f4", 130}, {"en-029+m2", 160},
+                                      {"en-gb-x-rp+f1", 140},     {"en-us-nyc+m7", 120}};
+        auto speakAll = [&list](const auto& voices, const std::vector<std::string>& texts,
+                                Set clean, Set noisy) {
+            for (const auto& voice : voices)
+                for (const auto& text : texts) {
+                    auto samples = spoken(text, voice.name, voice.speed);
+                    if (samples.empty()) continue;
+                    const std::string source =
+                        std::string(voice.name) + "@" + std::to_string(voice.speed);
+                    list.push_back({text, source + "+noise", noisy, withNoise(samples, kNoiseDb)});
+                    list.push_back({text, source, clean, std::move(samples)});
+                }
+        };
+        speakAll(heldOutVoices, heldOutTexts(), Set::HeldOutClean, Set::HeldOutNoisy);
+        speakAll(unseenVoices, unseenTexts(), Set::UnseenClean, Set::UnseenNoisy);
         const char* source = std::getenv("PELINOR_SOURCE_DIR");
         const fs::path sounds = fs::path(source ? source : ".") / "assets" / "sounds";
         std::error_code ec;
@@ -272,8 +302,9 @@ double similarity(const std::string& heard, const std::string& target) {
 // Wrong answers for a recording: up to three texts of its own set that share no word (in any of
 // its forms) with what was said, at least one of them a single word when there is one.
 std::vector<std::string> wrongTargetsFor(const Recording& r) {
-    const auto& texts =
-        r.set == Set::Seen || r.set == Set::SeenNoisy ? seenTexts() : heldOutTexts();
+    const auto& texts = r.set == Set::Seen || r.set == Set::SeenNoisy            ? seenTexts()
+                        : r.set == Set::UnseenClean || r.set == Set::UnseenNoisy ? unseenTexts()
+                                                                                 : heldOutTexts();
     const auto said = words(r.text);
     std::vector<std::string> sentences, singles;
     const auto at = std::find(texts.begin(), texts.end(), r.text);

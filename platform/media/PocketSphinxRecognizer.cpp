@@ -71,14 +71,21 @@ constexpr double kTarget = 0.9, kSkip = 0.05, kGarbage = 3e-5, kOtherWord = 1e-7
 // A single-word target has no other words in its slot (below), so its phone loop is the only way
 // out and costs less.
 constexpr double kGarbageSingleWord = 3e-3;
-// Other words: the language model's most frequent words, offered in each slot of a short
-// sentence (two to kMostWordsWithOthers words). A wrong sentence is then heard as the words it is
-// rather than as the few target words that fit parts of it best ("thank you very" in "the cat is
-// sleeping under the red table"): the phone loop alone fits speech worse than real words do.
-// Longer targets leave little room for that (a wrong sentence misses most of their words) and
-// would make a grammar too large to search quickly; a single word would too often lose a right
-// but unclear answer to a frequent word ("apple" heard as "looked").
-constexpr std::size_t kOtherWords = 2000, kMostWordsWithOthers = 4;
+// Other words: the language model's most frequent words. A sentence of two to
+// kMostWordsWithOthers words is decoded twice (SphinxDecoder::decodeWhole): once against its
+// grammar as it is, and once more with these words offered in each slot. In the second pass a
+// wrong sentence is heard as the words it is rather than as the target words that fit parts of it
+// best ("thank you very" in "the cat is sleeping under the red table", "let us go to the" in "my
+// mother is a doctor"): the phone loop alone fits speech worse than real words do. But the other
+// words also take some words of a right answer, mostly short ones; so the second pass only
+// confirms: if it still hears at least kConfirmedShare of the target's letters, the answer is
+// what the first pass heard, and otherwise what the second heard.
+// Longer targets leave little room for wrong answers (a wrong sentence misses most of their words)
+// and would make a grammar too large to search quickly; a single word would too often lose a right
+// but unclear answer to a frequent word ("apple" heard as "looked"). More other words, or dearer
+// ones, took more words of right answers.
+constexpr std::size_t kOtherWords = 400, kMostWordsWithOthers = 6;
+constexpr double kConfirmedShare = 0.65;
 // Silence or background noise, before and after the answer only (the grammar's own words; the
 // decoder adds none of its own). One such word lasts as long as it likes at no further cost, so
 // a cheap one would swallow whole words: a right "elephant" heard as silence alone, "where is
@@ -221,24 +228,27 @@ class SphinxDecoder {
         for (auto& w : wordsOf(target))
             if (knows(w)) known.push_back(w);
         target_.assign(known.begin(), known.end());
-        std::vector<std::string> others;
-        if (known.size() >= 2 && known.size() <= kMostWordsWithOthers)
+        const std::string name = "answer" + std::to_string(++searches_);
+        std::string confirming;
+        if (!addSearch(name, PocketSphinxRecognizer::grammarFor(known, garbage_))) return false;
+        if (known.size() >= 2 && known.size() <= kMostWordsWithOthers && !others_.empty()) {
+            std::vector<std::string> others;
             for (const auto& w : others_)
                 if (std::find(known.begin(), known.end(), w) == known.end()) others.push_back(w);
-        std::string text = PocketSphinxRecognizer::grammarFor(known, garbage_, others);
-        std::string name = "answer" + std::to_string(++searches_);
-        FILE* in = fmemopen(text.data(), text.size(), "r");
-        if (!in) return false;
-        fsg_model_t* fsg = fsg_model_read(in, ps_get_logmath(ps_),
-                                          float(cmd_ln_float32_r(ps_get_config(ps_), "-lw")));
-        fclose(in);
-        if (!fsg) return false;
-        const int set = ps_set_fsg(ps_, name.c_str(), fsg);
-        fsg_model_free(fsg);
-        if (set != 0) return false;
-        if (ps_set_search(ps_, name.c_str()) != 0) return false;
-        if (!lastSearch_.empty()) ps_unset_search(ps_, lastSearch_.c_str());
-        lastSearch_ = name;
+            confirming = name + "+";
+            if (!addSearch(confirming, PocketSphinxRecognizer::grammarFor(known, garbage_, others)))
+                confirming.clear();
+        }
+        if (ps_set_search(ps_, name.c_str()) != 0) {
+            for (const auto& added : {name, confirming})
+                if (!added.empty()) ps_unset_search(ps_, added.c_str());
+            return false;
+        }
+        // The searches of the target before, once the new one is in use.
+        for (const auto& old : {search_, confirming_})
+            if (!old.empty()) ps_unset_search(ps_, old.c_str());
+        search_ = name;
+        confirming_ = confirming;
         return true;
     }
     // The live pass: the audio as it comes, through the speech detector only, to tell when
@@ -269,23 +279,58 @@ class SphinxDecoder {
         fe_end_utt(live_, liveRows_.front(), &frames);
         kept_.clear();
     }
-    // A new stream for each answer: the front end's noise estimate (and its frame count) would
-    // otherwise carry over from the answers decoded before, so the same recording could be heard
-    // differently the second time.
-    // The cepstral mean is set back to the model's too, so that no earlier decoding's mean
-    // (once the live pass's, dragged far off by a stretch of digital silence) carries over.
+    // Decodes a whole answer against the target's grammar, and a short sentence once more with
+    // other words to confirm what was heard (kConfirmedShare).
     std::string decodeWhole(std::vector<std::int16_t> samples) {
-        restoreMean();
-        if (samples.empty() || ps_start_stream(ps_) != 0 || ps_start_utt(ps_) != 0) return {};
+        if (samples.empty()) return {};
         addNoiseFloor(samples);
         dither(samples);
         trimQuiet(samples);
-        ps_process_raw(ps_, samples.data(), samples.size(), FALSE, TRUE);
-        ps_end_utt(ps_);
-        return free_ ? freeText() : targetWordsHeard(samples);
+        if (!decode(samples)) return {};
+        if (free_) return freeText();
+        std::string heard = targetWordsHeard(samples);
+        if (heard.empty() || confirming_.empty()) return heard;
+        // The second pass, with the other words (kConfirmedShare).
+        if (ps_set_search(ps_, confirming_.c_str()) != 0) return heard;
+        const bool decoded = decode(samples);
+        const std::string confirmed = decoded ? targetWordsHeard(samples) : std::string();
+        ps_set_search(ps_, search_.c_str());
+        if (!decoded) return heard;
+        return letters(confirmed) >= kConfirmedShare * double(letters(target_)) ? heard : confirmed;
     }
 
   private:
+    // Adds the grammar `text` as the search `name`.
+    bool addSearch(const std::string& name, std::string text) {
+        FILE* in = fmemopen(text.data(), text.size(), "r");
+        if (!in) return false;
+        fsg_model_t* fsg = fsg_model_read(in, ps_get_logmath(ps_),
+                                          float(cmd_ln_float32_r(ps_get_config(ps_), "-lw")));
+        fclose(in);
+        if (!fsg) return false;
+        const int set = ps_set_fsg(ps_, name.c_str(), fsg);
+        fsg_model_free(fsg);
+        return set == 0;
+    }
+    // Decodes a whole answer with the search set now. A new stream for each decoding: the front
+    // end's noise estimate (and its frame count) would otherwise carry over from the answers
+    // decoded before, so the same recording could be heard differently the second time. The
+    // cepstral mean is set back to the model's too, so that no earlier decoding's mean (once the
+    // live pass's, dragged far off by a stretch of digital silence) carries over.
+    bool decode(const std::vector<std::int16_t>& samples) {
+        restoreMean();
+        if (ps_start_stream(ps_) != 0 || ps_start_utt(ps_) != 0) return false;
+        ps_process_raw(ps_, samples.data(), samples.size(), FALSE, TRUE);
+        ps_end_utt(ps_);
+        return true;
+    }
+    static std::size_t letters(const std::vector<std::string>& words) {
+        std::size_t count = 0;
+        for (const auto& w : words) count += w.size();
+        return count;
+    }
+    static std::size_t letters(const std::string& text) { return letters(wordsOf(text)); }
+
     // The language model's kOtherWords most frequent words that the dictionary knows (none
     // without the language model).
     std::vector<std::string> frequentWords() {
@@ -461,7 +506,7 @@ class SphinxDecoder {
     std::vector<mfcc_t> mean_, sum_;   // the cepstral mean as the model set it (restoreMean)
     std::int32_t frames_ = 0;
     int searches_ = 0;
-    std::string lastSearch_;
+    std::string search_, confirming_;  // the target's searches (prepare); none: ""
 };
 
 }  // namespace

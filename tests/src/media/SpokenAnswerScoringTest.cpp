@@ -44,6 +44,8 @@ TEST_F(SpokenAnswerScoringTest, ARightAnswerPassesAndADifferentOneDoesNot) {
         const char* target;
         bool sentence;
         bool right;
+        const char* voice = "en-us";
+        int speed = 130;
     };
     const Case cases[] = {
         {"good morning teacher", "good morning teacher", true, true},
@@ -58,10 +60,14 @@ TEST_F(SpokenAnswerScoringTest, ARightAnswerPassesAndADifferentOneDoesNot) {
         {"where is your pencil", "apple", false, false},
         // Another word.
         {"banana", "apple", false, false},
+        // A sentence whose short words can be fitted to most of a six-word target ("let us go to
+        // the" was heard), and a right one of that length in the same voice.
+        {"my mother is a doctor", "let us go to the park", true, false, "en-gb-x-rp", 160},
+        {"my mother is a doctor", "my mother is a doctor", true, true, "en-gb-x-rp", 160},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.said) + " for " + c.target);
-        const auto samples = speak(c.said);
+        const auto samples = speak(c.said, c.voice, c.speed);
         if (samples.empty()) GTEST_SKIP() << "espeak-ng or sox missing";
         const auto heard = media::PocketSphinxRecognizer::recognizeSamples(samples, c.target);
         ASSERT_TRUE(heard);
