@@ -9,8 +9,8 @@
 //   Caribbean, New York, RP, Lancaster and West Midlands English, male and female variants; slow
 //   and fast), each once clean and once with the same noise;
 // - "unseen": further sentences and words in six more voice variants, clean and with the noise,
-//   kept out of the choice of the weights altogether (no run that compared weights decoded
-//   them): the honest check on the held-out figures;
+//   kept out of the choice of the weights (decoded only to check weights chosen on the sets
+//   above): a check on the held-out figures;
 // and the spoken sample sounds of assets/sounds (praise words and slide phrases, whose file names
 // are their text). Every recording is decoded on the calling thread, as a session's final decoding
 // does it, against the grammar of its own text (a right answer) and against texts that share no

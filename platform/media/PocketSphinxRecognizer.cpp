@@ -82,8 +82,9 @@ constexpr double kGarbageSingleWord = 3e-3;
 // what the first pass heard, and otherwise what the second heard.
 // Longer targets leave little room for wrong answers (a wrong sentence misses most of their words)
 // and would make a grammar too large to search quickly; a single word would too often lose a right
-// but unclear answer to a frequent word ("apple" heard as "looked"). More other words, or dearer
-// ones, took more words of right answers.
+// but unclear answer to a frequent word ("apple" heard as "looked"). More other words took more
+// words of right answers, and fewer let wrong answers through; a higher or a lower price for them
+// did no better.
 constexpr std::size_t kOtherWords = 400, kMostWordsWithOthers = 6;
 constexpr double kConfirmedShare = 0.65;
 // Silence or background noise, before and after the answer only (the grammar's own words; the
