@@ -68,8 +68,8 @@ constexpr char kGarbagePrefix = '+';
 // wrong answer still costs less in the loop, or as the words it is, than forced onto target words
 // it does not fit.
 constexpr double kTarget = 0.9, kSkip = 0.05, kGarbage = 3e-5, kOtherWord = 1e-7;
-// A single-word target has no other words in its slot (below), so its phone loop is the only way
-// out and costs less.
+// A single-word target is decoded once, with no other words (below), so its phone loop is the
+// only way out and costs less.
 constexpr double kGarbageSingleWord = 3e-3;
 // Other words: the language model's most frequent words. A sentence of two to
 // kMostWordsWithOthers words is decoded twice (SphinxDecoder::decodeWhole): once against its
@@ -289,12 +289,13 @@ class SphinxDecoder {
         trimQuiet(samples);
         if (!decode(samples)) return {};
         if (free_) return freeText();
-        std::string heard = targetWordsHeard(samples);
+        const std::vector<bool> speech = speechFrames(samples);
+        std::string heard = targetWordsHeard(speech);
         if (heard.empty() || confirming_.empty()) return heard;
         // The second pass, with the other words (kConfirmedShare).
         if (ps_set_search(ps_, confirming_.c_str()) != 0) return heard;
         const bool decoded = decode(samples);
-        const std::string confirmed = decoded ? targetWordsHeard(samples) : std::string();
+        const std::string confirmed = decoded ? targetWordsHeard(speech) : std::string();
         ps_set_search(ps_, search_.c_str());
         if (!decoded) return heard;
         return letters(confirmed) >= kConfirmedShare * double(letters(target_)) ? heard : confirmed;
@@ -378,9 +379,9 @@ class SphinxDecoder {
 
     // The target words on the grammar's best path, in order; the phone loop's words, other words
     // and the edges' silence and noise are not reported. Nothing at all when the answer's speech
-    // went mostly elsewhere (the constants at kLeastUnexplained).
-    std::string targetWordsHeard(const std::vector<std::int16_t>& samples) {
-        const std::vector<bool> speech = speechFrames(samples);
+    // went mostly elsewhere (the constants at kLeastUnexplained); `speech` holds the answer's
+    // speech frames (speechFrames).
+    std::string targetWordsHeard(const std::vector<bool>& speech) {
         int toTarget = 0, toEdges = 0, toOthers = 0;
         std::string out;
         for (ps_seg_t* seg = ps_seg_iter(ps_); seg; seg = ps_seg_next(seg)) {

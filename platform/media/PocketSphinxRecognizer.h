@@ -5,14 +5,15 @@
 //
 // The search is a grammar built from the target text (kTargetTextKey): the target's words in
 // order, each of which may be heard, left out, or said as something else. "Something else" is a
-// loop of the model's phones and, for short targets, of the language's most frequent words, so a
-// wrong answer has a path of its own and comes out as no target word instead of being forced onto
-// the target; only target words reach the heard text. Each phone or other word costs far more
-// than a target word's path, so an unclear but right word stays on the target while a different
-// word or sentence, which the target's words fit badly, goes to the loop. An answer whose speech
-// the target words explain too little of (it went to the silence around the answer or to the
-// loop) is heard as nothing. Without a target the loop alone is the grammar. Words the dictionary
-// lacks are left out.
+// loop of the model's phones, so a wrong answer has a path of its own and comes out as no target
+// word instead of being forced onto the target; only target words reach the heard text. Each
+// phone costs far more than a target word's path, so an unclear but right word stays on the
+// target while a different word or sentence, which the target's words fit badly, goes to the
+// loop. A sentence of a few words is decoded once more with the language's most frequent words in
+// the loop too, to confirm that the target words still explain most of it; if not, what that
+// pass heard stands. An answer whose speech the target words explain too little of (it went to
+// the silence around the answer or to the loop) is heard as nothing. Without a target the loop
+// alone is the grammar. Words the dictionary lacks are left out.
 //
 // Silence limits ("vad_bos", "vad_eos", milliseconds) are counted in audio time, so with the
 // manual clock a test's timing is exact; the session limit is kSessionLimit clock seconds.
