@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <atomic>
 #include <cctype>
@@ -740,6 +741,11 @@ std::shared_ptr<XmppChatTransport> XmppChatTransport::create(XmppSettings settin
 
 XmppChatTransport::XmppChatTransport(XmppSettings settings) : settings_(std::move(settings)) {
     std::call_once(libraryStarted, [] {
+        // A write to a connection the server has just closed (a restart while a message goes
+        // out) would otherwise end the whole process with SIGPIPE: the XMPP library and its TLS
+        // layer write with plain send() and leave the signal to the program. Ignored, the write
+        // fails with EPIPE and the connection is lost and made again like any other.
+        std::signal(SIGPIPE, SIG_IGN);
         xmpp_initialize();
         curl_global_init(CURL_GLOBAL_DEFAULT);
     });
