@@ -19,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <locale>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -62,6 +63,9 @@ constexpr const char* kModelPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",
                                         "L",  "M",  "N",  "NG", "OW", "OY", "P",  "R",  "S",  "SH",
                                         "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH"};
 constexpr char kGarbagePrefix = '+';
+// The dictionary words added for a target word's British pronunciation are named after it with
+// this mark and a number ("horse~1"); no dictionary word has it.
+constexpr char kAlternativeMark = '~';
 
 // Grammar weights (before the decoder's language weight). A target word is far likelier than a
 // phone of the garbage loop or another word, so a garbled but right word stays on the target; a
@@ -87,6 +91,13 @@ constexpr double kGarbageSingleWord = 3e-3;
 // did no better.
 constexpr std::size_t kOtherWords = 400, kMostWordsWithOthers = 6;
 constexpr double kConfirmedShare = 0.65;
+// The dictionary and the model are US English, but a student (and the app's own voices) may say a
+// word the British way: "horse" without its R, "basket" with the long "a". A target word that
+// sounds different so (britishPronunciation) is offered both ways in the first pass; before,
+// such a word was heard as the phone loop, and a single word then as nothing at all. The second
+// pass, which only confirms, keeps to the dictionary's own pronunciations: with the shorter ones
+// in it as well, a wrong "we are going to the zoo" was confirmed as "where you live" for "where
+// do you live".
 // Silence or background noise, before and after the answer only (the grammar's own words; the
 // decoder adds none of its own). One such word lasts as long as it likes at no further cost, so
 // a cheap one would swallow whole words: a right "elephant" heard as silence alone, "where is
@@ -229,9 +240,12 @@ class SphinxDecoder {
         for (auto& w : wordsOf(target))
             if (knows(w)) known.push_back(w);
         target_.assign(known.begin(), known.end());
+        std::vector<std::vector<std::string>> alternatives;
+        for (const auto& w : known) alternatives.push_back(britishWordsFor(w));
         const std::string name = "answer" + std::to_string(++searches_);
         std::string confirming;
-        if (!addSearch(name, PocketSphinxRecognizer::grammarFor(known, garbage_))) return false;
+        if (!addSearch(name, PocketSphinxRecognizer::grammarFor(known, garbage_, {}, alternatives)))
+            return false;
         if (known.size() >= 2 && known.size() <= kMostWordsWithOthers && !others_.empty()) {
             std::vector<std::string> others;
             for (const auto& w : others_)
@@ -302,6 +316,31 @@ class SphinxDecoder {
     }
 
   private:
+    // The dictionary words for `word` said the British way, added the first time it is asked
+    // for: one for each of its pronunciations that sounds different so.
+    const std::vector<std::string>& britishWordsFor(const std::string& word) {
+        auto found = british_.find(word);
+        if (found != british_.end()) return found->second;
+        std::vector<std::string> prons;  // the dictionary's, then the ones added
+        for (int k = 1;; ++k) {
+            const std::string entry = k == 1 ? word : word + "(" + std::to_string(k) + ")";
+            char* pron = ps_lookup_word(ps_, entry.c_str());
+            if (!pron) break;
+            prons.emplace_back(pron);
+            ckd_free(pron);
+        }
+        std::vector<std::string> added;
+        for (std::size_t i = 0, dictionary = prons.size(); i < dictionary; ++i) {
+            const std::string british = PocketSphinxRecognizer::britishPronunciation(prons[i]);
+            if (british.empty() || std::find(prons.begin(), prons.end(), british) != prons.end())
+                continue;
+            const std::string entry = word + kAlternativeMark + std::to_string(added.size() + 1);
+            if (ps_add_word(ps_, entry.c_str(), british.c_str(), FALSE) < 0) continue;
+            prons.push_back(british);
+            added.push_back(entry);
+        }
+        return british_.emplace(word, std::move(added)).first->second;
+    }
     // Adds the grammar `text` as the search `name`.
     bool addSearch(const std::string& name, std::string text) {
         FILE* in = fmemopen(text.data(), text.size(), "r");
@@ -387,7 +426,8 @@ class SphinxDecoder {
         for (ps_seg_t* seg = ps_seg_iter(ps_); seg; seg = ps_seg_next(seg)) {
             std::string word = ps_seg_word(seg);
             word.erase(std::min(word.find('('), word.size()));  // "and(2)": a second pronunciation
-            if (word.empty()) continue;                         // "(NULL)": a step of the grammar
+            word.erase(std::min(word.find(kAlternativeMark), word.size()));  // britishWordsFor
+            if (word.empty()) continue;  // "(NULL)": a step of the grammar
             int first = 0, last = -1;
             ps_seg_frames(seg, &first, &last);
             int frames = 0;
@@ -505,7 +545,8 @@ class SphinxDecoder {
     std::vector<std::string> garbage_;
     std::vector<std::string> others_;  // frequentWords
     std::vector<std::string> target_;  // the target words of the search set up last
-    std::vector<mfcc_t> mean_, sum_;   // the cepstral mean as the model set it (restoreMean)
+    std::map<std::string, std::vector<std::string>> british_;  // britishWordsFor
+    std::vector<mfcc_t> mean_, sum_;  // the cepstral mean as the model set it (restoreMean)
     std::int32_t frames_ = 0;
     int searches_ = 0;
     std::string search_, confirming_;  // the target's searches (prepare); none: ""
@@ -587,9 +628,10 @@ const std::vector<std::string>& PocketSphinxRecognizer::garbageWords() {
     return words;
 }
 
-std::string PocketSphinxRecognizer::grammarFor(const std::vector<std::string>& known,
-                                               const std::vector<std::string>& garbage,
-                                               const std::vector<std::string>& others) {
+std::string PocketSphinxRecognizer::grammarFor(
+    const std::vector<std::string>& known, const std::vector<std::string>& garbage,
+    const std::vector<std::string>& others,
+    const std::vector<std::vector<std::string>>& alternatives) {
     // State i (0 to n) is "before target word i", n the end. In slot i the learner says the
     // word (kTarget), nothing (kSkip), or something else: one or more phones (kGarbage each) or
     // other words (kOtherWord each) through the slot's own loop state n + 1 + i, which then leads
@@ -617,6 +659,9 @@ std::string PocketSphinxRecognizer::grammarFor(const std::vector<std::string>& k
       << "\n";
     for (std::size_t i = 0; i < n; ++i) {
         g << "T " << i << " " << i + 1 << " " << kTarget << " " << known[i] << "\n";
+        if (i < alternatives.size())
+            for (const auto& word : alternatives[i])
+                g << "T " << i << " " << i + 1 << " " << kTarget << " " << word << "\n";
         g << "T " << i << " " << i + 1 << " " << kSkip << "\n";
         if (garbage.empty()) continue;
         const std::size_t loop = n + 1 + i;
@@ -634,6 +679,37 @@ std::string PocketSphinxRecognizer::grammarFor(const std::vector<std::string>& k
     edges(n);
     g << "FSG_END\n";
     return g.str();
+}
+
+std::string PocketSphinxRecognizer::britishPronunciation(const std::string& phones) {
+    static const char* const kVowels[] = {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
+                                          "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
+    auto isVowel = [](const std::string& phone) {
+        return std::find(std::begin(kVowels), std::end(kVowels), phone) != std::end(kVowels);
+    };
+    std::vector<std::string> us;
+    std::istringstream in(phones);
+    for (std::string phone; in >> phone;) us.push_back(phone);
+    auto at = [&us](std::size_t i) { return i < us.size() ? us[i] : std::string(); };
+    std::string british;
+    bool changed = false;
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        std::string phone = us[i];
+        const std::string next = at(i + 1), after = at(i + 2);
+        if (phone == "R" && i > 0 && isVowel(us[i - 1]) && !isVowel(next)) {
+            changed = true;  // "horse", "car": no R
+            continue;
+        }
+        if (phone == "AE" && (next == "F" || next == "S" || next == "TH" ||
+                              (next == "N" && (after == "T" || after == "S" || after == "CH"))))
+            phone = "AA";  // "after", "basket", "bath", "dance"
+        else if (phone == "AA" && next != "R")
+            phone = "AO";  // "hot", "bottle"
+        changed = changed || phone != us[i];
+        if (!british.empty()) british += ' ';
+        british += phone;
+    }
+    return changed ? british : std::string();
 }
 
 bool PocketSphinxRecognizer::modelAvailable() {

@@ -50,10 +50,18 @@ class PocketSphinxRecognizer : public SpeechRecognizer,
     // The grammar for a target, given the target words the dictionary knows, the phone words of
     // the garbage loop and the other words a wrong answer may be heard as: a finite-state
     // grammar in the recogniser's text form (FSG_BEGIN, N states, S start, F final, then one
-    // "T from to probability [word]" line per transition, FSG_END).
+    // "T from to probability [word]" line per transition, FSG_END). `alternatives[i]`, where
+    // given, names dictionary words that stand for target word i said another way (its British
+    // pronunciation); they take the word's place at the word's price.
     static std::string grammarFor(const std::vector<std::string>& knownTargetWords,
                                   const std::vector<std::string>& garbageWords,
-                                  const std::vector<std::string>& otherWords = {});
+                                  const std::vector<std::string>& otherWords = {},
+                                  const std::vector<std::vector<std::string>>& alternatives = {});
+    // The British way of saying a word the dictionary spells in US phones ("HH AO R S" for
+    // "horse" becomes "HH AO S"): no R after a vowel unless a vowel follows, the long "a" of
+    // "basket" and "after" (AA for AE before F, S, TH and N with T, S or CH), and the rounded
+    // vowel of "hot" (AO for AA not before R). "" when it comes out the same.
+    static std::string britishPronunciation(const std::string& phones);
     // The pseudo-words of the garbage loop, one per phone of the model ("+aa", "+ae", ...).
     static const std::vector<std::string>& garbageWords();
     // Recognises 16 kHz mono samples against the grammar of `target`, on the calling thread

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "MediaTestSupport.h"
 #include "base/Json.h"
@@ -131,6 +133,28 @@ TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithAGarbageLoopInEachS
     EXPECT_EQ(PocketSphinxRecognizer::grammarFor({}, {"+k"}),
               "FSG_BEGIN answer\nN 1\nS 0\nF 0\nT 0 0 1e-05 <sil>\nT 0 0 1e-08 [NOISE]\n"
               "T 0 0 3e-05 +k\nFSG_END\n");
+}
+
+TEST_F(SpeechRecognizerTest, AWordSaidTheBritishWayIsOfferedInItsPlace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"HH AO R S", "HH AO S"},            // horse: no R before a consonant
+        {"K AA R", "K AA"},                  // car: nor at the end, and its AA stays
+        {"V EH R IY", ""},                   // very: an R before a vowel stays
+        {"B AE S K AH T", "B AA S K AH T"},  // basket
+        {"D AE N S", "D AA N S"},            // dance
+        {"K AE T", ""},                      // cat
+        {"HH AA T", "HH AO T"},              // hot
+        {"JH ER AE F", "JH ER AA F"},        // giraffe
+        {"", ""},
+    };
+    for (const auto& [us, british] : cases)
+        EXPECT_EQ(PocketSphinxRecognizer::britishPronunciation(us), british) << us;
+
+    // The other pronunciation takes the word's place, at its price.
+    const std::string g =
+        PocketSphinxRecognizer::grammarFor({"the", "horse"}, {"+k"}, {}, {{}, {"horse~1"}});
+    EXPECT_NE(g.find("T 1 2 0.9 horse\nT 1 2 0.9 horse~1\n"), std::string::npos) << g;
+    EXPECT_EQ(g.find("T 0 1 0.9 horse~1"), std::string::npos) << g;
 }
 
 TEST_F(SpeechRecognizerTest, WithoutMicrophoneOrModelTheSessionFailsWithACode) {

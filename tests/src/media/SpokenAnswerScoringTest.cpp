@@ -64,6 +64,11 @@ TEST_F(SpokenAnswerScoringTest, ARightAnswerPassesAndADifferentOneDoesNot) {
         // the" was heard), and a right one of that length in the same voice.
         {"my mother is a doctor", "let us go to the park", true, false, "en-gb-x-rp", 160},
         {"my mother is a doctor", "my mother is a doctor", true, true, "en-gb-x-rp", 160},
+        // Words said the British way: no R in "horse", the long "a" of "basket".
+        {"horse", "horse", false, true, "en-gb-x-rp+f1", 140},
+        {"basket", "basket", false, true, "en-gb-x-rp+f1", 140},
+        // "where" without its R fits "we are": still a wrong answer.
+        {"we are going to the zoo", "where do you live", true, false, "en-gb-scotland+f4", 130},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.said) + " for " + c.target);
