@@ -91,13 +91,6 @@ constexpr double kGarbageSingleWord = 3e-3;
 // did no better.
 constexpr std::size_t kOtherWords = 400, kMostWordsWithOthers = 6;
 constexpr double kConfirmedShare = 0.65;
-// The dictionary and the model are US English, but a student (and the app's own voices) may say a
-// word the British way: "horse" without its R, "basket" with the long "a". A target word that
-// sounds different so (britishPronunciation) is offered both ways in the first pass; before,
-// such a word was heard as the phone loop, and a single word then as nothing at all. The second
-// pass, which only confirms, keeps to the dictionary's own pronunciations: with the shorter ones
-// in it as well, a wrong "we are going to the zoo" was confirmed as "where you live" for "where
-// do you live".
 // Silence or background noise, before and after the answer only (the grammar's own words; the
 // decoder adds none of its own). One such word lasts as long as it likes at no further cost, so
 // a cheap one would swallow whole words: a right "elephant" heard as silence alone, "where is
@@ -317,7 +310,13 @@ class SphinxDecoder {
 
   private:
     // The dictionary words for `word` said the British way, added the first time it is asked
-    // for: one for each of its pronunciations that sounds different so.
+    // for: one for each of its pronunciations that sounds different so (britishPronunciation).
+    // The dictionary and the model are US English, but a student (and the app's own voices) may
+    // say a word the British way: "horse" without its R, "basket" with the long "a". Such a word
+    // was heard as the phone loop, and a single word then as nothing at all; the first pass
+    // (prepare) now offers it both ways. The confirming pass keeps to the dictionary's own
+    // pronunciations: with the shorter ones in it as well, a wrong "we are going to the zoo" was
+    // confirmed as "where you live" for "where do you live".
     const std::vector<std::string>& britishWordsFor(const std::string& word) {
         auto found = british_.find(word);
         if (found != british_.end()) return found->second;
