@@ -690,25 +690,24 @@ std::string PocketSphinxRecognizer::britishPronunciation(const std::string& phon
     std::istringstream in(phones);
     for (std::string phone; in >> phone;) us.push_back(phone);
     auto at = [&us](std::size_t i) { return i < us.size() ? us[i] : std::string(); };
-    std::string british;
-    bool changed = false;
+    std::vector<std::string> british;
     for (std::size_t i = 0; i < us.size(); ++i) {
-        std::string phone = us[i];
+        const std::string& phone = us[i];
         const std::string next = at(i + 1), after = at(i + 2);
-        if (phone == "R" && i > 0 && isVowel(us[i - 1]) && !isVowel(next)) {
-            changed = true;  // "horse", "car": no R
-            continue;
-        }
+        if (phone == "R" && i > 0 && isVowel(us[i - 1]) && !isVowel(next))
+            continue;  // "horse", "car": no R
         if (phone == "AE" && (next == "F" || next == "S" || next == "TH" ||
                               (next == "N" && (after == "T" || after == "S" || after == "CH"))))
-            phone = "AA";  // "after", "basket", "bath", "dance"
+            british.push_back("AA");  // "after", "basket", "bath", "dance"
         else if (phone == "AA" && next != "R")
-            phone = "AO";  // "hot", "bottle"
-        changed = changed || phone != us[i];
-        if (!british.empty()) british += ' ';
-        british += phone;
+            british.push_back("AO");  // "hot", "bottle"
+        else
+            british.push_back(phone);
     }
-    return changed ? british : std::string();
+    if (british == us) return {};
+    std::string text;
+    for (const auto& phone : british) text += (text.empty() ? "" : " ") + phone;
+    return text;
 }
 
 bool PocketSphinxRecognizer::modelAvailable() {

@@ -13,7 +13,9 @@
 // the loop too, to confirm that the target words still explain most of it; if not, what that
 // pass heard stands. An answer whose speech the target words explain too little of (it went to
 // the silence around the answer or to the loop) is heard as nothing. Without a target the loop
-// alone is the grammar. Words the dictionary lacks are left out.
+// alone is the grammar. Words the dictionary lacks are left out. The dictionary is US English; a
+// target word that sounds different said the British way is listened for both ways in the first
+// decoding (britishPronunciation), the confirming one keeps to the dictionary.
 //
 // Silence limits ("vad_bos", "vad_eos", milliseconds) are counted in audio time, so with the
 // manual clock a test's timing is exact; the session limit is kSessionLimit clock seconds.
