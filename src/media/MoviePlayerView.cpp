@@ -138,8 +138,10 @@ void MoviePlayerView::setUp() {
 }
 
 void MoviePlayerView::showUnplayable() {
-    if (unplayableLabel_) return;
-    unplayableLabel_ = ui::Label::create(bounds());
+    if (unplayableLabel_ || !player_) return;
+    // On the player's own view, so that it goes with the picture into full screen.
+    auto picture = player_->view();
+    unplayableLabel_ = ui::Label::create(picture->bounds());
     unplayableLabel_->setText(kUnplayableMessage);
     unplayableLabel_->setTextColor(gfx::Color::white());
     unplayableLabel_->setTextAlignment(gfx::TextAlignment::Center);
@@ -148,7 +150,7 @@ void MoviePlayerView::showUnplayable() {
     unplayableLabel_->setAccessibilityIdentifier("video-unplayable");
     unplayableLabel_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                           ui::Autoresizing::FlexibleHeight);
-    addSubview(unplayableLabel_);
+    picture->addSubview(unplayableLabel_);
 }
 
 std::optional<std::string> MoviePlayerView::getVideoPathWithResourseId(

@@ -179,7 +179,7 @@ TEST_F(MoviePlayerViewTest, MissingStoredAndBrokenVideosAreReportedAsWhatTheyAre
             ASSERT_EQ(view->unplayableLabel() != nullptr, !c.frames);
             if (view->unplayableLabel()) {
                 EXPECT_EQ(view->unplayableLabel()->text(), MoviePlayerView::kUnplayableMessage);
-                EXPECT_EQ(view->unplayableLabel()->superview(), view);
+                EXPECT_EQ(view->unplayableLabel()->superview(), view->player()->view());
             }
         } else {
             EXPECT_TRUE(view->subviews().empty());
