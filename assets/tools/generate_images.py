@@ -1152,9 +1152,199 @@ FONT5X7 = {
 }
 
 
+# The Chinese captions are set in a bitmap font too, so that they need no font files either: one
+# 26-pixel-high bitmap per character, with its advance in pixels (a bit a pixel, the leftmost
+# pixel the highest bit of the row's hexadecimal number). Only the characters the captions use are
+# here; a caption with another one stops the run and names it. The bitmaps were drawn once from
+# WenQuanYi Micro Hei at 26 pixels (assets/tools/caption_glyphs.c prints them for new characters).
+CJK_ROWS = 26
+CJK_FONT = {
+    ' ': (7, "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"),
+    '!': (7, "0 0 0 1c 1c 1c 1c 1c 1c 1c 1c 1c 8 8 8 8 8 0 0 1c 1c 1c 0 0 0 0"),
+    '.': (7, "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1c 1c 1c 0 0 0 0"),
+    '0': (14, "0 0 0 1e0 3f8 718 e0c c0c c0e 1c06 1c06 1c06 1c06 1c06 1c06 1c06 c0e c0e c0c 61c 7f8 3f0 0 0 0 0"),
+    '1': (14, "0 0 0 60 e0 3e0 760 660 460 60 60 60 60 60 60 60 60 60 60 60 60 60 0 0 0 0"),
+    '2': (14, "0 0 0 1e0 7f8 e38 81c c c c 1c 18 38 70 e0 1c0 380 300 600 c00 1ffe 1ffe 0 0 0 0"),
+    '3': (14, "0 0 0 3e0 ff8 1c3c 1c c c 1c 18 3f0 3e0 78 1c e e e c 101c 1ff8 ff0 0 0 0 0"),
+    '4': (14, "0 0 0 18 38 78 78 d8 198 198 318 618 618 c18 1818 1818 3fff 3fff 18 18 18 18 0 0 0 0"),
+    '5': (14, "0 0 0 7f8 7fc 7f8 600 e00 c00 c00 c00 ff0 7fc 1c e e e e c 1c ff8 ff0 0 0 0 0"),
+    '6': (14, "0 0 0 78 1fc 380 700 600 e00 c00 c60 df8 f1c 1e0e 1c06 c06 c06 c06 e0e 60c 7fc 1f0 0 0 0 0"),
+    '7': (14, "0 0 0 ffe 1ffe ffe e c 1c 18 18 30 30 70 60 e0 c0 c0 1c0 180 380 300 0 0 0 0"),
+    '8': (14, "0 0 0 1e0 7f8 e1c e0c c0c c0c e0c 738 3f0 3f0 778 e1c c0e 1c06 1c06 1c0e e0c ffc 3f0 0 0 0 0"),
+    '9': (14, "0 0 0 1e0 7f8 e38 c0c c0c 1c06 1c06 1c06 c0e e1e 7fe 3ee e c c 1c 38 7f0 7e0 0 0 0 0"),
+    '?': (11, "0 0 0 f0 3fc 31e 6 6 6 6 e 1c 38 70 60 40 40 0 0 e0 e0 e0 0 0 0 0"),
+    'A': (16, "0 0 0 180 380 3c0 3c0 6c0 660 660 c70 c30 1c30 1838 1ff8 3ff8 301c 300c 700e 6006 6006 e007 0 0 0 0"),
+    'B': (16, "0 0 0 1f80 1ff0 1878 181c 180c 180c 180c 1818 1ff0 1fe0 1838 180c 180e 180e 180e 180c 181c 1ff8 1ff0 0 0 0 0"),
+    'C': (16, "0 0 0 f8 7fe f0c 1e00 1c00 3800 3800 3000 3000 3000 3000 3000 3000 3800 3800 1c00 1e00 ffc 3fc 0 0 0 0"),
+    '一': (26, "0 0 0 0 0 0 0 0 0 0 0 fffffc 7ffff8 0 0 0 0 0 0 0 0 0 0 0 0 0"),
+    '习': (26, "0 0 3ffff0 7ffff8 38 38 38 60038 7c038 1f038 7030 1030 30 230 e30 3c30 1f830 fc030 3f0030 380030 30 30 7f0 7e0 0 0"),
+    '书': (26, "0 c000 c0e0 c070 c038 e018 3fffc0 e180 c180 c180 c180 c180 e380 fffff8 fffff8 c018 c018 c018 c018 c018 c138 c1f0 c0e0 c000 0 0"),
+    '了': (26, "0 0 7ffff8 7ffff8 78 f0 1c0 780 e00 3c00 3000 3000 3000 3000 3000 3000 3000 3000 3000 3000 3000 3000 3f000 3f000 0 0"),
+    '会': (26, "0 3800 3000 7800 1cc00 38700 70380 1e01e0 3c00f8 f3ff3c c3ff1c 0 0 0 fffffc fffffc 1c000 38380 303c0 701c0 e03e0 3ffff0 3ffc38 180010 0 0"),
+    '你': (26, "0 63000 63000 c3000 c7000 1c7ffc 18fffc 38c00c 79c01c 798318 f98300 1d80300 1982330 187330 186318 186318 186318 18c31c 18c30c 19830c 19830c 180300 183f00 183f00 0 0"),
+    '做': (26, "0 c40c0 c60c0 1860c0 1860c0 38e1fe 37fdfe 73f99c 706188 f06398 f06398 1f06398 1b3fad8 33f8d8 3318f0 331870 331870 331870 33f870 33f8f8 3318d8 3301cc 30038e 300104 0 0"),
+    '入': (26, "0 4000 e000 6000 7000 3000 3800 3800 7c00 7c00 ec00 ce00 c600 1c700 38300 30380 70180 e01c0 e00c0 1c00e0 380070 f00038 e0001e c0000c 0 0"),
+    '全': (26, "0 3000 7800 fc00 1ce00 38700 70380 1e01e0 3c00f0 fffffc 1fffffe 803004 3000 3000 3000 1fffe0 1fffe0 3000 3000 3000 3000 7ffff8 7ffff8 0 0 0"),
+    '再': (26, "0 0 fffffc fffffc 3000 3000 3000 3ffff0 307030 303030 303030 3ffff0 3ffff0 303030 303030 303030 1fffffe 1fffffe 300030 300030 300030 300030 3007f0 3003e0 0 0"),
+    '写': (26, "0 0 fffffc fffffc c0000c c4000c cc000c c0000 fffe0 fffe0 c0000 c0000 1c0000 1ffff8 ffff8 30 30 ffff30 ffff30 30 30 60 1fe0 1fc0 0 0"),
+    '准': (26, "0 6200 c06300 e06300 70c380 30fffc 39fffe 11c180 3c180 7c180 6fffc 4fffc c180 10c180 18c180 30c180 30fffc 30c180 70c180 60c180 e0c180 c0fffe c0fffc c000 0 0"),
+    '出': (26, "0 3000 3000 303030 303030 303030 303030 303030 303030 3ffff0 3ffff0 3030 3000 3000 603018 603018 603018 603018 603018 603018 603018 7ffff8 7ffff8 18 0 0"),
+    '击': (26, "0 3000 3000 3000 3000 3ffff8 3ffff8 3000 3000 3000 3000 fffffc fffffc 3000 103010 303030 303030 303030 303030 303030 303030 3ffff0 3ffff0 30 0 0"),
+    '分': (26, "0 10200 38700 30300 70380 e01c0 c00e0 180070 380038 70003c e0001c cfffc4 fffe0 c0c0 c0c0 1c0c0 180c0 380c0 380c0 700c0 e00c0 3c01c0 f80fc0 600f80 0 0"),
+    '切': (26, "0 300000 301ffc 301ffc 30060c 30060c 30860c 3fc60c fe060c 1f0060c 30060c 30060c 30060c 30060c 30060c 30060c 300c0c 30cc08 33cc18 3f1c18 3c1818 103818 71f8 61f0 0 0"),
+    '加': (26, "0 180000 180000 1807fc 1807fc 1c040c ffe40c 1ce40c 18640c 18640c 18640c 18640c 18640c 18640c 18640c 38440c 30440c 30c40c 30c40c 60c7fc 60c7fc e0c60c 1cfc40c 18f8000 0 0"),
+    '动': (26, "0 300 300 ff8300 7f8300 1ffc 1ffc 30c 30c ffc30c ff830c 18030c 18030c 30070c 31860c 71860c 60c60c e0ce0c c7cc0c 1fffc0c f8581c 3818 70f8 60f0 0 0"),
+    '勾': (26, "0 60000 e0000 ffff8 1ffff8 180018 380018 708018 61c018 e18018 1c18018 830018 33818 61818 e1c18 c0c18 181e18 3ffe18 1fe718 318 18 38 7f0 7e0 0 0"),
+    '升': (26, "0 180 f180 ff180 ff0180 770180 30180 30180 30180 30180 70180 fffffc fffffc 30180 30180 70180 60180 60180 e0180 1c0180 380180 780180 f00180 400180 0 0"),
+    '单': (26, "0 60180 30180 30380 700 3ffff0 3ffff0 303030 303030 3ffff0 3ffff0 303030 303030 303030 3ffff0 3ffff0 3000 3000 fffffc fffffc 3000 3000 3000 3000 3000 0"),
+    '卡': (26, "0 7000 7000 7000 7fe0 7ff0 7000 7000 7000 fffffc fffffc fffffc 0 7000 7000 7000 7c00 7f00 73c0 71e0 7060 7000 7000 7000 0 0"),
+    '即': (26, "0 0 7fc7f8 7feffc 60ee1c 60ec0c 60ec0c 7fec0c 7fec0c 60ec0c 60ec0c 60ec0c 7fec0c 7fec0c 600c0c 610c0c 638c0c 618c0c 61cc0c 63ccfc 7fecf8 7c6c00 700c00 c00 0 0"),
+    '双': (26, "0 0 ff9ff8 ffbffc 19c18 18c18 18c18 c18c18 618e18 738638 3b0630 1f0630 f0370 f0360 703e0 701c0 f81c0 dc1c0 18c3e0 38c770 704e38 e01c1c e0380e c03004 0 0"),
+    '取': (26, "0 0 ffeffc ffeffc 60c60c 60c61c 60c618 7fc618 7fc618 60c318 60c338 60c330 7fc330 7fc1b0 60c1e0 60c1e0 60c0c0 60e0e0 fff1e0 ffc3b0 c738 ce1c dc0e c804 0 0"),
+    '句': (26, "0 60000 60000 c0000 1c0000 1ffff8 380018 700018 e00018 c00018 1ffc18 1ffc18 180c18 180c18 180c18 180c18 181c18 1ffc18 181c18 180c18 18 38 7f0 7e0 0 0"),
+    '可': (26, "0 0 fffffc 1fffffe 60 60 60 60 3ff060 3ff060 303060 303060 303060 303060 303060 3ff060 3ff060 300060 300060 60 60 60 7e0 7c0 0 0"),
+    '台': (26, "0 c000 1c000 18000 38180 701c0 e00e0 1c0070 3801f0 fffff8 7ffe1c 400008 0 0 3ffff0 3ffff0 300070 300070 300070 300070 300070 3ffff0 3ffff0 300070 0 0"),
+    '后': (26, "0 70 1fff0 3fff80 380000 300000 300000 300000 3ffffc 3ffffc 300000 300000 300000 33fff0 33fff0 330030 330030 730030 630030 630030 e38030 e3fff0 1c3fff0 830030 0 0"),
+    '吗': (26, "0 0 3ff0 7f3ff0 ff0030 e30030 c31830 c31830 c31830 c31860 c31860 c33060 c33860 c33ffc c3000c e3000c ff000c ff7fcc c37fcc c0000c c 18 1f8 1f0 0 0"),
+    '听': (26, "0 18 ff8 fe3ff0 fe3000 c63000 c63000 c63000 c63000 c63ffc c63ffc c630e0 c630e0 c670e0 c660e0 c660e0 fe60e0 fe60e0 c6e0e0 c0c0e0 1c0e0 180e0 380e0 100e0 0 0"),
+    '图': (26, "0 0 fffffc fffffc c0800c c1fe0c c3ff0c c3860c cf8e0c ccfc0c c0780c c1fe0c df87cc cc00cc c0780c c03e0c c1840c c1f00c c07c0c c00e0c c0000c fffffc fffffc c0000c 0 0"),
+    '在': (26, "0 c000 1c000 18000 fffffc fffffc 30000 70600 60600 c0600 1c0600 380600 39fff8 79fff8 f80600 1d80600 980600 180600 180600 180600 180600 1bfffc 1bfffc 180000 0 0"),
+    '备': (26, "0 30000 70000 7ffc0 fffe0 1c00c0 3e0180 378700 1ee00 fc00 7ff80 ff87fc fc00fc 800000 3fffe0 3fffe0 303060 303060 3fffe0 3fffe0 303060 303060 3fffe0 3fffe0 0 0"),
+    '大': (26, "0 3000 3000 3000 3000 3000 3000 fffffc fffffc 7000 7800 7800 7c00 ec00 ce00 1c600 38700 38380 701c0 1e00e0 3c00f0 78003c 1e0001e c0000c 0 0"),
+    '好': (26, "0 180000 183ff8 183ff8 100038 380070 1ff00e0 7301c0 330180 630100 630100 63fffe 63fffe c60180 e60100 760100 3c0100 1c0100 1c0100 3e0100 370100 730100 e00b00 c00f00 0 0"),
+    '始': (26, "0 180300 180300 180600 180600 380c70 1ff8c30 3b9838 31b838 337ffc 633f8c 63000c 630000 630000 e63ff8 763ff8 3e3018 1c3018 1e3018 1f3018 3bb018 71bff8 e03ff8 c03018 0 0"),
+    '子': (26, "0 0 3ffff0 3ffff0 70 1c0 380 f00 3c00 3800 3000 3800 fffffc 3800 3000 3000 3000 3000 3000 3000 3000 3000 3f000 3f000 0 0"),
+    '学': (26, "0 6060 1830e0 c30c0 80180 fffffc fffffc c0000c c0000c c0000c fffc0 fffc0 780 1e00 3800 3000 1fffffe fffffe 3000 3000 3000 3000 1f000 1f000 0 0"),
+    '完': (26, "0 3000 3000 7ffff8 fffff8 e00018 e00018 400018 fffc0 fffc0 0 0 0 fffffc 7ffff8 38600 30600 30600 70600 60606 1e0606 3c060e f807fc e003f8 0 0"),
+    '定': (26, "0 3000 3000 fffffc fffffc c0000c c0000c 0 1fffe0 1fffe0 3000 3000 c3000 c3000 c3800 c3fe0 183800 1c3000 3c3000 363000 73b000 e1fffc c0fffc c007fc 0 0"),
+    '已': (26, "0 0 7fffe0 ffffe0 60 60 60 300060 300060 300060 3fffe0 3fffe0 300060 300060 300000 300000 300000 30000c 30000c 30000c 30001c 3c00f8 3ffff8 7ff00 0 0"),
+    '师': (26, "0 60000 67ffc 667ffc 660180 660180 660180 660380 667ffc 667ffc 66618c 66618c 66618c 66618c 66618c 66618c 66618c 6e618c c618c c61bc 1861b8 380180 700180 200180 0 0"),
+    '开': (26, "0 0 3ffff8 3ffff8 30180 30180 30180 30180 30180 30180 30180 fffffe fffffe 30180 70180 60180 60180 e0180 c0180 1c0180 180180 380180 f00180 e00180 0 0"),
+    '式': (26, "0 e60 e70 e38 e10 fffffc fffffc e00 600 600 600 7fe600 7fe600 60300 60300 60300 60300 60184 60184 671cc 1ff0cc ffc0ec f0007c 38 0 0"),
+    '录': (26, "0 0 3fffc0 1fffc0 c0 c0 1fffc0 1fffc0 c0 c0 fffffc fffffc 3800 103800 183c30 1c3e70 c37e0 1b380 7b1c0 1e30e0 fc3078 f0303c 41f00c 1e000 0 0"),
+    '息': (26, "0 e000 c000 3ffff0 3ffff0 300030 3ffff0 3ffff0 300030 300030 3ffff0 380030 300030 3ffff0 3ffff0 0 2000 367830 761c38 660c18 e600dc 1c701ce 87ff84 3ff00 0 0"),
+    '成': (26, "0 c40 c60 c60 c00 7ffff8 7ffff8 600e00 600600 600630 600630 7fc630 7fc630 60c660 60c760 60c3e0 60c3c0 60c3c0 60c180 e1c380 c787c6 c70eec 1c01c7c 801838 0 0"),
+    '打': (26, "0 180000 183ffe 183ffe 1800c0 1ff00c0 1ff00c0 1800c0 1800c0 1800c0 1800c0 1900c0 1f80c0 3e00c0 1f800c0 1f800c0 1800c0 1800c0 1800c0 1800c0 1800c0 1800c0 f807c0 f807c0 0 0"),
+    '换': (26, "0 180c00 181800 181fc0 183fe0 fc70c0 1fee0c0 384180 18fff8 18fff8 18c318 1ac318 1ec318 7cc718 1f8c618 f9fffe 19fffe 180f80 180dc0 181ce0 183870 187038 f9e01e f0800c 0 0"),
+    '收': (26, "0 10400 610e00 610c00 610c00 610ffc 611ffe 611818 611818 613838 613830 613c30 617c30 612e70 610660 610760 6303e0 7f01c0 7b01c0 103e0 10770 11e38 13c1e 1300c 0 0"),
+    '放': (26, "0 c0300 c0300 c0300 e0300 1ffe7fc 1ffe7fc 180618 180c18 180c18 3fce18 3fde30 30de30 30d330 30c370 30c3e0 30c1e0 60c1c0 60c1e0 60c3f0 e0c738 c18e3c 1cf9c1e 8f180c 0 0"),
+    '新': (26, "0 c0000 c00fc ffe7f8 ffe600 30c600 30c600 118600 198600 fff7fe fff7fe 60630 60630 ffe630 ffe630 60430 260c30 66cc30 66cc30 c66c30 1c61c30 861830 3e3830 3c1030 0 0"),
+    '星': (26, "0 0 3ffff0 380030 300030 3ffff0 3ffff0 300030 300030 3ffff0 3ffff0 103000 183000 3ffff8 7ffff8 e03000 e03000 c03800 3ffff0 3800 3000 3000 fffffc fffffc 0 0"),
+    '显': (26, "0 0 3ffff0 3ffff0 300030 300030 3ffff0 3ffff0 300030 300030 3ffff0 3ffff0 0 8400 30c630 30c630 38c670 18c660 cc6c0 8c600 c600 fffffc 1fffffe 0 0 0"),
+    '有': (26, "0 6000 c000 c000 fffffc fffffc 30000 70000 70000 ffff0 1ffff0 3e0030 760030 e7fff0 c7fff0 60030 60030 7fff0 7fff0 60030 60030 60030 607f0 603e0 0 0"),
+    '本': (26, "0 3000 3000 3000 3000 7ffff8 fffffc fc00 fc00 1fe00 1b600 33300 73380 e3180 1c30c0 3830e0 783078 f7ffbc 1cfffce 803004 3000 3000 3000 3000 0 0"),
+    '来': (26, "0 3000 3000 7ffff8 7ffff8 3000 103020 183060 1c30e0 c31c0 e3180 3000 1fffffe 1fffffe fc00 1b600 33300 73180 1e31e0 3c3070 f0303c 1e0301e 803004 3000 0 0"),
+    '查': (26, "0 3000 3000 7ffff8 7ffff8 1fe00 3b700 f33c0 3c30f0 f8303c e0300c 1fffe0 1fffe0 180060 180060 1fffe0 1fffe0 180060 1fffe0 1fffe0 0 0 fffffc fffffc 0 0"),
+    '标': (26, "0 180000 183ff0 183ff8 180000 180000 ff0000 ff0000 18fffc 38fffc 3c0300 3e0300 7f0300 7b3330 787330 d86338 1d86318 198e31c 18c30c 19c30c 19830e 180300 181f00 181f00 0 0"),
+    '案': (26, "0 3000 3000 7ffff8 7ffff8 604018 c000 fffffc fffffc 60380 fcf00 1fe00 3ffc0 7f81f8 783038 3000 fffffc fffffc 1fe00 33700 e31c0 3c30f8 f0303c c0300c 0 0"),
+    '模': (26, "0 180c60 180c60 18fffe 18fffe 180c60 ff1c60 ff7ff8 187018 386008 3c7ff8 3e7ff8 7f6008 7b7ff8 787ff8 d80300 1d80300 198fffe 18fffc 1807c0 180ce0 183c78 18f03e 18e00c 0 0"),
+    '次': (26, "0 3000 403000 603000 707000 387ff8 1c7ff8 8c038 c430 1c670 18660 10600 e00 c0e00 c0e00 1c0f00 181f00 381980 3039c0 7070e0 e0e070 e1c038 c7801e 3000c 0 0"),
+    '比': (26, "0 200c00 600c00 600c00 600c00 600c00 600c18 600c78 7f8df0 7fcfc0 7f8e00 600c00 600c00 600c00 600c00 600c00 600c00 600c00 600c00 600c06 61cc0c 7fcc0c 7e0ffc 3807f8 0 0"),
+    '没': (26, "0 200000 783fe0 3c3fe0 e3060 46060 6060 406060 e0e060 79c07c 19803c 0 fff8 fff0 86030 1c6070 183060 1838e0 381dc0 700f80 700f80 e07fe0 c3f0fe c3c01c 0 0"),
+    '测': (26, "0 c e3fc0c 77fc0c 360ccc 60ccc 66ccc 66ccc 1c66ccc e66ccc 766ccc 266ccc 66ccc 66ccc 66ccc 366ccc 364ccc 76cccc 60c00c 60d00c e1980c c38c0c 1c70c7c 86047c 0 0"),
+    '消': (26, "0 400600 71c618 38e638 186670 82620 600 fff8 c0fff8 f0c008 30c008 c018 fff8 fff8 10c008 38c008 30c018 30fff8 70c018 60c008 e0c008 c0c008 1c0c0f8 c0c0f8 0 0"),
+    '滑': (26, "0 400000 70fff0 38fff0 18c030 8fe30 fe30 c630 c3fffc f3fffc 32000c 2000c ffe0 c060 10c060 38ffe0 30ffe0 30c060 70c060 60ffe0 e0c060 c0c060 1c0c3e0 c0c3e0 0 0"),
+    '点': (26, "0 7000 7000 7000 7ff8 7ff8 7000 7000 7000 3ffff0 3ffff0 300030 300030 300030 300030 3ffff0 3ffff0 0 200030 330c38 718618 e1871c c1c70c c0c20c 0 0"),
+    '片': (26, "0 180c00 180c00 180c00 180c00 180c00 180c00 1ffff8 1ffff8 180000 180000 180000 180000 1fff80 1fff80 380180 300180 300180 300180 600180 600180 e00180 1c00180 800180 0 0"),
+    '版': (26, "0 230030 6307f8 633fc0 633800 633800 633800 633800 7fbff8 7f3ff8 603e18 603618 603318 603338 7f3330 7f31b0 6331e0 6330e0 6370e0 6361e0 c363f0 c3673c c34e1c 830c04 0 0"),
+    '现': (26, "0 0 fe7ff0 1ff7ff0 386030 386030 386330 386330 386330 386330 fe6330 fe6330 386330 386630 386630 3867b0 380780 3b0f80 3f0d80 fc1980 1e03986 7186 1e1fc 181fc 0 0"),
+    '班': (26, "0 1800 fe1bfc 1fe1bfc 301860 301860 305860 30d860 30d860 30d860 fed860 fed860 30dbfc 3199fc 319860 301860 303060 363060 3e3060 f86060 1e06060 c3fc 1c3fe 8000 0 0"),
+    '生': (26, "0 1800 c1800 c1800 1c1800 181800 1ffff8 3ffff8 703800 601800 e01800 c01800 1800 1800 1ffff0 1ffff0 1800 1800 1800 1800 1800 fffffc fffffe 0 0 0"),
+    '的': (26, "0 180600 180600 180e00 ff0c00 ff0ffc c31ffc c1380c c1300c c1600c c1000c c1040c ff060c ff070c c1030c c1030c c1010c c1000c c1000c c10018 ff0018 ff0018 c103f8 3f0 0 0"),
+    '目': (26, "0 0 3fffe0 3fffe0 300060 300060 300060 300060 3fffe0 3fffe0 300060 300060 300060 300060 3fffe0 3fffe0 300060 300060 300060 300060 3fffe0 3fffe0 300060 300060 0 0"),
+    '相': (26, "0 180000 183ffc 183ffc 18300c 1c300c ffb00c ffb00c 183ffc 1c3ffc 3e300c 3f300c 3bb00c 79b00c 793ffc d83ffc 1d8300c 198300c 18300c 18300c 183ffc 183ffc 18300c 18300c 0 0"),
+    '看': (26, "0 f8 3ffff8 3ff000 6000 3ffff0 3ffff0 18000 fffffc fffffc f0000 ffff0 3ffff8 7e0038 e60038 1c7fff8 87fff8 60018 7fff8 7fff8 60038 60038 7fff8 7fff8 0 0"),
+    '确': (26, "0 c00 c00 ff9ff0 ff9fe0 183860 3070c0 30fffc 30fffc 60318c 60318c ff338c f33ffc 1f3338c 1b3318c 33318c 333ffc 337ffc 33618c 3f618c 3f618c 33e18c 30c1bc 20c13c 0 0"),
+    '示': (26, "0 0 3ffff0 3ffff0 0 0 0 0 0 fffffc fffffc 3000 3000 3000 63180 c31c0 1c30e0 183070 383038 70301c e0301c c0300c c3f000 3f000 0 0"),
+    '祝': (26, "0 300000 383ff8 187ff8 ff6018 ff6018 36018 66018 66018 c6018 1c7018 187ff8 3c3ff0 7e0cc0 fb0cc0 1d98cc0 9918c0 1818c0 1838c0 1830c4 1870c6 18e0c6 19c0fc 19807c 0 0"),
+    '筒': (26, "0 180300 1fc7fc 3feffe 730ce0 e39870 c11020 0 7ffff8 7ffff8 600018 67ff98 67ff98 600018 600018 63ff18 630318 630318 630318 63ff18 63ff18 600018 6001f8 6001f8 0 0"),
+    '答': (26, "0 180300 180700 3fe7fc 3feffe 770ce0 e31c60 c39870 c13800 f800 3cf00 f07c0 7c01f8 f3ff3e 87ff04 0 0 3ffff0 380070 380070 380070 380070 3ffff0 380070 0 0"),
+    '级': (26, "0 180000 18ffe0 38ffe0 303060 323060 6730c0 e630c0 fe30c0 fc30fc 1c30fc 18780c 307818 707c18 ee6c18 fc6630 e06730 e3e0 2c1e0 3ec1e0 fd83f0 e18f38 39e1c 3180c 0 0"),
+    '给': (26, "0 180300 180700 180780 300fc0 331ce0 633870 677038 fee01c fcc00c 9c9fe4 181fe0 300000 700000 ef3ff8 fe7ff8 e06018 6018 36018 3f6018 fc7018 e07ff8 7ff8 6018 0 0"),
+    '翻': (26, "0 3c000 ffcffc c0fbc 44c18c 64c18c 7fd9ec ffd9ec 1e0dac 3f8dbc 75cdbc e4c18c c4018c 4038c 7fc39c 7fc79c 444dbc 44ddec 7fd9ec 6ec18c 44418c 6cc18c 7fc7ac 60cf3c 0 0"),
+    '老': (26, "0 c000 c000 c018 7fff38 7fff70 c0e0 c1c0 c380 fffffc 1fffffe 7800 f000 7c000 f0060 7e03f0 1fe1f80 1cffc00 fe008 e001c e0018 60038 7fff8 3fff0 0 0"),
+    '聊': (26, "0 600 1ff9e7c fffcfc 4670cc 4662cc 4666cc 7e66cc 7e66cc 4666cc 4666cc 4666cc 7e66cc 7e66cc 4666cc 467ecc 477ecc 6f3ccc ff0cfc 1f60cdc 618c0 638c0 670c0 620c0 0 0"),
+    '藏': (26, "0 30300 fffffc fffffc 70380 20100 b0 ffffc cffffc cc0080 cdfe80 fdfcc8 fd30d8 db0d8 fdfed8 fd86d0 4d06f0 4dfe70 c9fc60 d93060 d9b0e6 99fff6 3803bc 30031c 0 0"),
+    '解': (26, "0 180000 180ffc 3f8ffc 3f830c 61830c e3030c 1ffe60c ffec7c 666878 666240 66e660 7fe660 6667fc 666ffc 667c60 7fe860 7fe0e0 666ffe 6660e0 666060 e06060 c3e060 c3c060 0 0"),
+    '讯': (26, "0 200000 73ffe0 39ffe0 183060 183060 3060 3060 f03060 1f03060 303060 33ff60 33ff60 303060 303060 303060 303060 303060 303060 363066 3c3026 383036 10303c 301c 0 0"),
+    '词': (26, "0 300000 307ffc 383ffc 1c000c c000c 7f8c 7fcc f0000c 1f8000c 18000c 183f8c 183f8c 18318c 18318c 18318c 18318c 183f8c 1b3f8c 1b300c 1e000c 1c000c 8007c 78 0 0"),
+    '试': (26, "0 200190 3001b8 380198 180180 18fffc fffe 1c0 f00180 1f80180 380180 18fec0 18fec0 1830c0 1830c0 1830c0 1830c0 1830c0 1e3066 1e3f66 1cfe66 19f03c 8803c 1c 0 0"),
+    '话': (26, "0 300018 3003f8 387fc0 1c7f00 c0300 300 300 f0fffc 1f8fffe 180380 180300 180300 180300 187ff8 187ff8 186018 186018 1b6018 1b6018 1e6018 1c7ff8 87ff8 6018 0 0"),
+    '说': (26, "0 303010 303838 381c30 1c0860 c00e0 7ff8 7ff8 f06018 1f86018 186018 186018 187ff8 187ff8 181cc0 1818c0 1818c0 1818c0 1b18c0 1b30c6 1e70c6 1ce0c6 bc0fe 380fc 0 0"),
+    '请': (26, "0 200600 31fff8 39fffc 180600 180600 fff8 fff8 f00600 1fbfffe 3bfffe 180000 180000 18fff8 18c018 18c018 18fff8 18c038 1ec018 1efff8 1cfff8 18c018 8c0f8 c0f0 0 0"),
+    '课': (26, "0 200000 707ff8 387ff8 186318 186318 7ff8 7ff8 f06318 1f06318 307ff8 307ff8 300300 300300 31fffe 30fffc 300fc0 301fe0 301b60 363330 3c7338 39e31c 11c30e 304 0 0"),
+    '较': (26, "0 180300 180380 180180 1ffbffc 1ffbffc 300000 700020 600c70 6c1c38 cc381c cc300c 1ffa420 ff8c30 c0e60 c0660 d07e0 3f83c0 1fe01c0 cc03e0 c0ff0 c1e38 c781c c300c 0 0"),
+    '达': (26, "0 600 c00600 e00600 700600 300600 1fff8 1fff8 600 c00 1f00e00 1f00f00 301f80 3019c0 3030e0 307070 30e038 31c01c 31800c 310008 3c0000 effffc c3fffc 807ffc 0 0"),
+    '过': (26, "0 c0 c000c0 e000c0 7000c0 31fffc 1fffc c0 c0 c0c0 1f0e0c0 1f060c0 3060c0 3070c0 3030c0 3020c0 3000c0 3000c0 3009c0 300fc0 3c0700 effffc c3fffc 807ffc 0 0"),
+    '运': (26, "0 0 c0fff0 e07ff0 700000 300000 0 0 3fffc 3fffc 1f01c00 1f01800 303840 3030e0 307070 306030 30e0f8 30fff8 30ff1c 300008 3c0000 effffc c3fffc 807ffc 0 0"),
+    '近': (26, "0 10 c07ff8 e0ffe0 70c000 30c000 c000 c000 fffc fffc 1f0c0c0 1f0c0c0 30c0c0 30c0c0 3180c0 3180c0 3180c0 3300c0 3300c0 3000c0 3c0000 effffc c3fffc 807ffc 0 0"),
+    '还': (26, "0 0 c1fffc e1fffc 700300 300600 e00 e00 1e00 3ee0 1f07670 1f0e638 31c618 33861c 33060c 300600 300600 300600 300600 300600 3c0000 effffc c3fffc 807ffc 0 0"),
+    '这': (26, "0 c00 c00e00 e00600 700400 31fffc 1fffc c0 c0 e0c0 1f070c0 1f03dc0 300f80 300780 300780 300fc0 303ce0 31f870 31e038 300000 3c0000 effffc c3fffc 807ffc 0 0"),
+    '选': (26, "0 600 c06600 e0c600 70fff0 30fff0 18600 38600 10600 600 1f3fffc 1f3fff8 303300 303300 303300 307300 30e30c 31e38c 33c1fc 3101f8 3c0000 effffc c3fffc 807ffc 0 0"),
+    '通': (26, "0 0 c1fff8 e00078 7018e0 300f80 700 1fffc 1c71c 1860c 1f1fffc 1f1fffc 31860c 31860c 31fffc 31fffc 31860c 31860c 31865c 318678 3c0000 effffc c3fffc 807ffc 0 0"),
+    '遍': (26, "0 600 c00e00 e1fff8 718018 318008 1fff8 1fff8 18000 18000 1f1fffc 1f17ffc 31664c 33664c 337ffc 337ffc 36664c 36664c 30664c 30601c 3c0000 effffc c3fffc 807ffc 0 0"),
+    '邀': (26, "0 60c0 c0e0c0 e3fcc0 730cc0 330dfe 3fdfc 30d98 30f18 3ff18 1f000d0 1f060f0 37fe70 31c070 30c070 31fc78 318cf8 330dcc 370f8c 327b00 3c0000 effffc c3fffc 807ffc 0 0"),
+    '部': (26, "0 c0000 e03fc ffe7fc fff70c 60c 204618 30c618 30c630 30c630 18630 fffe30 fff618 61c 60c 7fe60c 7fe60c 40660c 40660c 40667c 406678 7fe600 7fe600 606600 0 0"),
+    '里': (26, "0 0 3ffff0 3ffff0 303030 303030 303030 3ffff0 3ffff0 303030 303030 303030 3ffff0 3ffff0 3000 3000 3000 7ffff8 3ffff0 3000 3000 fffffc fffffc 0 0 0"),
+    '重': (26, "0 70 7ffff8 7ff000 3000 fffffc fffffc 3000 3ffff0 7ffff0 703030 603030 7ffff0 7ffff0 603030 7ffff0 7ffff0 3000 7ffff8 fffff8 3000 3000 1fffffc fffffc 0 0"),
+    '锁': (26, "0 100180 300188 30319c 7f1998 7f19b8 c00190 1c00180 bf3ffc 3f3ffc 18300c 18318c 18318c 18318c ff318c ff318c 18318c 18338c 18330c 180360 190670 1f1e38 1e7c1c 8700c 0 0"),
+    '错': (26, "0 100630 300630 300630 7fbffc 7fbffc e00630 1c00630 1bf0630 3f3ffe c3ffe c0000 c0000 c1ffc ff9ffc ff980c c181c c1ffc c1ffc c180c c981c f9ffc e1ffc 180c 0 0"),
+    '问': (26, "0 180000 1c7ff8 c7ff8 40018 18 600018 600018 600018 63ff18 63ff18 630318 630318 630318 630318 630318 630718 63ff18 63fe18 600018 600018 600018 600078 600078 0 0"),
+    '页': (26, "0 0 fffffc 7ffff8 3000 6000 1fffe0 1fffe0 180060 180060 183060 183060 183060 183060 183060 183060 187060 186060 18e060 1c700 387c0 f00f0 7c003c f0001c 0 0"),
+    '题': (26, "0 7f8ffc 7f9ffc 6181c0 618180 7f8ff8 7f8ff8 618c08 618c88 7f8cc8 7f8cc8 cc8 cc8 ffecc8 60dc8 60d88 660d88 67c370 67c738 761e1c fe180c de0000 1cffffe 181fffe 0 0"),
+}
+
+
+def is_cjk_caption(lines):
+    return any(ord(c) > 127 for line in lines for c in line)
+
+
+def cjk_glyph(c):
+    if c not in CJK_FONT:
+        raise SystemExit(f"caption character {c!r} has no bitmap in CJK_FONT; add it with "
+                         "assets/tools/caption_glyphs.c")
+    width, rows = CJK_FONT[c]
+    return width, [int(r, 16) for r in rows.split()]
+
+
+def cjk_text_ink(lines, box, align="center"):
+    """inside(x, y) for captions set in CJK_FONT within box, laid out as text_ink lays out the
+    dot font: as large as fits, lines centred (or left aligned), the block centred vertically."""
+    x0, y0, x1, y1 = box
+    gap = 4  # rows between lines
+    glyphs = [[cjk_glyph(c) for c in line] for line in lines]
+    widths = [sum(g[0] for g in line) for line in glyphs]
+    cols = max(widths)
+    rows = len(lines) * (CJK_ROWS + gap) - gap
+    cell = min((x1 - x0) / cols, (y1 - y0) / rows)
+    top = y0 + ((y1 - y0) - rows * cell) / 2
+
+    def inside(x, y):
+        row = int((y - top) // cell)
+        if row < 0 or row >= rows:
+            return False
+        line_index, glyph_row = divmod(row, CJK_ROWS + gap)
+        if glyph_row >= CJK_ROWS:
+            return False
+        width = widths[line_index] * cell
+        left = x0 if align == "left" else x0 + ((x1 - x0) - width) / 2
+        col = int((x - left) // cell)
+        if col < 0 or col >= widths[line_index]:
+            return False
+        for advance, bitmap in glyphs[line_index]:
+            if col < advance:
+                return bool(bitmap[glyph_row] >> (advance - 1 - col) & 1)
+            col -= advance
+        return False
+    return inside
+
+
+
 def text_ink(lines, box, align="center"):
     """inside(x, y) for captions set in FONT5X7 within box (x0, y0, x1, y1): as large as fits,
     one dot a square cell, lines centred (or left aligned) and the block centred vertically."""
+    if is_cjk_caption(lines):
+        return cjk_text_ink(lines, box, align)
     x0, y0, x1, y1 = box
     cols = max(len(line) for line in lines) * 6 - 1
     rows = len(lines) * 9 - 2
@@ -2577,6 +2767,27 @@ def look_box_light(w, h, look):
 LOOKS.update({"coin": look_coin, "coin_box": look_coin_box, "box_light": look_box_light})
 
 
+def app_version():
+    """The app's short version, as its bundle's Info.plist gives it."""
+    import plistlib
+    with open(os.path.join(os.path.dirname(IMAGES), "Info.plist"), "rb") as f:
+        return plistlib.load(f)["CFBundleShortVersionString"]
+
+
+def with_version(look):
+    """The look with "{version}" in its caption replaced by the app's version, so that a picture
+    naming the version names the one the app shows."""
+    caption = look.get("caption")
+    if caption is None:
+        return look
+    version = app_version()
+    if isinstance(caption, str):
+        caption = caption.replace("{version}", version)
+    else:
+        caption = [line.replace("{version}", version) for line in caption]
+    return dict(look, caption=caption)
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given
@@ -2586,7 +2797,7 @@ def main():
         if only and entry["name"] not in only:
             continue
         w, h = entry["size"]
-        look = entry["look"]
+        look = with_version(entry["look"])
         # Large pictures may ask for fewer samples per axis to keep the run short.
         samples = entry.get("samples", look.get("samples", SAMPLES))
         if samples == 1 and look["kind"] in PAINTERS:

@@ -11,7 +11,6 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
-#include "src/Common/widgets/UIView_WithGesture.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
@@ -155,20 +154,24 @@ std::shared_ptr<ui::Button> GrixChatBarMoreView::addButton(const char* image, co
     button->setImage_forState(gfx::Image::imageNamed(deviceImage(image, true)),
                               ui::ControlState::Normal);
     addSubview(button);
-    auto label = ui::Label::create(
-        gfx::Rect{button->frame().minX() - 10, button->frame().maxY() + 2, size + 20, 17});
-    label->setText(title);
-    label->setFont(gfx::Font::systemFont(14));
-    label->setTextColor(grey(102));
-    label->setTextAlignment(gfx::TextAlignment::Center);
-    addSubview(label);
     // The title under the picture is part of the button: a tap on it does what the picture does.
-    label->setUserInteractionEnabled(true);
+    // It is a control of its own, so that it answers the touch as the picture does, at once, and
+    // not after a tap recogniser that the chat screen's own tap (which closes the panel) beats.
+    auto caption = ui::Button::create(
+        gfx::Rect{button->frame().minX() - 10, button->frame().maxY() + 2, size + 20, 17});
+    caption->setTitle_forState(std::string(title), ui::ControlState::Normal);
+    caption->setTitleColor_forState(grey(102), ui::ControlState::Normal);
+    caption->titleLabel()->setFont(gfx::Font::systemFont(14));
+    caption->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
+    caption->setAccessibilityIdentifier(std::string(title) + "-caption");
     std::weak_ptr<ui::Button> weakButton = button;
-    UIView_WithGesture::whenTapped(label, [weakButton] {
-        if (auto b = weakButton.lock(); b && b->isEnabled())
-            b->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
-    });
+    caption->addAction(
+        [weakButton](ui::Control&) {
+            if (auto b = weakButton.lock(); b && b->isEnabled())
+                b->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        },
+        ui::ControlEvent::TouchUpInside);
+    addSubview(caption);
     return button;
 }
 

@@ -1,8 +1,10 @@
 #include "src/media/CompareRecorder.h"
 
+#include "base/NotificationCenter.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/PLECommonTools_Widgets.h"
@@ -106,6 +108,13 @@ void CompareRecorder::setUp() {
     vqManager_ = VoiceQueueManager::create();
     vqManager_->setDelegate(std::static_pointer_cast<VoiceQueueManagerDelegate>(self()));
     speechResult_.reset();
+
+    // 5. The app going to the background ends a take as a tap would: nothing records there, and
+    // the microphone must not come back showing the last level it heard.
+    backgroundObserver_ = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kAppDidEnterBackground, [weak](const base::Notification&) {
+            if (auto s = weak.lock()) s->cancelRecord();
+        });
 }
 
 void CompareRecorder::clear() {

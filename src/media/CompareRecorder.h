@@ -28,12 +28,13 @@
 //
 // Type 0 makes its own microphone button with level pictures and a stop-replay button shown in
 // its place while the comparison plays; other types leave the button to the owner
-// (setRecordButton). Main thread only.
+// (setRecordButton). Going to the background ends a running take as a tap would. Main thread only.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "media/AudioDelegates.h"
 #include "src/media/SpeechEvaluationManager.h"
@@ -190,6 +191,7 @@ class CompareRecorder : public ui::View,
     void fillVoiceQueue();
     void deliverHeldResult();
 
+    base::ObserverToken backgroundObserver_;
     std::shared_ptr<ui::Button> recordButton_;
     std::shared_ptr<ui::Button> stopReplayButton_;
     std::shared_ptr<ui::Button> compareButton_;

@@ -3,10 +3,12 @@
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Timer.h"
+#include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "media/MoviePlayerController.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/media/PLEAudioManager.h"
@@ -17,6 +19,7 @@
 #include "src/tracking/PLEDataCollector.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/Window.h"
 
@@ -115,11 +118,39 @@ void MoviePlayerView::setUp() {
     playerView->setFrame(bounds());
     addSubview(playerView);
 
+    // A file the player cannot decode finishes with an error as soon as it is prepared or played:
+    // the view then says so instead of showing a black picture.
+    std::weak_ptr<MoviePlayerView> weakSelf = self;
+    base::NotificationCenter::defaultCenter().addObserver(
+        this, mpv::Player::kPlaybackDidFinishNotification,
+        [weakSelf](const base::Notification& note) {
+            const auto reason = note.userInfo.get(mpv::Player::kFinishReasonKey).integerValue();
+            if (reason != static_cast<std::int64_t>(media::MovieFinishReason::PlaybackError))
+                return;
+            if (auto view = weakSelf.lock()) view->showUnplayable();
+        },
+        base::Value(player_));
     player_->prepareToPlay();
     setPlaybackTime();
     addPlayObserver();
     // This player reports its duration while preparing, before the observer above existed.
     if (player_->isPreparedToPlay()) durationAvailable({});
+}
+
+void MoviePlayerView::showUnplayable() {
+    if (unplayableLabel_ || !player_) return;
+    // On the player's own view, so that it goes with the picture into full screen.
+    auto picture = player_->view();
+    unplayableLabel_ = ui::Label::create(picture->bounds());
+    unplayableLabel_->setText(kUnplayableMessage);
+    unplayableLabel_->setTextColor(gfx::Color::white());
+    unplayableLabel_->setTextAlignment(gfx::TextAlignment::Center);
+    unplayableLabel_->setFont(gfx::Font::systemFont(DeviceTools::isPad() ? 24 : 16));
+    unplayableLabel_->setBackgroundColor(gfx::Color::clear());
+    unplayableLabel_->setAccessibilityIdentifier("video-unplayable");
+    unplayableLabel_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                          ui::Autoresizing::FlexibleHeight);
+    picture->addSubview(unplayableLabel_);
 }
 
 std::optional<std::string> MoviePlayerView::getVideoPathWithResourseId(

@@ -9,7 +9,9 @@
 //
 // Only its own player's notices (state, finish, duration, full screen) move its counters and its
 // clip; every observation ends when the view goes away. Without a video file the view stays empty
-// and every forwarding operation does nothing. Main thread only.
+// and every forwarding operation does nothing. A video file the player cannot play (damaged, cut
+// short) says so over the player's picture (kUnplayableMessage) instead of staying black. Main
+// thread only.
 
 #include <cstdint>
 #include <functional>
@@ -28,8 +30,9 @@ namespace media {
 class MoviePlayerController;
 }
 namespace ui {
+class Label;
 class PinchGestureRecognizer;
-}
+}  // namespace ui
 
 class MoviePlayerView : public ui::View, public ui::GestureRecognizerDelegate {
   public:
@@ -40,6 +43,7 @@ class MoviePlayerView : public ui::View, public ui::GestureRecognizerDelegate {
     static void setAddSwipeGestureHook(SwipeGestureHook hook);
 
     static constexpr const char* kMissingVideoMessage = "未发现视频资源";
+    static constexpr const char* kUnplayableMessage = "视频无法播放";
 
     // The movie player view of the current page (the page owns it; none once it has gone).
     static std::shared_ptr<MoviePlayerView> currentMoviePlayer();
@@ -91,6 +95,8 @@ class MoviePlayerView : public ui::View, public ui::GestureRecognizerDelegate {
     const std::shared_ptr<media::MoviePlayerController>& player() const { return player_; }
     const base::Value& info() const { return info_; }
     const std::shared_ptr<ui::PinchGestureRecognizer>& pinch() const { return pinch_; }
+    // The notice over a video that cannot be played (nullptr while none is shown).
+    const std::shared_ptr<ui::Label>& unplayableLabel() const { return unplayableLabel_; }
     std::int64_t originalControlStyle() const { return originalControlStyle_; }
     bool isPlayingWhenSendToTeacher() const { return isPlayingWhenSendToTeacher_; }
     double duration() const { return duration_; }
@@ -119,6 +125,8 @@ class MoviePlayerView : public ui::View, public ui::GestureRecognizerDelegate {
   private:
     void setPlaybackTime();
     void addPlayObserver();
+    // Puts kUnplayableMessage over the player's picture (once).
+    void showUnplayable();
     void playerPlayStateDidChange(const base::Notification&);
     void durationAvailable(const base::Notification&);
     void addSwipesToFullScreenWindow();
@@ -129,6 +137,7 @@ class MoviePlayerView : public ui::View, public ui::GestureRecognizerDelegate {
     bool showControl_ = true;
     std::shared_ptr<media::MoviePlayerController> player_;
     std::shared_ptr<ui::PinchGestureRecognizer> pinch_;
+    std::shared_ptr<ui::Label> unplayableLabel_;
     std::int64_t originalControlStyle_ = 1;
     bool isPlayingWhenSendToTeacher_ = false;
     double duration_ = 0;

@@ -23,6 +23,7 @@
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCatalogViewController.h"
 #include "src/library/StudentCourseInfo.h"
+#include "src/net/ReachabilityManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/rewards/CoinView.h"
@@ -77,7 +78,7 @@ class StudentHomeViewController::LessonRequest : public CourseLineGetterDelegate
         }
     }
     void didGetCourseLineInfoFailed_isAskForNext(int, bool) override {
-        if (auto home = home_.lock()) home->showLesson(std::nullopt, kNoLesson);
+        if (auto home = home_.lock()) home->showKeptLesson();
     }
 
   private:
@@ -110,6 +111,17 @@ void StudentHomeViewController::viewDidLoad() {
     unauthorized_ = base::NotificationCenter::defaultCenter().addObserver(
         notify::kUnauthorized, [weakHome](const base::Notification&) {
             if (auto self = weakHome.lock()) self->logOut();
+        });
+    // Back from a time without the service: what the home offers is asked for again.
+    reachability_ = base::NotificationCenter::defaultCenter().addObserver(
+        ReachabilityManager::kNetworkReachabilityCustom,
+        [weakHome](const base::Notification& note) {
+            auto self = weakHome.lock();
+            if (self && note.object.boolValue()) self->refreshAfterFailure();
+        });
+    foreground_ = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kAppDidEnterForeground, [weakHome](const base::Notification&) {
+            if (auto self = weakHome.lock()) self->refreshAfterFailure();
         });
     const double scale = DeviceTools::isPad() ? 1 : 0.6;
 
@@ -309,11 +321,13 @@ void StudentHomeViewController::logOut() {
     PLEDataCollector::recordCurrentUserLogout();
     // What this screen and the shared student state hold of the user; the next login starts anew.
     request_.reset();
+    requestRunning_ = false;
     accountInfoGetter_.reset();
     goldenCoinsManager_.reset();
     if (coinRain_) coinRain_->removeFromSuperview();
     coinRain_.reset();
     lessonId_.reset();
+    requestFailed_ = false;
     if (lessonLabel_) lessonLabel_->setText("");
     if (startButton_) startButton_->setEnabled(false);
     if (skipButton_) skipButton_->setEnabled(false);
@@ -366,6 +380,7 @@ void StudentHomeViewController::askForNextLesson(bool skip, bool finished) {
     startButton_->setEnabled(false);
     skipButton_->setEnabled(false);
     lessonLabel_->setText(kLoading);
+    requestRunning_ = true;
     request_ = std::make_shared<LessonRequest>(sharedAs<StudentHomeViewController>());
     request_->start(request_, skip, finished);
 }
@@ -397,8 +412,28 @@ void StudentHomeViewController::askForNextCourseSkip_finished(bool skip, bool fi
     askForNextLesson(skip, finished);
 }
 
+void StudentHomeViewController::showKeptLesson() {
+    // The lesson the study line offered last is kept on the device (the current recommended
+    // course): it is offered again, so that what was fetched can be studied without the service.
+    const auto kept = RecommendCourseManager::getStudentCurrentRecommendCategoryInfo();
+    if (kept && !kept->courseId.empty()) {
+        showLesson(kept->courseId, kept->title.empty() ? "课程 " + kept->courseId : kept->title);
+        requestFailed_ = true;
+        return;
+    }
+    showLesson(std::nullopt, kUnreachable);
+    requestFailed_ = true;
+}
+
+void StudentHomeViewController::refreshAfterFailure() {
+    if (!requestFailed_ || requestRunning_ || !isLoggedIn()) return;
+    askForNextLesson(false);
+}
+
 void StudentHomeViewController::showLesson(const std::optional<std::string>& lessonId,
                                            const std::string& message) {
+    requestRunning_ = false;
+    requestFailed_ = false;
     lessonId_ = lessonId;
     lessonLabel_->setText(message);
     startButton_->setEnabled(lessonId.has_value());

@@ -3,7 +3,11 @@
 // login it puts up the entry screen (QQ, WeChat, password login, registration); once someone is
 // logged in it asks the study line for the lesson to learn next and offers it: "开始学习" presents
 // the course screen on that lesson, "换一课" skips to the one after, and a tap on its name opens
-// its cover (whose "跳过" comes back here to the one after). "我的书架" opens the course
+// its cover (whose "跳过" comes back here to the one after). When the study line cannot be
+// asked (no network, the service away), the lesson it offered last, kept on the device, is
+// offered again, or the screen says the lessons cannot be fetched now; as soon as the service
+// answers again (its reachability comes back, or the app returns to the foreground) the screen
+// asks the study line anew. "我的书架" opens the course
 // catalog and its bookshelves, "找老师" the find-a-teacher screen, and the "我" button at the top
 // right the student's Me tab. "Unauthorized" (the account page's log-out, an expired login) ends
 // the session: chat is logged off and stops logging in by itself, the saved login and the
@@ -42,6 +46,7 @@ class StudentHomeViewController : public HomeViewController,
     static constexpr const char* kSkipTitle = "换一课";
     static constexpr const char* kLoading = "正在获取课程...";
     static constexpr const char* kNoLesson = "暂时没有可学的课程";
+    static constexpr const char* kUnreachable = "暂时无法获取课程，请检查网络";
     static constexpr const char* kMineTitle = "我";
     static constexpr const char* kShelfTitle = "我的书架";
     static constexpr const char* kFindTeacherTitle = "找老师";
@@ -93,14 +98,26 @@ class StudentHomeViewController : public HomeViewController,
 
     const std::optional<std::string>& lessonId() const { return lessonId_; }
     const std::shared_ptr<ui::Button>& startButton() const { return startButton_; }
+    const std::shared_ptr<ui::Label>& lessonLabel() const { return lessonLabel_; }
+    // Whether the last question to the study line went unanswered (so the screen asks again
+    // once the service is back).
+    bool lessonRequestFailed() const { return requestFailed_; }
 
   private:
     class LessonRequest;
     void showEntry();
     void showLesson(const std::optional<std::string>& lessonId, const std::string& message);
+    // The study line did not answer: offers the lesson kept from its last answer, if any.
+    void showKeptLesson();
+    // The service answers again: asks the study line anew when its last question failed.
+    void refreshAfterFailure();
     bool isLoggedIn() const;
 
     base::ObserverToken unauthorized_;
+    base::ObserverToken reachability_;
+    base::ObserverToken foreground_;
+    bool requestFailed_ = false;
+    bool requestRunning_ = false;
     std::shared_ptr<ui::ImageView> mask_;
     std::string storeUser_;
     std::shared_ptr<ui::Label> titleLabel_;

@@ -736,6 +736,39 @@ TEST_F(ChatScreenTest, PicturesGoAsJpegWithAThumbnail) {
     EXPECT_EQ(screen_->messages().size(), 1u);
 }
 
+// In the chat screen, whose own tap closes the panel, the titles under the panel's pictures open
+// what their pictures open (the teacher on a phone).
+TEST_F(ChatScreenTest, ThePanelsTitlesOpenWhatTheirPicturesOpen) {
+    editiontest::useTeacherEdition();
+    open();
+    const char* source = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const auto picture =
+        gfx::Image::fromFile(std::string(source) + "/assets/images/San Francisco.jpg");
+    ASSERT_NE(picture, nullptr);
+    ui::ImagePickerController::setCameraImages({picture});
+    ui::ImagePickerController::setLibraryImages({picture});
+    auto bar = screen_->chatToolBar();
+    for (const char* title : {"照片", "拍照"}) {
+        ASSERT_TRUE(driver_.tapAt(ui::testing::UIDriver::windowCenterOf(*bar->moreButton())))
+            << title;
+        driver_.runFor(0.5);
+        ASSERT_NE(bar->moreView()->superview(), nullptr) << title;
+        ASSERT_TRUE(driver_.tapText(title)) << title;
+        driver_.runFor(1);
+        // The screen presents from the root of its chain, its navigation controller.
+        auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(
+            screen_->navigationController()->presentedViewController());
+        ASSERT_NE(picker, nullptr) << title << ": the panel closed and nothing opened";
+        EXPECT_EQ(picker->sourceType(), std::string(title) == "拍照"
+                                            ? ui::ImagePickerSourceType::Camera
+                                            : ui::ImagePickerSourceType::PhotoLibrary)
+            << title;
+        screen_->imagePickerControllerDidCancel(*picker);
+        driver_.runFor(1);
+    }
+}
+
 // The video button films with the camera (FFmpeg's generated picture stands in for it here) and
 // the film goes out as a video message.
 TEST_F(ChatScreenTest, CameraFilmsGoAsVideoMessages) {

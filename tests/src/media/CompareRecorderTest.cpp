@@ -12,6 +12,7 @@
 #include "media/AudioPlayer.h"
 #include "src/Common/state/StudentAchievementInfo.h"
 #include "src/Common/state/StudentAchievementManager.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/RecorderWithVolumeControlHelper.h"
 #include "testing/AlertDriver.h"
@@ -462,6 +463,37 @@ TEST_F(CompareRecorderTest, HelpPictureComesOnceAndATapAnywhereClosesIt) {
     EXPECT_FALSE(control->tipBackView());
     control->showTipView();
     EXPECT_FALSE(control->tipView()) << "only the first time";
+}
+
+// Going to the background in the middle of a take ends it as a tap would: the microphone comes
+// back at rest, not showing the last level it heard, and the take is reported as stopped.
+TEST_F(CompareRecorderTest, GoingToTheBackgroundEndsTheTakeAndRestsTheMicrophone) {
+    auto slow = std::make_shared<SlowRecognizer>();
+    useRecognizer(slow);
+    microphoneHears(20, 0.6);
+    makeControl();
+    pressRecord();
+    run(1.3);
+    ASSERT_TRUE(control->isRecording());
+    auto picture = control->recordButton()->backgroundImageForState(ui::ControlState::Normal);
+    ASSERT_TRUE(picture);
+    ASSERT_NE(picture->name(), "black-solid-mic-0.png") << "the level picture shows";
+
+    base::NotificationCenter::defaultCenter().post(notify::kAppDidEnterBackground);
+    EXPECT_FALSE(control->isRecording());
+    EXPECT_FALSE(control->recorderWithVolumeHelper()->isAnimating());
+    EXPECT_FALSE(control->audioManager()->isRecording());
+    run(1.0);
+    picture = control->recordButton()->backgroundImageForState(ui::ControlState::Normal);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->name(), "black-solid-mic-0.png");
+    EXPECT_EQ(std::count(owner->events.begin(), owner->events.end(), "recordFinish"), 1);
+
+    // Coming back, a tap starts a new take.
+    base::NotificationCenter::defaultCenter().post(notify::kAppDidEnterForeground);
+    pressRecord();
+    run(0.5);
+    EXPECT_TRUE(control->isRecording());
 }
 
 TEST_F(CompareRecorderTest, ControlScreenshots) {

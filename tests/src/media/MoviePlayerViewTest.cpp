@@ -16,6 +16,7 @@
 #include "testing/ScreenshotPath.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/Window.h"
 
@@ -155,7 +156,7 @@ TEST_F(MoviePlayerViewTest, MissingStoredAndBrokenVideosAreReportedAsWhatTheyAre
         {"stored without suffix: copied, played, reported", bare, true, true,
          "UmFindNoSuffixVideoResource", 2, true},
         {"the copy is found the second time", bare, true, true, "", 0, true},
-        {"damaged download: a player that shows nothing", damaged, true, false, "", 0, false},
+        {"damaged download: a player that says it cannot play", damaged, true, false, "", 0, false},
         {"never downloaded", "ffeeddccbbaa99887766554433221100", false, false,
          "UmFindNoVideoResource", 1, false},
         {"unreadable stored file: missing, not copied", unreadable, false, false,
@@ -174,6 +175,12 @@ TEST_F(MoviePlayerViewTest, MissingStoredAndBrokenVideosAreReportedAsWhatTheyAre
         if (view->player()) {
             run(0.5);
             EXPECT_EQ(view->player()->currentFrame() != nullptr, c.frames);
+            // A video that shows nothing says why; one that plays says nothing.
+            ASSERT_EQ(view->unplayableLabel() != nullptr, !c.frames);
+            if (view->unplayableLabel()) {
+                EXPECT_EQ(view->unplayableLabel()->text(), MoviePlayerView::kUnplayableMessage);
+                EXPECT_EQ(view->unplayableLabel()->superview(), view->player()->view());
+            }
         } else {
             EXPECT_TRUE(view->subviews().empty());
             view->play();  // no player: nothing happens

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "../EditionTestSupport.h"
 #include "ShellTestWorld.h"
 #include "base/FileManager.h"
+#include "base/Json.h"
 #include "gfx/Image.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
@@ -340,6 +345,55 @@ TEST_F(GuideAndPromptTest, MissingPictureEndsTheGuideAtOnce) {
     run(0.2);
     EXPECT_FALSE(container->superview());
     base::Bundle::main().setPath(bundle);
+}
+
+// The pictures the project draws itself (assets/images/manifest.json, drawn by
+// assets/tools/generate_images.py) speak to the user in Chinese: a caption with Latin letters
+// also holds Chinese, unless it is a mark that reads the same to a Chinese reader. A caption never
+// spells a version of its own: the new-version pictures stand for the app's version with
+// "{version}", which the generator fills in from the bundle's Info.plist.
+TEST_F(GuideAndPromptTest, DrawnPicturesCaptionInChineseAndNameTheAppsVersion) {
+    const auto manifest =
+        base::Json::readFile(base::Bundle::main().path() + "/images/manifest.json");
+    ASSERT_TRUE(manifest.ok()) << manifest.error;
+    const std::set<std::string> marks = {"LV", "ABC"};
+    int captions = 0;
+    std::set<std::string> versioned;
+    for (const base::Value& entry : manifest.value.get("images").items()) {
+        const base::Value caption = entry.get("look").get("caption");
+        if (caption.isNilOrNull()) continue;
+        std::vector<std::string> lines;
+        if (caption.isString()) lines.push_back(caption.string());
+        for (const base::Value& line : caption.items()) lines.push_back(line.string());
+        const std::string name = entry.get("name").string();
+        bool chinese = false, latin = false;
+        for (const std::string& line : lines) {
+            for (unsigned char c : line) {
+                chinese = chinese || c >= 0x80;
+                latin = latin || std::isalpha(c);
+            }
+            if (line.find("{version}") != std::string::npos) versioned.insert(name);
+        }
+        ++captions;
+        for (const std::string& line : lines) {
+            if (!latin || chinese || marks.count(line)) continue;
+            ADD_FAILURE() << name << ": caption \"" << line << "\" is English";
+        }
+        for (const std::string& line : lines) {
+            for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+                if (std::isdigit(static_cast<unsigned char>(line[i])) && line[i + 1] == '.' &&
+                    std::isdigit(static_cast<unsigned char>(line[i + 2])))
+                    ADD_FAILURE() << name << ": caption \"" << line << "\" spells a version";
+            }
+        }
+    }
+    EXPECT_GT(captions, 30);
+    // Every new-version picture the guide may show names the version.
+    for (const char* picture :
+         {"new_version_guide_6_7_0_teacher@2x", "new_version_guide_6_7_0@2x",
+          "new_version_guide_6_7_0_iPhone4@2x", "new_version_guide_6_7_0_iPhone@3x",
+          "new_version_guide_6_7_0_iPhone@2x"})
+        EXPECT_TRUE(versioned.count(picture)) << picture;
 }
 
 // ---- Student first-run prompt ----

@@ -1,6 +1,7 @@
 // The student home's lesson offer against the local service: it asks the study line's "smart"
 // recommendation, archives the lesson on offer as the current recommended course, names that
-// lesson when the student skips it, and offers nothing after a failed answer.
+// lesson when the student skips it; without the service it offers the lesson it kept, and asks
+// again once the service is back.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,14 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCourseInfo.h"
+#include "src/net/ReachabilityManager.h"
 #include "src/shell/StudentHomeViewController.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 
 namespace student_home_study_line_test {
 
@@ -59,12 +63,59 @@ TEST_F(StudentHomeStudyLineTest, TheOfferComesFromTheSmartStudyLine) {
     EXPECT_EQ(asked()[1].formValue("is_skipped"), "1");
     EXPECT_EQ(archived(), "c2");
 
-    // A failed answer offers no lesson and keeps the archived one for the next skip.
+    // A failed answer offers the lesson kept from the last one, ready to start, and keeps it
+    // archived for the next skip.
     server_.setOverride("/course/recommend", RouteOverride::answering(500));
     home->askForNextLesson(true);
-    ASSERT_TRUE(driver_.settle([&] { return !home->lessonId().has_value(); }));
-    EXPECT_FALSE(home->startButton()->isEnabled());
+    ASSERT_TRUE(driver_.settle([&] { return home->lessonRequestFailed(); }));
+    EXPECT_EQ(home->lessonId(), std::optional<std::string>("c2"));
+    EXPECT_TRUE(home->startButton()->isEnabled());
     EXPECT_EQ(archived(), "c2");
+}
+
+// Without the service the home offers what the device keeps, and it asks the study line again as
+// soon as the service answers (its reachability comes back, or the app comes to the foreground),
+// without the student tapping anything.
+TEST_F(StudentHomeStudyLineTest, WithoutTheServiceTheKeptLessonIsOfferedAndTheReturnRefreshesIt) {
+    auto home = ui::ViewController::make<StudentHomeViewController>();
+    ASSERT_TRUE(home->view());
+    // Nothing kept yet: the screen says the lessons cannot be fetched, not that there are none.
+    server_.setAway(true);
+    home->askForNextLesson(false);
+    ASSERT_TRUE(driver_.settle([&] { return home->lessonRequestFailed(); }));
+    EXPECT_FALSE(home->lessonId().has_value());
+    EXPECT_FALSE(home->startButton()->isEnabled());
+    EXPECT_EQ(home->lessonLabel()->text(), StudentHomeViewController::kUnreachable);
+
+    // The service is back: the reachability watcher's news makes the home ask again.
+    server_.setAway(false);
+    base::NotificationCenter::defaultCenter().post(ReachabilityManager::kNetworkReachabilityCustom,
+                                                   base::Value(true));
+    ASSERT_TRUE(
+        driver_.settle([&] { return home->lessonId() == std::optional<std::string>("c1"); }));
+    EXPECT_FALSE(home->lessonRequestFailed());
+    EXPECT_EQ(home->lessonLabel()->text(), "Unit 1 Fruit");
+
+    // Away again, a skip cannot reach the line: the lesson kept offers itself, ready to start.
+    server_.setAway(true);
+    home->askForNextLesson(true);
+    ASSERT_TRUE(driver_.settle([&] { return home->lessonRequestFailed(); }));
+    EXPECT_EQ(home->lessonId(), std::optional<std::string>("c1"));
+    EXPECT_EQ(home->lessonLabel()->text(), "Unit 1 Fruit");
+    EXPECT_TRUE(home->startButton()->isEnabled());
+
+    // News that the service went away asks nothing; the return to the foreground does.
+    server_.setAway(false);
+    const std::size_t before = asked().size();
+    base::NotificationCenter::defaultCenter().post(ReachabilityManager::kNetworkReachabilityCustom,
+                                                   base::Value(false));
+    driver_.runFor(0.5);
+    EXPECT_EQ(asked().size(), before);
+    EXPECT_TRUE(home->lessonRequestFailed());
+    base::NotificationCenter::defaultCenter().post(notify::kAppDidEnterForeground);
+    ASSERT_TRUE(driver_.settle([&] { return !home->lessonRequestFailed(); }));
+    EXPECT_EQ(home->lessonId(), std::optional<std::string>("c1"));
+    EXPECT_EQ(asked().back().formValue("lesson_id"), "");
 }
 
 // The home is the study line's screen: a lesson finished in the course screen (which tells the
