@@ -1,5 +1,7 @@
 #include "devserver/AuditRecords.h"
 
+#include "base/Strings.h"
+
 #include <nlohmann/json.hpp>
 
 namespace devserver {
@@ -62,19 +64,29 @@ json AuditRecords::itemsOf(const std::string& auditId) const {
     return answer;
 }
 
-std::optional<json> AuditRecords::update(std::int64_t itemId, int status,
-                                         const std::string& reviewer, std::int64_t nowMs) {
+AuditRecords::Update AuditRecords::update(std::int64_t itemId, int status,
+                                          const std::string& reviewer, std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
+    const std::string name = base::lowercased(reviewer);
     for (auto& [auditId, items] : items_) {
         for (auto& item : items) {
             if (item.id != itemId) continue;
+            if (!item.reviewer.empty() && base::lowercased(item.reviewer) != name &&
+                !leaders_.count(name))
+                return {Outcome::NotYours, item.reviewer};
             item.status = status;
             item.reviewer = reviewer;
             item.lastModifiedMs = nowMs;
-            return json{{"status", status}, {"operator", reviewer}, {"lastModified", nowMs}};
+            return {Outcome::Kept, reviewer};
         }
     }
-    return std::nullopt;
+    return {};
+}
+
+void AuditRecords::setLeaders(std::set<std::string> names) {
+    std::lock_guard lock(mutex_);
+    leaders_.clear();
+    for (const auto& n : names) leaders_.insert(base::lowercased(n));
 }
 
 }  // namespace devserver

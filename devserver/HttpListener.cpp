@@ -111,6 +111,15 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// Whether the last coding a Transfer-Encoding value lists is "chunked" (any letter case).
+bool endsInChunked(std::string_view value) {
+    const std::size_t comma = value.rfind(',');
+    std::string last(trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1)));
+    std::transform(last.begin(), last.end(), last.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return last == "chunked";
+}
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -761,7 +770,15 @@ bool HttpListener::readOnce(Connection* c) {
         // The body.
         const std::size_t bodyStart = headEnd + 4;
         std::size_t requestEnd = bodyStart;
-        const bool chunked = containsToken(req->get_header_value("Transfer-Encoding"), "chunked");
+        // A body's length comes from exactly one place. Transfer-Encoding beside Content-Length,
+        // or a transfer coding that does not end in chunked, leaves where the body ends to each
+        // reader's guess (a request hidden in another's body): such a request is refused and its
+        // connection closed.
+        if (req->has_header("Transfer-Encoding") && req->has_header("Content-Length"))
+            return refuse(400, "both Content-Length and Transfer-Encoding name the body's length");
+        const bool chunked = req->has_header("Transfer-Encoding");
+        if (chunked && !endsInChunked(req->get_header_value("Transfer-Encoding")))
+            return refuse(400, "the transfer coding does not end in chunked");
         const bool expectsContinue = containsToken(req->get_header_value("Expect"), "100-continue");
         if (chunked) {
             bool bad = false, tooLong = false;

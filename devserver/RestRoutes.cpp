@@ -75,7 +75,7 @@ RestHandler fixed(json doc) {
 }  // namespace
 
 std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel> push,
-                                  UserOfToken userOfToken) {
+                                  UserOfToken userOfToken, std::shared_ptr<AuditRecords> audits) {
     std::vector<RestRoute> routes;
     auto add = [&](std::string method, std::string pattern, bool token, RestHandler handler) {
         routes.push_back(
@@ -302,12 +302,13 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
     // Review items per review id (AuditRecords.h has the sample ids); a new status is kept for
     // the rest of the server's run. An item the table does not know is answered without being
     // kept, so a client can still be exercised with any item id.
-    auto audits = std::make_shared<AuditRecords>();
+    if (!audits) audits = std::make_shared<AuditRecords>();
     add("GET", "/manager/audit/" + kIdPattern, false,
         [audits](const RecordedRequest&, const std::vector<std::string>& c) {
             return reply(audits->itemsOf(c.at(1)));
         });
-    // A decision needs a login, and is made in the signed-in reviewer's own name.
+    // A decision needs a login, and is made in the signed-in reviewer's own name; another
+    // reviewer's decision stands unless a review leader changes it.
     addForAccount(
         "/manager/audit", [audits](const RecordedRequest& rec, const json& account, const json&) {
             const auto itemId = parseInteger(rec.formValue("id"));
@@ -321,10 +322,12 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
             const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::system_clock::now().time_since_epoch())
                                          .count();
-            if (auto kept = audits->update(*itemId, static_cast<int>(*status), reviewer, now))
-                return reply(*kept);
+            const auto kept = audits->update(*itemId, static_cast<int>(*status), reviewer, now);
+            if (kept.outcome == AuditRecords::Outcome::NotYours)
+                return reply({{"error", "the item was reviewed by " + kept.reviewer}}, 403);
             return reply({{"status", *status}, {"operator", reviewer}, {"lastModified", now}});
         });
+    routes.back().role = "teacher";  // the editors review in the teacher edition
     add("GET", "/manager/l/" + kIdPattern + "/" + kIdPattern + "/tags", false,
         fixed(json::array({"grammar", "animals"})));
     add("POST", "/manager/l/" + kIdPattern + "/" + kIdPattern + "/tags", false, success());
@@ -347,18 +350,34 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel>
                  {{"articleContentList",
                    json::array({article("第三课：布置与批改考试", "guide-3.html")})}}}));
         });
-    add("GET", "/authentication", true,
-        fixed({{"status", "VERIFY_PASS"}, {"msg", "您已通过教师身份认证。"}}));
+    // A verification is the caller's own: a "user_id" naming anybody else is refused.
+    auto namesSomebodyElse = [](const RecordedRequest& rec, const json& account) {
+        const std::string named =
+            rec.hasQuery("user_id") ? rec.queryValue("user_id") : rec.formValue("user_id");
+        return !named.empty() && parseInteger(named) != account.value("id", std::int64_t{0});
+    };
+    routes.push_back(RestRoute{
+        "GET",
+        "/authentication",
+        true,
+        {},
+        [namesSomebodyElse](const RecordedRequest& rec, const json& account, const json&) {
+            if (namesSomebodyElse(rec, account))
+                return reply({{"error", "a verification is one's own"}}, 403);
+            return reply({{"status", "VERIFY_PASS"}, {"msg", "您已通过教师身份认证。"}});
+        }});
     // A verification request is judged at once: the result is a notice for the teacher.
-    addForAccount(
-        "/authentication", [push](const RecordedRequest& rec, const json& account, const json&) {
-            const std::string body = "您的教师身份认证已通过，现在可以使用全部教师功能了。";
-            if (push)
-                push->notify(account.value("id", std::int64_t{0}),
-                             {{"type", "VERIFY_PASS"}, {"source", ""}, {"body", body}},
-                             "身份认证结果", body);
-            return reply({{"code", "success"}, {"received", formEcho(rec)}});
-        });
+    addForAccount("/authentication", [push, namesSomebodyElse](const RecordedRequest& rec,
+                                                               const json& account, const json&) {
+        if (namesSomebodyElse(rec, account))
+            return reply({{"error", "a verification is one's own"}}, 403);
+        const std::string body = "您的教师身份认证已通过，现在可以使用全部教师功能了。";
+        if (push)
+            push->notify(account.value("id", std::int64_t{0}),
+                         {{"type", "VERIFY_PASS"}, {"source", ""}, {"body", body}}, "身份认证结果",
+                         body);
+        return reply({{"code", "success"}, {"received", formEcho(rec)}});
+    });
     add("GET", "/tag_status", true,
         [](const RecordedRequest& rec, const std::vector<std::string>&) {
             json states = json::array();

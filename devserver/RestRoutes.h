@@ -48,6 +48,7 @@ struct RestRoute {
 using CoinKeeper = std::function<std::int64_t(const nlohmann::json& account, std::int64_t,
                                               const std::string& requestId)>;
 
+class AuditRecords;
 class PushChannel;
 
 // The id of the user an access token was issued to (nullopt for none).
@@ -57,8 +58,10 @@ using UserOfToken = std::function<std::optional<std::int64_t>(const std::string&
 // reported total plus the increment, kept nowhere. `push` keeps the devices, their push addresses
 // and bindings, and the notices of each user (none: the device routes only answer).
 // `userOfToken` names the signed-in caller of the routes that take a request without a login but
-// judge one when it comes (a device's push address).
+// judge one when it comes (a device's push address). `audits` keeps the review items (none: the
+// routes keep their own).
 std::vector<RestRoute> restRoutes(CoinKeeper coins = {}, std::shared_ptr<PushChannel> push = {},
-                                  UserOfToken userOfToken = {});
+                                  UserOfToken userOfToken = {},
+                                  std::shared_ptr<AuditRecords> audits = {});
 
 }  // namespace devserver

@@ -1,5 +1,6 @@
 #include "devserver/Server.h"
 
+#include "devserver/AuditRecords.h"
 #include "devserver/ContentStore.h"
 #include "devserver/ExamReleases.h"
 #include "devserver/HttpListener.h"
@@ -410,14 +411,39 @@ struct Server::Impl {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
-    // Seconds the name must still wait before its password is checked again (0: none).
-    double loginWait(const std::string& name) {
+    // Password checks of a name under way: a check is taken under the lock before the password
+    // is looked at, so tries made at the same moment get no more checks than tries made one
+    // after another (the free tries left, or one once a wait is over).
+    std::map<std::string, int> loginChecking;  // by lower-cased account name
+    // Takes a password check for the name (0), or answers the seconds it must wait first.
+    double beginLoginCheck(const std::string& name) {
         std::lock_guard lock(loginMutex);
         const auto it = loginFailures.find(name);
-        return it == loginFailures.end() ? 0 : std::max(0.0, it->second.lockedUntil - loginNow());
+        const int failures = it == loginFailures.end() ? 0 : it->second.count;
+        if (it != loginFailures.end()) {
+            const double wait = it->second.lockedUntil - loginNow();
+            if (wait > 0) return wait;
+        }
+        int& checking = loginChecking[name];
+        const bool free = failures < kFreeLoginFailures ? failures + checking < kFreeLoginFailures
+                                                        : checking == 0;
+        if (!free) {
+            // The checks under way may lock the name; the try is not counted.
+            if (checking == 0) loginChecking.erase(name);
+            return kFirstLoginLockSeconds;
+        }
+        ++checking;
+        return 0;
     }
-    void loginFailed(const std::string& name) {
+    // Ends a check begun by beginLoginCheck with its outcome.
+    void endLoginCheck(const std::string& name, bool passwordRight) {
         std::lock_guard lock(loginMutex);
+        if (auto it = loginChecking.find(name); it != loginChecking.end() && --it->second <= 0)
+            loginChecking.erase(it);
+        if (passwordRight) {
+            loginFailures.erase(name);
+            return;
+        }
         if (loginFailures.size() >= kTrackedLoginNames && !loginFailures.count(name)) {
             // Names with a few failures and no lock go first; locked ones stay locked.
             std::erase_if(loginFailures, [](const auto& entry) {
@@ -430,10 +456,6 @@ struct Server::Impl {
         const int doublings = std::min(f.count - kFreeLoginFailures, 16);
         f.lockedUntil = loginNow() + std::min(kFirstLoginLockSeconds * (1 << doublings),
                                               kLongestLoginLockSeconds);
-    }
-    void loginSucceeded(const std::string& name) {
-        std::lock_guard lock(loginMutex);
-        loginFailures.erase(name);
     }
 
     mutable std::mutex mutex;
@@ -474,6 +496,9 @@ struct Server::Impl {
     // Social accounts bound through "/openid/bind": "<platform_name> <open_id>" -> user name.
     std::map<std::string, std::string> socialBindings;
     std::shared_ptr<StudentState> students = std::make_shared<StudentState>(content);
+    // Whether a class is the teacher's own, asked of the teacher routes' rosters (set with them).
+    OwnsClass ownsClass;
+    std::shared_ptr<AuditRecords> audits = std::make_shared<AuditRecords>();
     std::shared_ptr<SubmissionLedger> submissions = std::make_shared<SubmissionLedger>();
     MessageQueue queue;
 
@@ -781,7 +806,7 @@ void Server::Impl::installRoutes() {
         std::string name = username;
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (const double wait = loginWait(name); wait > 0) {
+        if (const double wait = beginLoginCheck(name); wait > 0) {
             // Refused without looking at the password: a guess learns nothing while it waits.
             res.set_header("Retry-After", std::to_string(static_cast<long>(std::ceil(wait))));
             return answerJson(res, json{{"code", "TOO_MANY_ATTEMPTS"},
@@ -793,7 +818,7 @@ void Server::Impl::installRoutes() {
             for (const auto& user : *users) {
                 if (!equalsIgnoringCase(user.value("username", ""), username)) continue;
                 if (user.value("password", "") != password) break;
-                loginSucceeded(name);
+                endLoginCheck(name, true);
                 // Each edition names itself in its User-Agent; an account of the other kind is
                 // refused the way a wrong password is, with a message the login screen shows.
                 const std::string edition = clientEdition(call.rec.header("User-Agent"));
@@ -820,7 +845,7 @@ void Server::Impl::installRoutes() {
         }
         // The login screen shows "msg" for any code other than "success"; a 401 would be taken for
         // an expired session by the client, so a wrong password is an ordinary answer.
-        loginFailed(name);
+        endLoginCheck(name, false);
         answerJson(res, json{{"code", "PASSWORD_ERROR"}, {"msg", "用户名或密码错误"}});
     });
 
@@ -978,11 +1003,22 @@ void Server::Impl::installRoutes() {
     });
     // Recommended courses of a catalog: the service's own choice without a group, a class's list
     // with one; a catalog or class without a list answers an empty one.
+    // A class's list is its teacher's: any other account is told there is no such class.
     auto recommendations = [this](const Call& call, httplib::Response& res, bool withGroup) {
-        if (!requireUser(call, res)) return;
+        const auto user = requireUser(call, res);
+        if (!user) return;
         const auto lists = loadJson("recommend.json");
         const std::string catalog = call.capture(1);
         const std::string group = withGroup ? call.capture(2) : std::string("all");
+        if (withGroup) {
+            std::int64_t classId = 0;
+            const auto [end, ec] =
+                std::from_chars(group.data(), group.data() + group.size(), classId);
+            const bool mine = ec == std::errc() && end == group.data() + group.size() &&
+                              user->value("user_role", "") == "teacher" && ownsClass &&
+                              ownsClass(user->value("id", std::int64_t{0}), classId);
+            if (!mine) return answerError(res, 404, "no such class");
+        }
         json courses = json::array();
         if (lists && lists->is_object() && lists->contains(catalog) &&
             (*lists)[catalog].is_object() && (*lists)[catalog].contains(group)) {
@@ -1202,13 +1238,14 @@ void Server::Impl::installRoutes() {
             const auto user = userForToken(token);
             if (!user) return std::nullopt;
             return user->value("id", std::int64_t{0});
-        });
+        },
+        audits);
     // A route of one family refuses the other kind of account (403); a path both families
     // serve is open to both.
     TeachesStudent teaches;
     std::vector<RestRoute> teacherFamily = teacherRoutes(
         content, examReleases, students,
-        [this](const std::string& token) { return accountOfToken(token); }, &teaches);
+        [this](const std::string& token) { return accountOfToken(token); }, &teaches, &ownsClass);
     for (RestRoute& route : teacherFamily) route.role = "teacher";
     // A lesson a teacher releases is a notice for each student it goes to.
     for (RestRoute& route : teacherFamily) {
@@ -1290,22 +1327,25 @@ void Server::Impl::installRoutes() {
                         return side.accountHandler ? side.accountHandler(rec, account, accounts)
                                                    : side.handler(rec, {rec.path});
                     };
-                    if (account.value("user_role", "") == "student") return answer(student);
                     // A teacher asking about one student ("user_id") reads that student's records
                     // when he teaches him; a student without any (or without an account here) has
-                    // the sample statistics of the teacher family.
+                    // the sample statistics of the teacher family. A student reads only his own.
+                    const bool isStudent = account.value("user_role", "") == "student";
+                    if (isStudent && !rec.hasQuery("user_id")) return answer(student);
                     if (rec.hasQuery("user_id")) {
                         std::int64_t id = 0;
                         const std::string text = rec.queryValue("user_id");
                         const auto [end, ec] =
                             std::from_chars(text.data(), text.data() + text.size(), id);
+                        const std::int64_t me = account.value("id", std::int64_t{0});
                         if (ec != std::errc() || end != text.data() + text.size() ||
-                            !teaches(account.value("id", std::int64_t{0}), id))
+                            (isStudent ? id != me : !teaches(me, id)))
                             return RestReply{
                                 404,
                                 json{{"code", "NOT_FOUND"}, {"msg", "不是你的学生"}}.dump(),
                                 "application/json; charset=utf-8",
                                 {}};
+                        if (isStudent) return answer(student);
                         RestReply own = answer(student);
                         const json body = json::parse(own.body, nullptr, false);
                         auto emptyList = [&](const char* key) {
@@ -1562,6 +1602,10 @@ std::string Server::queueURL() const {
 }
 SubmissionLedger& Server::submissions() const {
     return *impl_->submissions;
+}
+
+void Server::setReviewLeaders(std::set<std::string> names) {
+    impl_->audits->setLeaders(std::move(names));
 }
 
 PushChannel& Server::pushChannel() const {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -212,6 +213,9 @@ class Server {
     // through the chat server (devserver/PushChannel.h). The chat server's component settings
     // come from the file scripts/chat-server writes ("push-component" in its data folder).
     PushChannel& pushChannel() const;
+    // The review leaders' user names: they may change a review decision somebody else made
+    // (devserver/AuditRecords.h). None at the start.
+    void setReviewLeaders(std::set<std::string> names);
     void setPushChannelFile(std::string path);
 
     // The cloud message queue (devserver/MessageQueue.h): queue URLs of the sample content are

@@ -362,7 +362,8 @@ std::string relationshipIdOf(const std::string& path) {
 std::vector<RestRoute> routes(const ContentStore& content,
                               const std::shared_ptr<ExamReleases>& releases,
                               const std::shared_ptr<StudentState>& students,
-                              AccountOfToken accountOfToken, TeachesStudent* teaches) {
+                              AccountOfToken accountOfToken, TeachesStudent* teaches,
+                              OwnsClass* ownsClass) {
     auto state = std::make_shared<State>();
     Roster sample;
     sample.classes = loadJson(content, "classes.json", json::array());
@@ -393,6 +394,15 @@ std::vector<RestRoute> routes(const ContentStore& content,
             if (it == state->rosters.end()) return false;
             state->mine = &it->second;
             return state->reportsOn(std::to_string(studentId));
+        };
+    }
+    if (ownsClass) {
+        *ownsClass = [state](std::int64_t teacherId, std::int64_t classId) {
+            std::lock_guard lock(state->mutex);
+            const auto it = state->rosters.find(teacherId);
+            if (it == state->rosters.end()) return false;
+            state->mine = &it->second;
+            return state->classById(classId) != nullptr;
         };
     }
 
@@ -662,17 +672,39 @@ std::vector<RestRoute> routes(const ContentStore& content,
         });
     // A lesson with its own class results (exams/<lesson>.report.json: per class "id" and the
     // answer records "list") answers those; a listening test may have its own file
-    // (exams/<lesson>.listening_report.json). Other lessons get the sample report list.
+    // (exams/<lesson>.listening_report.json). Other lessons get the sample report list. Either
+    // way a teacher reads only his own classes' results: with "group_id" that class's (another
+    // teacher's class answers 404, like every class he does not own), without one all of his.
+    auto classResults = [](State& s, const RecordedRequest& rec, const json& all) {
+        std::optional<std::int64_t> only;
+        if (rec.hasQuery("group_id")) {
+            only = integer(rec.queryValue("group_id"));
+            if (!only || !s.classById(*only)) return error(404, "no such class");
+        }
+        json mine = json::array();
+        for (const auto& record : all) {
+            if (!record.is_object()) continue;
+            const json id =
+                record.contains("group_id") ? record["group_id"] : record.value("id", json());
+            const auto classId = id.is_number_integer() ? std::optional(id.get<std::int64_t>())
+                                                        : integer(idText(id));
+            if (!classId || !s.classById(*classId) || (only && *classId != *only)) continue;
+            mine.push_back(record);
+        }
+        return withEtag(mine);
+    };
     add("GET", "/pebase/lesson/" + kId + "/challenge_report",
-        [&content](State& s, const RecordedRequest& rec, const Captures&) {
-            return withEtag(lessonReport(content, lessonOf(rec.path), {"report"},
-                                         s.data.value("challenge_report", json::array())));
+        [&content, classResults](State& s, const RecordedRequest& rec, const Captures&) {
+            return classResults(s, rec,
+                                lessonReport(content, lessonOf(rec.path), {"report"},
+                                             s.data.value("challenge_report", json::array())));
         });
     add("GET", "/pebase/lesson/" + kId + "/listening_report",
-        [&content](State& s, const RecordedRequest& rec, const Captures&) {
-            return withEtag(lessonReport(content, lessonOf(rec.path),
-                                         {"listening_report", "report"},
-                                         s.data.value("listening_report", json::array())));
+        [&content, classResults](State& s, const RecordedRequest& rec, const Captures&) {
+            return classResults(
+                s, rec,
+                lessonReport(content, lessonOf(rec.path), {"listening_report", "report"},
+                             s.data.value("listening_report", json::array())));
         });
     add("GET", "/pebase/knowledge", [](State& s, const RecordedRequest& rec, const Captures&) {
         if (!rec.hasQuery("catalogs")) return error(400, "catalogs required");
@@ -1046,10 +1078,11 @@ std::vector<RestRoute> routes(const ContentStore& content,
 std::vector<RestRoute> teacherRoutes(const ContentStore& content,
                                      std::shared_ptr<ExamReleases> releases,
                                      std::shared_ptr<StudentState> students,
-                                     AccountOfToken accountOfToken, TeachesStudent* teaches) {
+                                     AccountOfToken accountOfToken, TeachesStudent* teaches,
+                                     OwnsClass* ownsClass) {
     return teacher_routes::routes(content,
                                   releases ? std::move(releases) : std::make_shared<ExamReleases>(),
-                                  students, std::move(accountOfToken), teaches);
+                                  students, std::move(accountOfToken), teaches, ownsClass);
 }
 
 }  // namespace devserver

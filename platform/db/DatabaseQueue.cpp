@@ -107,7 +107,9 @@ void DatabaseQueue::runTransaction(const std::function<void(Database&, bool&)>& 
         if (!began || !db.isInTransaction()) return;  // the block ended it itself
         if (rollback) {
             db.rollback();
-        } else if (!db.commit()) {
+        } else if (!db.commit() && db.isInTransaction()) {
+            // A COMMIT that could not write (a full disk, an I/O error) may have ended the
+            // transaction already; only one still open is rolled back.
             db.rollback();
         }
     });

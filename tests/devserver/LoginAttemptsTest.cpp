@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,35 @@ TEST_F(LoginAttemptsTest, RepeatedWrongPasswordsWaitLongerEachTimeWhileOthersLog
     }
     now = now + Server::kLongestLoginLockSeconds;
     EXPECT_EQ(login("teacher", "teach123"), "success");
+}
+
+// Wrong passwords sent all at once get no more checks than the same tries one after another:
+// the free tries, then the wait holds for every try still coming.
+TEST_F(LoginAttemptsTest, WrongPasswordsAtOnceGetNoMoreChecksThanOneAfterAnother) {
+    constexpr int kTries = 200;
+    std::atomic<int> checked{0}, answered{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kTries; ++i) {
+        threads.emplace_back([&, i] {
+            httplib::Client own("127.0.0.1", server.port());
+            own.set_read_timeout(static_cast<time_t>(60 * base::realTimeLimitScale()), 0);
+            while (!go) std::this_thread::yield();
+            auto r = own.Post("/login", "username=teacher&password=guess" + std::to_string(i),
+                              "application/x-www-form-urlencoded");
+            if (!r) return;
+            ++answered;
+            const json answer = json::parse(r->body, nullptr, false);
+            if (answer.is_object() && answer.value("code", "") == "PASSWORD_ERROR") ++checked;
+        });
+    }
+    go = true;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(answered.load(), kTries);
+    EXPECT_GE(checked.load(), 1);
+    EXPECT_LE(checked.load(), Server::kFreeLoginFailures);
+    // The name waits now, as after the same tries made one by one.
+    EXPECT_EQ(login("teacher", "teach123"), "TOO_MANY_ATTEMPTS");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -259,6 +260,209 @@ TEST_F(OwnershipTest, ARouteRefusesWhatItNamesToAnyoneButItsOwner) {
         send("POST", "/openid/after_bind", "open_id=qq-1&platform_name=qzone&access_token=t", "")
             .second);
     EXPECT_EQ(login.value("username", ""), "student");
+}
+
+// Two teachers, each with a class and a student of his own, and their two students: every route
+// that names a class, student, practice book, review item, device or account answers each actor
+// for his own and refuses him (4xx, nothing changed) for every other actor's.
+TEST_F(OwnershipTest, TwoTeachersAndTwoStudentsReachOnlyTheirOwn) {
+    struct Actor {
+        std::string name, token, role;
+        std::int64_t id = 0;
+        std::map<std::string, std::string> ids;  // placeholder -> the actor's own value
+    };
+    auto idOf = [&](const std::string& token) {
+        return json::parse(send("GET", "/user/me", "", token).second).value("id", std::int64_t{0});
+    };
+    auto actor = [&](const std::string& name, const std::string& token, const std::string& role) {
+        Actor a{name, token, role, idOf(token), {}};
+        a.ids["{self}"] = a.ids["{user}"] = std::to_string(a.id);
+        a.ids["{name}"] = name;
+        return a;
+    };
+    Actor t1 = actor("teacher", server.issueToken("teacher"), "teacher");
+    Actor t2 = actor("newteacher", server.issueToken("newteacher"), "teacher");
+    Actor s1 = actor("student", server.issueToken("student"), "student");
+    Actor s2 = actor("pupil", server.addAccount("pupil", "student"), "student");
+    ASSERT_NE(t2.id, t1.id);
+    ASSERT_NE(s2.id, 0);
+
+    // The second teacher's class and student, made the way the apps make them: the student
+    // applies, the teacher accepts him and puts him in a new class.
+    const std::string t2Id = std::to_string(t2.id), s2Id = std::to_string(s2.id);
+    ASSERT_EQ(send("POST", "/user/relationship/" + t2Id, "message=hi", s2.token).first, 200);
+    ASSERT_EQ(send("POST", "/user/relationship/" + s2Id + "/accept", "", t2.token).first, 200);
+    const json made = json::parse(send("POST", "/group", "name=四年级一班", t2.token).second);
+    const std::string t2Class = std::to_string(made.value("id", std::int64_t{0}));
+    ASSERT_EQ(send("POST", "/group/move", "id=" + s2Id + "&target=" + t2Class, t2.token).first,
+              200);
+    const json book = json::parse(send("POST", "/pebase/book", "name=我的练习册", t2.token).second);
+    t1.ids.insert(
+        {{"{class}", "301"}, {"{student}", "2001"}, {"{book}", "21"}, {"{item}", "900101"}});
+    t2.ids.insert({{"{class}", t2Class},
+                   {"{student}", s2Id},
+                   {"{book}", book.value("id", "")},
+                   {"{item}", "900102"}});
+    // Each review item carries its teacher's decision; each student's device is bound to him.
+    ASSERT_EQ(send("POST", "/manager/audit", "id=900101&status=1", t1.token).first, 200);
+    ASSERT_EQ(send("POST", "/manager/audit", "id=900102&status=1", t2.token).first, 200);
+    for (Actor* s : {&s1, &s2}) {
+        s->ids["{student}"] = s->ids["{self}"];
+        s->ids["{device}"] = "device-of-" + s->name;
+        ASSERT_EQ(send("POST", "/device/add_device", "deviceMark=" + s->ids["{device}"], "").first,
+                  200);
+        ASSERT_EQ(send("POST", "/relationship/bind",
+                       "deviceMark=" + s->ids["{device}"] + "&userId=" + s->ids["{self}"], s->token)
+                      .first,
+                  200);
+    }
+
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* form;
+        const char* serves = "teacher";  // the accounts the route serves ("" for any)
+    };
+    // The placeholders in a case's path and form are the ids it names ({user}: an account's id);
+    // {self} and {name} are always the caller's own id and name.
+    const std::vector<Case> cases = {
+        // classes
+        {"GET", "/group/{class}", ""},
+        {"POST", "/group", "id={class}&background=b1"},
+        {"POST", "/group/move", "id={student}&source={class}&target={class}"},
+        {"GET", "/rank/group/{class}/score", ""},
+        {"GET", "/report/group/{class}/lesson/date", ""},
+        {"GET", "/report/group/{class}/lesson/date/2024.03.30", ""},
+        {"GET", "/report/group/{class}/lesson/c1", ""},
+        {"GET", "/report/group/{class}/book/list", ""},
+        {"GET", "/report/group/{class}/book/7/lesson", ""},
+        {"GET", "/event/statistic/lesson?groupId={class}&lesson=c1", ""},
+        {"GET", "/course/recommend/teacher/date?group_id={class}", ""},
+        {"GET", "/course/recommend/teacher/date/2024.03.30?group_id={class}", ""},
+        {"GET", "/course/teacher/catalog/101/group/{class}", ""},
+        {"GET", "/pebase/lesson/c7/challenge_report?group_id={class}", ""},
+        {"GET", "/pebase/lesson/c7/listening_report?group_id={class}", ""},
+        {"GET", "/pebase/lesson/cl1/listening_report?group_id={class}", ""},
+        {"POST", "/pebase/lesson/c1/challenge_build", "questions=q1&groups={class}"},
+        {"POST", "/friends_recommend/group", "user_id={student}&group_id={class}"},
+        // students
+        {"GET", "/report/user/{student}/lesson/c1/score", ""},
+        {"GET", "/event/statistic/achievement?user_id={student}", "", ""},
+        {"GET", "/event/statistic/word/master?user_id={student}", "", ""},
+        {"GET", "/course_history/date?user_id={student}", "", ""},
+        {"GET", "/course_history/get_history?user_id={student}&date=2024-03-30", "", ""},
+        {"POST", "/course/recommend/manual", "lesson_ids=c1&user_ids={student}"},
+        // practice books
+        {"POST", "/pebase/book/{book}/rename", "name=改名"},
+        {"POST", "/pebase/book/{book}/list", "name=练习"},
+        {"POST", "/summary/link", "bookId={book}&summaryId=s1"},
+        // review decisions, made in the caller's own name
+        {"POST", "/manager/audit", "id={item}&status=2&username={name}"},
+        // devices and accounts
+        {"POST", "/relationship/bind", "deviceMark={device}&userId={self}", ""},
+        {"POST", "/token/addtoken",
+         "deviceMark={device}&type=JPUSH_TOKEN&token=u{self}%40localhost", ""},
+        {"POST", "/relationship/bind", "deviceMark={device}&userId={user}", ""},
+        {"GET", "/friends_recommend/auto?user_id={user}", ""},
+        {"GET", "/authentication?user_id={user}", "", ""},
+        {"POST", "/authentication", "user_id={user}&school=x", ""},
+        // deletions last: they take what the cases above use
+        {"DELETE", "/pebase/book/{book}", ""},
+        {"DELETE", "/user/relationship/{student}", ""},
+        {"DELETE", "/group/{class}", ""},
+    };
+    // The text with `named`'s ids in it (empty when he has none of a kind it names).
+    auto fill = [](std::string text, const Actor& caller, const Actor& named) {
+        static const char* const kKeys[] = {"{class}",  "{student}", "{book}", "{item}",
+                                            "{device}", "{user}",    "{self}", "{name}"};
+        for (const char* key : kKeys) {
+            const bool own = std::string(key) == "{self}" || std::string(key) == "{name}";
+            const auto& ids = own ? caller.ids : named.ids;
+            const auto it = ids.find(key);
+            for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+                if (it == ids.end()) return std::string();
+                text.replace(at, std::string(key).size(), it->second);
+            }
+        }
+        return text;
+    };
+    const std::vector<const Actor*> actors = {&t1, &t2, &s1, &s2};
+    int refusedCount = 0, answeredCount = 0;
+    for (const auto& c : cases) {
+        // The owners the case is tried for: accounts the route serves that have each kind of id
+        // it names.
+        auto owns = [&](const Actor& a) {
+            return (!*c.serves || a.role == c.serves) &&
+                   !fill(std::string(c.path) + "|" + c.form, a, a).empty();
+        };
+        for (const Actor* caller : actors) {
+            for (const Actor* owner : actors) {
+                if (owner == caller || !owns(*owner)) continue;
+                const std::string path = fill(c.path, *caller, *owner);
+                const std::string form = fill(c.form, *caller, *owner);
+                if (path.empty() || (form.empty() && *c.form)) continue;
+                // Ids both hold (a teacher's student is that student himself) are not another's.
+                if (path + form == fill(c.path, *caller, *caller) + fill(c.form, *caller, *caller))
+                    continue;
+                SCOPED_TRACE(caller->name + " with " + owner->name + "'s ids: " + c.method + " " +
+                             path + " " + form);
+                const auto [status, body] = send(c.method, path, form, caller->token);
+                EXPECT_GE(status, 400) << body;
+                EXPECT_LT(status, 500) << body;
+                ++refusedCount;
+            }
+        }
+        for (const Actor* owner : actors) {
+            if (!owns(*owner)) continue;
+            const std::string path = fill(c.path, *owner, *owner);
+            const std::string form = fill(c.form, *owner, *owner);
+            SCOPED_TRACE(owner->name + " with his own ids: " + c.method + " " + path + " " + form);
+            const auto [status, body] = send(c.method, path, form, owner->token);
+            EXPECT_EQ(status, 200) << body;
+            ++answeredCount;
+        }
+    }
+    EXPECT_GT(refusedCount, 2 * static_cast<int>(cases.size()));
+    EXPECT_GT(answeredCount, static_cast<int>(cases.size()));
+
+    // Nothing an intruder tried stuck: each review item keeps its teacher's decision.
+    const json items = json::parse(send("GET", "/manager/audit/9001", "", "").second);
+    EXPECT_EQ(items[0].value("operator", ""), "teacher");
+    EXPECT_EQ(items[1].value("operator", ""), "newteacher");
+}
+
+// The class results of a lesson name only the caller's own classes and their students.
+TEST_F(OwnershipTest, ALessonsClassResultsAreEachTeachersOwn) {
+    const std::string teacher = server.issueToken("teacher");      // classes 301 and 302
+    const std::string otherTeacher = server.issueToken("kicked");  // no class yet
+    const json made = json::parse(send("POST", "/group", "name=五年级", otherTeacher).second);
+    const std::int64_t otherClass = made.value("id", std::int64_t{0});
+    ASSERT_GT(otherClass, 0);
+    auto classesIn = [&](const std::string& path, const std::string& token) {
+        std::set<std::int64_t> ids;
+        const auto [status, body] = send("GET", path, "", token);
+        EXPECT_EQ(status, 200) << path << " " << body;
+        for (const auto& record : json::parse(body, nullptr, false))
+            if (record.is_object())
+                ids.insert(record.value("id", record.value("group_id", std::int64_t{0})));
+        return ids;
+    };
+    for (const char* lesson : {"c7", "c11", "cl1", "unknown"}) {
+        for (const char* kind : {"challenge_report", "listening_report"}) {
+            const std::string path = std::string("/pebase/lesson/") + lesson + "/" + kind;
+            SCOPED_TRACE(path);
+            for (const std::int64_t id : classesIn(path, teacher))
+                EXPECT_TRUE(id == 301 || id == 302) << id;
+            EXPECT_FALSE(classesIn(path, teacher).empty());
+            EXPECT_TRUE(classesIn(path, otherTeacher).empty());
+            EXPECT_TRUE(
+                classesIn(path + "?group_id=" + std::to_string(otherClass), otherTeacher).empty());
+            EXPECT_EQ(send("GET", path + "?group_id=301", "", otherTeacher).first, 404);
+            EXPECT_EQ(classesIn(path + "?group_id=301", teacher), std::set<std::int64_t>{301});
+            for (const std::int64_t id : classesIn(path + "?group_id=302", teacher))
+                EXPECT_EQ(id, 302);
+        }
+    }
 }
 
 // What one account keeps for itself is not another's to read or change.

@@ -1378,6 +1378,19 @@ TEST_F(DevServerTest, RequestsTheServiceCannotTakeAreRefusedWithAReason) {
          "longer than"},
         {"a broken chunked body",
          "POST /login HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "400", "chunked"},
+        // Two lengths for one body: a reader going by the other one would take what follows the
+        // chunks for a request of its own.
+        {"both a length and chunks",
+         "POST /login HTTP/1.1\r\nContent-Length: 48\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "0\r\n\r\nPOST /login HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+         "400", "Transfer-Encoding"},
+        {"chunks and a length in either order",
+         "POST /login HTTP/1.1\r\ntransfer-encoding: Chunked\r\ncontent-length: 5\r\n\r\n"
+         "0\r\n\r\n",
+         "400", "Transfer-Encoding"},
+        {"a transfer coding that is not chunked last",
+         "POST /login HTTP/1.1\r\nTransfer-Encoding: chunked, gzip\r\n\r\n0\r\n\r\n", "400",
+         "chunked"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

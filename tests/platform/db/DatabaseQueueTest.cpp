@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "TempDir.h"
 #include "base/RunLoop.h"
 #include "db/ResultSet.h"
@@ -98,6 +101,50 @@ TEST_F(DatabaseQueueTest, TransactionsCommitRollBackAndUndoOnException) {
         while (rs && rs->next()) who.push_back(rs->stringForColumn("who"));
     });
     EXPECT_EQ(who, (std::vector<std::string>{"kept", "kept too"}));
+}
+
+// A COMMIT that cannot write (no room for the file to grow) ends the transaction in SQLite
+// itself: nothing is kept, and the queue does not roll back a transaction that is gone, so the
+// commit's own error is the one left to read and no "cannot rollback" is logged.
+TEST(DatabaseQueueFailedCommitTest, ACommitThatCannotWriteLeavesItsOwnError) {
+    dbtest::TempDir dir;
+    const std::string path = dir.file("full.db");
+    DatabaseQueue queue(path, db::OpenDefault | db::OpenWriteAheadLog);
+    queue.inDatabase([](Database& db) {
+        ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (id INTEGER PRIMARY KEY, body BLOB)"));
+        ASSERT_TRUE(db.executeUpdate("INSERT INTO t (body) VALUES (x'00')"));
+        // The new pages stay in memory until the COMMIT writes them.
+        ASSERT_TRUE(db.executeStatements("PRAGMA cache_size = -16000"));
+    });
+    // Files may grow only a little past what they hold now (as on a disk that is nearly full).
+    std::uintmax_t largest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        largest = std::max<std::uintmax_t>(largest, entry.file_size());
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = static_cast<rlim_t>(largest + 16 * 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    queue.inTransaction([](Database& db, bool&) {
+        EXPECT_TRUE(db.executeUpdate("INSERT INTO t (body) VALUES (zeroblob(400000))"));
+    });
+    std::string error;
+    bool inTransaction = true;
+    queue.inDatabase([&](Database& db) {
+        error = db.lastErrorMessage();
+        inTransaction = db.isInTransaction();
+    });
+    const std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(inTransaction);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find("no transaction is active"), std::string::npos) << error;
+    EXPECT_EQ(logged.find("cannot rollback"), std::string::npos) << logged;
+    EXPECT_EQ(countRows(queue), 1);
 }
 
 // Many threads share one queue: every write lands, none interleaves inside another's block,

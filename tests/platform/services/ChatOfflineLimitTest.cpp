@@ -1,11 +1,14 @@
 // The chat server's offline store at its limit, against a real Prosody on loopback started with a
 // small limit (scripts/chat-server --offline-limit): messages past it come back and the sender
 // shows them failed and sends them again once there is room; delivery receipts and read markers
-// take no place in an absent sender's store; the server's data folder is its owner's only.
+// take no place in an absent sender's store; what a broken stream gives back takes no place
+// either; the server's data folder is its owner's only.
 
 #include <gtest/gtest.h>
+#include <strophe.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -199,6 +202,93 @@ TEST_F(ChatOfflineLimitTest, ReceiptsAndReadMarkersTakeNoPlaceInAnAbsentSendersS
         << "the receipt of a message sent while the student is online still comes";
     EXPECT_EQ(teacher->events->received, std::set<std::string>(toTeacher.begin(), toTeacher.end()));
     EXPECT_EQ(teacher->events->readAcks, 0) << "no read marker was kept";
+}
+
+// A client that takes its offline messages and goes without acknowledging them (an app killed as
+// a delivery ends): it logs in with stream management, counts the messages that come, and leaves
+// once `count` have come. Whether it stored them the server cannot know, so it gives them back.
+int takeWithoutAcknowledging(const services::XmppSettings& server, const std::string& account,
+                             int count) {
+    struct State {
+        int messages = 0;
+        bool connected = false, ended = false;
+    } state;
+    xmpp_initialize();
+    xmpp_ctx_t* ctx = xmpp_ctx_new(nullptr, nullptr);
+    xmpp_conn_t* conn = xmpp_conn_new(ctx);
+    xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS | XMPP_CONN_FLAG_DISABLE_SM);
+    xmpp_conn_set_jid(conn, (account + "@" + server.domain).c_str());
+    xmpp_conn_set_pass(conn, ("chat-" + account.substr(1)).c_str());
+    auto onMessage = [](xmpp_conn_t*, xmpp_stanza_t* stanza, void* data) -> int {
+        if (xmpp_stanza_get_child_by_name(stanza, "body")) ++static_cast<State*>(data)->messages;
+        return 1;
+    };
+    auto onConnection = [](xmpp_conn_t* c, xmpp_conn_event_t event, int, xmpp_stream_error_t*,
+                           void* data) {
+        auto* st = static_cast<State*>(data);
+        if (event != XMPP_CONN_CONNECT) {
+            st->ended = true;
+            return;
+        }
+        st->connected = true;
+        xmpp_ctx_t* context = xmpp_conn_get_context(c);
+        xmpp_stanza_t* enable = xmpp_stanza_new(context);
+        xmpp_stanza_set_name(enable, "enable");
+        xmpp_stanza_set_ns(enable, "urn:xmpp:sm:3");
+        xmpp_send(c, enable);
+        xmpp_stanza_release(enable);
+        xmpp_stanza_t* presence = xmpp_presence_new(context);
+        xmpp_send(c, presence);
+        xmpp_stanza_release(presence);
+    };
+    xmpp_handler_add(conn, onMessage, nullptr, "message", nullptr, &state);
+    xmpp_connect_client(conn, server.host.c_str(), static_cast<unsigned short>(server.port),
+                        onConnection, &state);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!state.ended && state.messages < count && std::chrono::steady_clock::now() < until)
+        xmpp_run_once(ctx, 10);
+    if (state.connected && !state.ended) xmpp_disconnect(conn);
+    for (int i = 0; i < 500 && !state.ended; ++i) xmpp_run_once(ctx, 10);
+    xmpp_conn_release(conn);
+    xmpp_ctx_free(ctx);
+    return state.messages;
+}
+
+// A student's app takes a full store's worth and goes before it acknowledges them: what the
+// server gives back takes no place in the student's offline store, so the teacher's next batch
+// is kept whole, and the student's next login gets both batches, each message once.
+TEST_F(ChatOfflineLimitTest, WhatABrokenStreamGivesBackTakesNoPlaceFromTheNextBatch) {
+    char folder[] = "/tmp/pelinor-chat-returned-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    {
+        ChatServerProcess server(std::string(folder) + "/server",
+                                 {"--offline-limit", std::to_string(kOfflineLimit)});
+        ASSERT_TRUE(server.ready());
+        auto teacher = connect("u1001", server);
+        const auto first = sendBatch(*teacher, "u2001", kOfflineLimit);
+        ASSERT_TRUE(allAnswered(*teacher->events, first.size()));
+        ASSERT_EQ(teacher->events->taken.size(), first.size());
+
+        EXPECT_EQ(takeWithoutAcknowledging(server.settings(), "u2001", kOfflineLimit),
+                  kOfflineLimit);
+        base::RunLoop::main().runFor(1);  // the server ends the student's session
+
+        const auto second = sendBatch(*teacher, "u2001", kOfflineLimit);
+        ASSERT_TRUE(allAnswered(*teacher->events, first.size() + second.size()));
+        EXPECT_EQ(teacher->events->taken.size(), first.size() + second.size());
+        EXPECT_TRUE(teacher->events->bounced.empty()) << "the next batch found room";
+
+        auto student = connect("u2001", server);
+        std::set<std::string> all(first.begin(), first.end());
+        all.insert(second.begin(), second.end());
+        ASSERT_TRUE(waitFor([&] { return student->events->received.size() >= all.size(); }));
+        EXPECT_EQ(student->events->received, all);
+        EXPECT_EQ(student->client->loadMessages("u1001", 0, 1000).size(), all.size())
+            << "each once";
+        student.reset();
+        teacher.reset();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // A data folder an earlier run left open to others, and what the server writes in it (the

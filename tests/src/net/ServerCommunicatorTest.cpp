@@ -316,11 +316,11 @@ TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
          {}},
         {"recommend class",
          [](auto& c) {
-             c.getRecommenDataWithCatalogId_andGroupId_andEtag("3", std::string("g1"),
+             c.getRecommenDataWithCatalogId_andGroupId_andEtag("3", std::string("301"),
                                                                std::string("\"e1\""));
          },
          "GET",
-         "/course/teacher/catalog/3/group/g1",
+         "/course/teacher/catalog/3/group/301",
          {{"access_token", t}},
          {},
          {{"If-None-Match", "\"e1\""}}},
@@ -339,20 +339,20 @@ TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
          {{"access_token", t}},
          {}},
         {"certified?",
-         [](auto& c) { c.getHasCheckedByUserId("42"); },
+         [](auto& c) { c.getHasCheckedByUserId("1001"); },
          "GET",
          "/authentication",
-         {{"user_id", "42"}, {"access_token", t}},
+         {{"user_id", "1001"}, {"access_token", t}},
          {}},
         {"certify",
          [](auto& c) {
-             c.postPersonInfoByUserId_bookId_school_imagePath("42", std::nullopt, "一中",
+             c.postPersonInfoByUserId_bookId_school_imagePath("1001", std::nullopt, "一中",
                                                               "auth/1.jpg");
          },
          "POST",
          "/authentication",
          {{"access_token", t}},
-         {{"user_id", "42"}, {"school", "一中"}, {"img_path", "auth/1.jpg"}}},
+         {{"user_id", "1001"}, {"school", "一中"}, {"img_path", "auth/1.jpg"}}},
         {"tag status",
          [](auto& c) {
              c.getTagStatusByCategories({"a", "b"});

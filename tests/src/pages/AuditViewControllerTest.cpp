@@ -48,6 +48,8 @@ class AuditViewControllerTest : public nettest::NetUIWorld {
     }
     void SetUp() override {
         NetUIWorld::SetUp();
+        // The service knows the same leaders: they confirm what other reviewers decided.
+        server_.setReviewLeaders({kLeader, kChief});
         ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
         host_ = ui::ViewController::create();
         window_->setRootViewController(host_);
