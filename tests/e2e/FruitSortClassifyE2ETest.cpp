@@ -51,9 +51,9 @@ class FruitSortClassifyE2ETest : public e2etest::CourseRoadTest,
     void expectInside(const ui::View& page, const ui::View& view, const std::string& what) const {
         const gfx::Rect screen = page.window()->bounds();
         const gfx::Rect frame = onScreen(view);
-        EXPECT_TRUE(screen.contains(frame)) << device() << ": " << what << " at " << frame.x()
-                                            << "," << frame.y() << " " << frame.width() << "x"
-                                            << frame.height() << " leaves the screen";
+        EXPECT_TRUE(screen.contains(frame))
+            << device() << ": " << what << " at " << frame.x() << "," << frame.y() << " "
+            << frame.width() << "x" << frame.height() << " leaves the screen";
         EXPECT_TRUE(onScreen(page).contains(frame)) << device() << ": " << what;
     }
     bool underAnyBox(const SortPracticeTemplate& page, gfx::Point at) const {
@@ -132,7 +132,8 @@ TEST_P(FruitSortClassifyE2ETest, ClassifyingPageShowsItsSentencesAndGroups) {
         for (std::size_t i = 0; i < sentences; ++i) {
             EXPECT_TRUE(driver_.hasText(page->sentenceLabels()[i]->text()));
             expectInside(*page, *page->sentenceLabels()[i], page->sentenceLabels()[i]->text());
-            expectInside(*page, *page->segmentControls()[i], "the groups of row " + std::to_string(i));
+            expectInside(*page, *page->segmentControls()[i],
+                         "the groups of row " + std::to_string(i));
             const gfx::Rect overlap = onScreen(*page->segmentControls()[i])
                                           .intersection(onScreen(*page->confirmButton()));
             EXPECT_FALSE(overlap.width() > 0 && overlap.height() > 0)
@@ -148,8 +149,7 @@ TEST_P(FruitSortClassifyE2ETest, ClassifyingPageShowsItsSentencesAndGroups) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, FruitSortClassifyE2ETest,
-                         ::testing::Values("tablet", "phone-4.7"),
-                         [](const auto& info) {
+                         ::testing::Values("tablet", "phone-4.7"), [](const auto& info) {
                              return std::string(info.param) == "tablet" ? "Tablet" : "Phone47";
                          });
 
