@@ -532,9 +532,13 @@ def main():
          "right": ["I like pears"], "question": "What does Tom like?",
          "directive": "Put the sentences in order.", "fixedSentence": "I like pears.",
          "sentences": ["Pears are green.", "They are sweet."]},
-        {"type": 0, "subtype": 8, "checksum": "c1-as-type-8",
-         "list": [{"group": "fruit", "items": ["apple", "pear"]},
-                  {"group": "animal", "items": ["cat", "dog"]}]},
+        # The classifying pages read "classifications" and "sentences" (each sentence with the
+        # name of its group), the sorting pages "sentences" in their right order.
+        {"type": 0, "subtype": 8, "checksum": "c1-as-type-8", "question": "Fruit or animal?",
+         "directive": "Choose the group of each sentence.",
+         "classifications": ["Fruit", "Animal"],
+         "sentences": {"I eat an apple.": "Fruit", "The cat is black.": "Animal",
+                       "A pear is green.": "Fruit", "The dog can run.": "Animal"}},
         # The open question and its reference answer are videos with captions.
         {"type": 0, "subtype": 14, "checksum": "c1-as-type-14", "question_video": video,
          "question_text": "What fruit do you like?", "answer_video": video,
@@ -548,10 +552,15 @@ def main():
     # an exam item of a kind no template takes. The student's study part of this lesson (made
     # below) leaves them out.
     c1_pages += [
-        {"type": 7, "checksum": "c1-t7", "list": ["I", "like", "apples"], "right": ["I like apples"]},
-        {"type": 8, "checksum": "c1-t8",
-         "list": [{"group": "fruit", "items": ["apple", "pear", "banana"]},
-                  {"group": "animal", "items": ["cat", "dog", "bird"]}]},
+        {"type": 7, "checksum": "c1-t7", "question": "What does Amy like?",
+         "directive": "Put the sentences in order.",
+         "sentences": ["Amy likes apples.", "They are red.", "She eats one every day."]},
+        {"type": 8, "checksum": "c1-t8", "question": "What is it?",
+         "directive": "Choose the group of each sentence.",
+         "classifications": ["Fruit", "[empty]", "Animal"],
+         "sentences": {"A banana is yellow.": "Fruit", "The bird can fly.": "Animal",
+                       "It is a sunny day.": "[empty]", "A pear is sweet.": "Fruit",
+                       "The dog is brown.": "Animal"}},
         {"type": 11, "checksum": "c1-t11", "audio": dialogue_audio, "background": scene_picture,
          "list": [{"actor": "Tom", "script": "Hello. How are you?", "audio": dialogue_audio},
                   {"actor": "Amy", "script": "I am fine, thank you.", "audio": dialogue_audio}]},

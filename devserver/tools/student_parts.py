@@ -15,9 +15,10 @@ kind becomes a page of that kind with the same content, the others are left out 
                                filmed dialogue (type 11) when it has lines
   type 0, subtype 112          the question-and-answer pictures as a dialogue over the picture
   type 0, subtype 114          the cloze as a cloze test ("jumbled_sentence")
-  text and talk pages          an article page (503): the title and text, the grammar points,
+  text and talk pages          an article page: the title and text, the grammar points,
                                the speaking prompts, keywords and model sentences, with the
-                               page's picture, sound or video
+                               page's picture; one with a video is watched (501), one with a
+                               sound heard (502), one with neither read (503)
   type 0, subtype 7            the story to put in order, as an article in its order
   exercise pages (types 1-6, 11, 14) and student kinds   as they are;
   type 9                       as it is when it has a kind ("type_string"); the teacher's
@@ -48,6 +49,9 @@ def _lines(*parts):
 
 
 def _article(page, text):
+    """An article page: watched (501) with the page's video, heard (502) with its sound (over its
+    picture when it has one), else read (503) beside its picture. Only the first two kinds have a
+    player: a read article shows no media but its picture."""
     out = {"type": 503, "checksum": page["checksum"] + "-student"}
     if text:
         out["text"] = text
@@ -56,6 +60,10 @@ def _article(page, text):
             out[key] = page[key]
     if isinstance(page.get("audio"), str) and page["audio"]:
         out["voice"] = page["audio"]
+    if "video" in out:
+        out["type"] = 501
+    elif "voice" in out:
+        out["type"] = 502
     return out
 
 

@@ -32,6 +32,7 @@
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
+#include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/Font.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/Common/widgets/DeselectableUISegmentedControl.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/Common/widgets/PelinorAnimator.h"
@@ -26,16 +27,18 @@ std::shared_ptr<ClassifyPracticeTemplate> ClassifyPracticeTemplate::create(
 }
 
 void ClassifyPracticeTemplate::createCustomView() {
-    offset_ = 60;
-    span_ = 50;
+    // The sizes are the tablet's; a phone shows the same page smaller.
+    scale_ = DeviceTools::scaledValue(1.0);
+    offset_ = 60 * scale_;
+    span_ = 50 * scale_;
     createQuestion();
     createClassifyContent();
     createConfirmButton();
 }
 
 void ClassifyPracticeTemplate::createQuestion() {
-    addTextRow("question", 20);
-    addTextRow("directive", 60);
+    addTextRow("question", 20 * scale_);
+    addTextRow("directive", 60 * scale_);
 }
 
 std::shared_ptr<ui::Label> ClassifyPracticeTemplate::addTextRow(const std::string& key,
@@ -43,7 +46,8 @@ std::shared_ptr<ui::Label> ClassifyPracticeTemplate::addTextRow(const std::strin
     // A missing text still takes its gap: the headings above the rows stand on the offset.
     const std::string text = info_.get(key).stringValue();
     auto label = PLEUICreator::createLabel_constrainedSize_color_font(
-        text, {bounds().width() - 2 * span_, 1000}, fontColor_, gfx::Font::systemFont(fontSize_));
+        text, {bounds().width() - 2 * span_, 1000}, fontColor_,
+        gfx::Font::systemFont(fontSize_ * scale_));
     label->setTextAlignment(gfx::TextAlignment::Left);
     gfx::Rect f = label->frame();
     f.origin = {span_, offset_};
@@ -63,20 +67,22 @@ void ClassifyPracticeTemplate::createClassifyContent() {
         if (name != kEmpty) classifyName_.push_back(name);
     }
     const std::size_t n = classifyName_.size();
+    const double k = scale_;
+    const double headingWidth = kHeadingWidth * k;
 
     // Headings right-aligned above the rows, the first category leftmost.
     for (std::size_t i = 0; i < n; ++i) {
         auto heading = PLEUICreator::createLabel_frame_color_font(
-            classifyName_[n - 1 - i], {0, 0, kHeadingWidth, 60}, DragableItem::randomHueColor(),
-            gfx::Font::systemFont(30));
+            classifyName_[n - 1 - i], {0, 0, headingWidth, 60 * k}, DragableItem::randomHueColor(),
+            gfx::Font::systemFont(30 * k));
         heading->setCenter(
-            {width - span_ - kHeadingWidth * static_cast<double>(i) - 100, offset_ - 10 - 30});
+            {width - span_ - headingWidth * static_cast<double>(i) - 100 * k, offset_ - 40 * k});
         addSubview(heading);
         headingLabels_.insert(headingLabels_.begin(), heading);
     }
-    const double x0 = width - span_ - kHeadingWidth * static_cast<double>(n);
+    const double x0 = width - span_ - headingWidth * static_cast<double>(n);
     // Sentences wrap before the category segments, so a long one never runs under them.
-    const double sentenceWidth = std::max(0.0, std::min(kSentenceWidth, x0 - span_ - 10));
+    const double sentenceWidth = std::max(0.0, std::min(kSentenceWidth * k, x0 - span_ - 10 * k));
 
     std::weak_ptr<ClassifyPracticeTemplate> weak = sharedAs<ClassifyPracticeTemplate>();
     const base::Value sentences = info_.get("sentences");
@@ -86,19 +92,19 @@ void ClassifyPracticeTemplate::createClassifyContent() {
         answers_.emplace_back(kEmpty);
 
         auto label = PLEUICreator::createLabel_constrainedSize_color_font(
-            sentence, {sentenceWidth, 1000}, gfx::Color::white(), gfx::Font::systemFont(28));
+            sentence, {sentenceWidth, 1000}, gfx::Color::white(), gfx::Font::systemFont(28 * k));
         label->setTextAlignment(gfx::TextAlignment::Left);
         gfx::Rect f = label->frame();
         f.origin = {span_, offset_};
         label->setFrame(f);
         addSubview(label);
         sentenceLabels_.push_back(label);
-        offset_ = f.maxY() + 20;
+        offset_ = f.maxY() + 20 * k;
 
         if (n == 0) continue;
         auto control = DeselectableUISegmentedControl::initWithItems(classifyName_);
-        const double controlWidth = kHeadingWidth * static_cast<double>(n);
-        control->setFrame({0, 0, controlWidth, kSegmentHeight});
+        const double controlWidth = headingWidth * static_cast<double>(n);
+        control->setFrame({0, 0, controlWidth, kSegmentHeight * k});
         control->setCenter({x0 + controlWidth / 2, label->center().y});
         control->setTag(static_cast<int>(index));
         control->addAction(
@@ -117,11 +123,11 @@ void ClassifyPracticeTemplate::createConfirmButton() {
     std::weak_ptr<ClassifyPracticeTemplate> weak = sharedAs<ClassifyPracticeTemplate>();
     confirmButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
-            "确认", gfx::Color::white(), gfx::Font::systemFont(30), {0, 0, 80, 60},
-            ui::ButtonType::Custom, [weak](ui::Control&) {
+            "确认", gfx::Color::white(), gfx::Font::systemFont(30 * scale_),
+            {0, 0, 80 * scale_, 60 * scale_}, ui::ButtonType::Custom, [weak](ui::Control&) {
                 if (auto self = weak.lock()) self->confirm();
             });
-    confirmButton_->setCenter({bounds().width() - 40 - 40, bounds().height() - 30 - 40});
+    confirmButton_->setCenter({bounds().width() - 80 * scale_, bounds().height() - 70 * scale_});
     addSubview(confirmButton_);
 }
 
@@ -140,8 +146,10 @@ void ClassifyPracticeTemplate::confirm() {
     // An unchosen sentence reads "[empty]": right only when it belongs to no shown category.
     const bool right = answers_ == rightAnswers_;
     removeAvatar();
+    const double size = kAvatarSize * scale_;
     avatar_ = showJudgementFace(
-        right, {bounds().width() - kAvatarSize - 80, bounds().height() - kAvatarSize - 40});
+        right, {bounds().width() - size - 80 * scale_, bounds().height() - size - 40 * scale_},
+        size);
 }
 
 void ClassifyPracticeTemplate::removeAvatar() {

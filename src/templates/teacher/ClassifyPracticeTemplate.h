@@ -27,6 +27,7 @@ class ClassifyPracticeTemplate : public TeacherTestBaseTemplateView {
   public:
     // The choice of a sentence left without a category, and the category name never shown.
     static constexpr const char* kEmpty = "[empty]";
+    // A heading's width on a tablet; a phone's are as much smaller as its page.
     static constexpr double kHeadingWidth = 200;
 
     static std::shared_ptr<ClassifyPracticeTemplate> create(const gfx::Rect& frame,
@@ -77,4 +78,6 @@ class ClassifyPracticeTemplate : public TeacherTestBaseTemplateView {
     std::shared_ptr<ui::ImageView> avatar_;
     double offset_ = 0;
     double span_ = 0;
+    // The device's share of the tablet's sizes (1 on a tablet).
+    double scale_ = 1;
 };

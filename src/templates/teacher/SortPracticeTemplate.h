@@ -27,6 +27,7 @@ class PelinorAudioPlayer;
 
 class SortPracticeTemplate : public TeacherTestBaseTemplateView, public DragableItemDelegate {
   public:
+    // A box on a tablet; a phone's boxes are as much smaller as its page.
     static constexpr double kItemWidth = 450;
     static constexpr double kItemHeight = 60;
     static constexpr double kRowPitch = 80;
@@ -68,6 +69,7 @@ class SortPracticeTemplate : public TeacherTestBaseTemplateView, public Dragable
   private:
     std::shared_ptr<ui::Label> addTextRow(const std::string& key);
     std::shared_ptr<DragableItemHolder> addHolder(const std::string& identity, gfx::Point centre);
+    std::shared_ptr<DragableItem> makeItem(const std::string& sentence) const;
     void removeAvatar();
 
     std::vector<std::shared_ptr<DragableItemHolder>> targetHolderArray_;
@@ -81,4 +83,7 @@ class SortPracticeTemplate : public TeacherTestBaseTemplateView, public Dragable
     std::shared_ptr<ui::Label> directiveLabel_;
     double offset_ = 0;
     double span_ = 50;
+    // The device's share of the tablet's sizes (1 on a tablet) and the size of a box.
+    double scale_ = 1;
+    gfx::Size itemSize_{kItemWidth, kItemHeight};
 };

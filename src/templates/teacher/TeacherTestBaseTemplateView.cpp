@@ -230,14 +230,14 @@ std::shared_ptr<AnswerItemButton> TeacherTestBaseTemplateView::createLetteredOpt
 }
 
 std::shared_ptr<ui::ImageView> TeacherTestBaseTemplateView::showJudgementFace(bool right,
-                                                                              gfx::Point centre) {
-    constexpr double kFaceSize = 160;
+                                                                              gfx::Point centre,
+                                                                              double size) {
     auto audio = PLEAudioManager::sharedInstance();
     if (right)
         audio->playRightMusic();
     else
         audio->playWrongMusic();
-    auto face = ui::ImageView::create({0, 0, kFaceSize, kFaceSize});
+    auto face = ui::ImageView::create({0, 0, size, size});
     face->setImage(PLEUICreator::createImage(right ? "rightavatar.png" : "wrongavatar.png"));
     face->setContentMode(ui::ContentMode::ScaleAspectFit);
     face->setCenter(centre);

@@ -94,9 +94,11 @@ class TeacherTestBaseTemplateView : public TeacherBaseTemplateView {
                                                                  const std::string& text,
                                                                  gfx::Color titleColor,
                                                                  const gfx::Font& font);
-    // Plays the right or wrong sound and shows the happy or sad face centred at `centre`,
-    // pulsing once; pages that judge a whole answer at once keep the face to remove it later.
-    std::shared_ptr<ui::ImageView> showJudgementFace(bool right, gfx::Point centre);
+    // Plays the right or wrong sound and shows the happy or sad face (`size` points square)
+    // centred at `centre`, pulsing once; pages that judge a whole answer at once keep the face to
+    // remove it later.
+    std::shared_ptr<ui::ImageView> showJudgementFace(bool right, gfx::Point centre,
+                                                     double size = 160);
 
     // The record's "right" list unchanged (nil when it has none), the right answers not given
     // yet, the options in display order, and whether a wrong answer came on this page.

@@ -5,7 +5,8 @@
 // the 4.7-inch phone. A page must be of a kind the student edition draws (not the upgrade page),
 // and must show its content in the page's area: the words its record gives the student to read
 // (a word, sentence, question, task, title or dialogue line; the answer options do not count),
-// else a course picture, else the player of its sound or video.
+// else a course picture, else the player of its sound or video. An article page that names a sound
+// or a video shows the player of it.
 //
 // The same pages are also walked: each is put up by a real page engine as the run's next page not
 // yet reached, and a student does what a page asks (reveals what it hides, answers right, types
@@ -247,6 +248,15 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
         if (why.empty() && (namesMedia(record, "image") || namesMedia(record, "background")) &&
             shown.pictures == 0)
             why = "its picture does not show";
+        // An article to hear or watch has its player: its text alone leaves nothing to listen to.
+        const std::int64_t kind = type.isNumber() ? type.integerValue() : -1;
+        if (why.empty() && kind >= 501 && kind <= 503 &&
+            (namesMedia(record, "voice") || namesMedia(record, "video")) && shown.players == 0)
+            why = "its sound or video has no player";
+        if (kind >= 501 && kind <= 503 &&
+            (namesMedia(record, "voice") || namesMedia(record, "video")))
+            EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(
+                "article-" + device_ + "-" + record.get("checksum").stringValue() + ".png")));
         page->removeFromSuperview();
         return why;
     }
@@ -484,6 +494,9 @@ class StudentSampleLessonsTest : public studentpagetest::StudentPageWorld {
 
     devserver::Server server_;
     std::unique_ptr<httplib::Client> client_;
+    // The device the pages are looked at on; article pages with a player are written as
+    // article-<device>-<checksum>.png.
+    std::string device_ = "tablet";
 };
 
 TEST_F(StudentSampleLessonsTest, EveryPageOfEverySampleLessonShowsItsContent) {
@@ -491,6 +504,7 @@ TEST_F(StudentSampleLessonsTest, EveryPageOfEverySampleLessonShowsItsContent) {
     ASSERT_GT(lessons.size(), 10u);
     for (const char* device : {"tablet", "phone-4.7"}) {
         useDevice(device);
+        device_ = device;
         std::size_t turned = 0;
         for (const auto& lesson : lessons) {
             const Value doc = getJson("/student/publication/" + lesson);
