@@ -39,16 +39,17 @@
 #include "base/Json.h"
 #include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
-#include "src/media/MoviePlayerView.h"
-#include "src/media/PelinorAudioPlayer.h"
+#include "gfx/Layer.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/PageType.h"
+#include "src/Common/widgets/ESSegmentedControl.h"
 #include "src/exam/CourseViewController.h"
 #include "src/exam/run/CourseRun.h"
+#include "src/media/MoviePlayerView.h"
+#include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/StudentPageManager.h"
 #include "src/pages/TeacherPageContainerViewController.h"
 #include "src/pages/TeacherPageManager.h"
-#include "src/Common/widgets/ESSegmentedControl.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
 #include "testing/Script.h"
@@ -64,9 +65,9 @@
 #include "ui/Slider.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
-#include "gfx/Layer.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ struct Where {
     // The tab (teacher) or the part of the lesson (student) after the first: "" in the first.
     std::string tab;
     // How a flag names the page: "4" in the first tab or part, "听力测验/2" in another.
-    std::string pageLabel() const {
-        return (tab.empty() ? "" : tab + "/") + std::to_string(page);
-    }
+    std::string pageLabel() const { return (tab.empty() ? "" : tab + "/") + std::to_string(page); }
 };
 
 struct Flag {
@@ -103,6 +102,7 @@ std::vector<std::string> splitQuoted(const std::string& line) {
     std::string word;
     bool quoted = false, any = false;
     for (char c : line) {
+        if (c == '#' && !quoted && !any) break;  // a comment to the line's end
         if (c == '"') {
             quoted = !quoted;
             any = true;
@@ -119,7 +119,8 @@ std::vector<std::string> splitQuoted(const std::string& line) {
     return words;
 }
 
-// The plan's lines: `known EDITION DEVICE "BOOK" "LESSON" PAGE KIND`; `#` starts a comment.
+// The plan's lines: `known EDITION DEVICE "BOOK" "LESSON" PAGE KIND`; `#` outside quotes starts
+// a comment.
 std::vector<Known> readKnown(const std::string& path) {
     std::vector<Known> known;
     std::ifstream in(path);
@@ -177,10 +178,10 @@ struct Sweep {
                 f.where.pageLabel() == where.pageLabel() && f.kind == kind)
                 return;  // once per page and kind
         flags.push_back({where, kind, detail});
-        const std::string png = shots + "/" +
-                                fileSafe(where.book + "-" + where.lesson + "-p" +
-                                         where.pageLabel() + "-" + kind) +
-                                ".png";
+        const std::string png =
+            shots + "/" +
+            fileSafe(where.book + "-" + where.lesson + "-p" + where.pageLabel() + "-" + kind) +
+            ".png";
         std::error_code ignored;
         std::filesystem::create_directories(shots, ignored);
         driver.layout();
@@ -243,8 +244,8 @@ struct Sweep {
         for (const auto& sub : view->subviews()) dumpTree(sub, depth + 1);
     }
     static bool hasMarkup(const std::string& text) {
-        static const std::regex tag(R"(<\s*/?\s*(b|i|u|em|strong|br|font|span|p|div|sup|sub)\b[^>]*>)",
-                                    std::regex::icase);
+        static const std::regex tag(
+            R"(<\s*/?\s*(b|i|u|em|strong|br|font|span|p|div|sup|sub)\b[^>]*>)", std::regex::icase);
         return text.find("</") != std::string::npos || std::regex_search(text, tag);
     }
     static void visibleDescendants(const std::shared_ptr<ui::View>& root,
@@ -289,6 +290,17 @@ struct Sweep {
             flag(where, "backdrop", "no page view");
             return;
         }
+        // Every text the page holds, on show or waiting to be shown (a sentence that a tap
+        // reveals): none may carry markup.
+        std::function<void(const std::shared_ptr<ui::View>&)> heldTexts =
+            [&](const std::shared_ptr<ui::View>& view) {
+                std::string text = view->accessibilityText();
+                if (auto textView = std::dynamic_pointer_cast<ui::TextView>(view))
+                    text = textView->attributedText().string();
+                if (hasMarkup(text)) flag(where, "markup", "\"" + text + "\"");
+                for (const auto& sub : view->subviews()) heldTexts(sub);
+            };
+        heldTexts(page);
         std::vector<std::shared_ptr<ui::View>> views;
         visibleDescendants(page, views);
         auto window = page->window();
@@ -299,8 +311,8 @@ struct Sweep {
         bool player = false;
         if (std::getenv("PELINOR_SWEEP_DUMP")) dumpTree(page, 0);
         for (const auto& v : views) {
-            if (dynamic_cast<MoviePlayerView*>(v.get()) || dynamic_cast<PelinorAudioPlayer*>(v.get()) ||
-                dynamic_cast<ui::Slider*>(v.get())) {
+            if (dynamic_cast<MoviePlayerView*>(v.get()) ||
+                dynamic_cast<PelinorAudioPlayer*>(v.get()) || dynamic_cast<ui::Slider*>(v.get())) {
                 player = true;
                 ++content;
             }
@@ -324,8 +336,9 @@ struct Sweep {
                 const auto r = placedRect(*v, *page);
                 if (!r || r->size.width < 1 || r->size.height < 1) continue;
                 constexpr double slack = 2;
-                if (r->origin.x < screen.origin.x - slack || r->origin.y < screen.origin.y - slack ||
-                    r->maxX() > screen.maxX() + slack || r->maxY() > screen.maxY() + slack) {
+                if (r->origin.x < screen.origin.x - slack ||
+                    r->origin.y < screen.origin.y - slack || r->maxX() > screen.maxX() + slack ||
+                    r->maxY() > screen.maxY() + slack) {
                     std::ostringstream detail;
                     detail << v->className() << " \"" << (text.empty() ? "" : text) << "\" at ("
                            << r->origin.x << "," << r->origin.y << " " << r->size.width << "x"
@@ -376,7 +389,19 @@ struct Sweep {
             auto table = std::dynamic_pointer_cast<ui::TableView>(view);
             if (table && ui::testing::ListDriver(driver).tapRowWithText(*table, text)) return true;
         }
-        return driver.tapText(text);
+        // A row of its own making: the list is scrolled to it (as a finger would), then tapped.
+        auto view = driver.findViewByText(text);
+        if (!view) return false;
+        for (auto up = view->superview(); up; up = up->superview()) {
+            if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(up)) {
+                scroll->scrollRectToVisible_animated(
+                    view->convertRect_toView(view->bounds(), scroll), false);
+                break;
+            }
+        }
+        wait(0.5);
+        driver.layout();
+        return driver.tap(view);
     }
 
     // ---- The teacher ----
@@ -411,6 +436,7 @@ struct Sweep {
                 if (engine->currentTestIndex() != index) continue;
             }
             checkPage(where, engine->currentView(), engine->recordAtIndex(index));
+            if (!engine->currentView()) return;
             if (index >= engine->totalTestCountInModule() + engine->pageIndexOffset() - 1) return;
             // Swipes turn the page; a page that keeps the teacher after three is held.
             bool turned = false;
@@ -458,6 +484,8 @@ struct Sweep {
                        screen->pageManager()->currentView();
             },
             20);
+        if (saidNoContent && std::getenv("PELINOR_SWEEP_DUMP"))
+            alerts.screenshot(shots + "/" + fileSafe(lesson) + "-no-content.png");
         if (saidNoContent && !presentable) {
             // As it should: said, then back in the library.
             waitFor([&] { return teacherScreen() == nullptr; }, 10);
@@ -474,8 +502,7 @@ struct Sweep {
             wait(2);
             return;
         }
-        if (!presentable)
-            flag(where, "open", "a lesson without a page type to present opened");
+        if (!presentable) flag(where, "open", "a lesson without a page type to present opened");
         std::vector<std::string> tabs;
         if (auto control = screen->titleControl())
             for (std::size_t i = 0; i < control->numberOfSegments(); ++i)
@@ -490,10 +517,20 @@ struct Sweep {
             teacherWalkTab(screen, where);
         }
         screen->showBookShelf();
-        if (!waitFor([&] { return teacherScreen() == nullptr; }, 5)) {
-            if (auto main = TeacherGlobal::sharedInstance().mainViewController())
-                main->dismissViewControllerAnimated(false, nullptr);
-            waitFor([&] { return teacherScreen() == nullptr; }, 5);
+        auto gone = [&] { return teacherScreen() == nullptr && !screen->view()->window(); };
+        if (!waitFor(gone, 5)) {
+            // The way home the teacher sees: the house at the bar's left; else every screen
+            // over the library is put away.
+            play("tap 30 22\nwait 2s");
+            if (!waitFor(gone, 5)) {
+                flag(where, "held", "the lesson could not be left for the library");
+                auto window = ui::Application::sharedApplication().keyWindow();
+                if (auto root = window ? std::dynamic_pointer_cast<ui::ViewController>(
+                                             window->rootViewController())
+                                       : nullptr)
+                    root->dismissViewControllerAnimated(false, nullptr);
+                waitFor(gone, 5);
+            }
         }
         wait(1);
     }
@@ -596,9 +633,19 @@ struct Sweep {
             checkAlert(where);
             waitFor([&] { return !engine->isTransitioning(); }, 3);
             if (studentEngine() != engine) return;
-            if (engine->run().pages.currentTestIndex != index ||
-                engine->currentViewIsTestStatisticView() || engine->currentViewIsCoverView())
-                continue;
+            auto turned = [&] {
+                return studentEngine() != engine || engine->run().pages.currentTestIndex != index ||
+                       engine->currentViewIsTestStatisticView() || engine->currentViewIsCoverView();
+            };
+            if (turned()) continue;
+            // A page that turns by its own button.
+            if (auto next = driver.findViewByAccessibilityIdentifier("nextPageButton")) {
+                driver.tap(next);
+                wait(1.5);
+                checkAlert(where);
+                waitFor([&] { return !engine->isTransitioning(); }, 3);
+                if (turned()) continue;
+            }
             ++pagesAnsweredForTheStudent;
             StudentPageManager::announceAllRightAnswer(engine);
             wait(2.0);
@@ -621,10 +668,12 @@ struct Sweep {
             if (!alerts.pressButton("确定")) alerts.pressButtonAtIndex(0);
             wait(2);
         }
-        waitFor([&] {
-            auto e = studentEngine();
-            return !e || e->currentViewIsCoverView();
-        }, 5);
+        waitFor(
+            [&] {
+                auto e = studentEngine();
+                return !e || e->currentViewIsCoverView();
+            },
+            5);
         wait(1);
     }
     void leaveStudentCourse() {
@@ -647,7 +696,9 @@ struct Sweep {
 
     // Back to the screen the library starts from: the front navigation stack of the screen on
     // show (through tabs, children and presented screens) goes back to its first screen.
-    void backToLibraryStart() {
+    void backToLibraryStart() { back(true); }
+    // `all`: to the first screen of the front stack; else one screen back.
+    void back(bool all) {
         auto window = ui::Application::sharedApplication().keyWindow();
         std::shared_ptr<ui::ViewController> vc =
             window ? std::dynamic_pointer_cast<ui::ViewController>(window->rootViewController())
@@ -667,8 +718,32 @@ struct Sweep {
                 break;
             }
         }
-        if (front) front->popToRootViewControllerAnimated(false);
+        if (front && all) front->popToRootViewControllerAnimated(false);
+        if (front && !all) front->popViewControllerAnimated(false);
         wait(1);
+    }
+
+    void putAwayEveryScreen() {
+        while (alerts.frontAlert()) {
+            alerts.pressButtonAtIndex(0);
+            wait(0.5);
+        }
+        auto window = ui::Application::sharedApplication().keyWindow();
+        if (auto root =
+                window ? std::dynamic_pointer_cast<ui::ViewController>(window->rootViewController())
+                       : nullptr) {
+            // The screens the home screen, its parts and the teacher's main screen present go.
+            std::vector<std::shared_ptr<ui::ViewController>> presenters = {
+                TeacherGlobal::sharedInstance().mainViewController()};
+            for (auto& child : root->childViewControllers()) presenters.push_back(child);
+            for (auto& vc : presenters)
+                if (vc && vc->presentedViewController())
+                    vc->dismissViewControllerAnimated(false, nullptr);
+            if (root->presentedViewController())
+                root->dismissViewControllerAnimated(false, nullptr);
+        }
+        wait(1);
+        backToLibraryStart();
     }
 
     // ---- The library ----
@@ -688,7 +763,8 @@ struct Sweep {
         std::set<std::string> lessonsTaken;
         for (const auto& [catalog, list] : shelf.value.entries()) {
             for (const auto& entry : list.items()) {
-                Book book{catalog, entry.get("id").stringValue(), entry.get("name").stringValue(), {}};
+                Book book{
+                    catalog, entry.get("id").stringValue(), entry.get("name").stringValue(), {}};
                 if (entry.get("locked").boolValue()) continue;
                 const auto file = base::Json::readFile(content + "/books/" + book.id + ".json");
                 std::function<void(const base::Value&, const std::string&)> add =
@@ -702,8 +778,8 @@ struct Sweep {
                                           item.get("name").stringValue(), group,
                                           !item.has("teacher") || item.get("teacher").boolValue(),
                                           !item.has("student") || item.get("student").boolValue()};
-                            const auto course = base::Json::readFile(
-                                content + "/courses/" + lesson.id + ".json");
+                            const auto course =
+                                base::Json::readFile(content + "/courses/" + lesson.id + ".json");
                             if (course.ok()) {
                                 lesson.presentable = false;
                                 for (const auto& type : course.value.get("types").items())
@@ -828,9 +904,24 @@ int main(int argc, char** argv) {
             for (const auto& lesson : book.lessons) {
                 if (!(sweep.edition == "teacher" ? lesson.teacher : lesson.student)) continue;
                 if (!only.empty() && only.count(lesson.name) == 0) continue;
-                if (!sweep.driver.hasText(lesson.group.empty() ? lesson.name : lesson.group) ||
+                // The student takes each lesson from a fresh library (the home screen, the
+                // bookshelf, the book): what one lesson leaves behind does not touch the next.
+                if (sweep.edition == "student" && openCatalog == book.catalog) {
+                    sweep.backToLibraryStart();
+                    catalogOpen = false;
+                }
+                if (!catalogOpen ||
+                    !sweep.driver.hasText(lesson.group.empty() ? lesson.name : lesson.group) ||
                     sweep.driver.hasText("将本课推荐给学生")) {
-                    if (!openBook(sweep, name->second, book.name, catalogOpen)) {
+                    bool opened = openBook(sweep, name->second, book.name, catalogOpen);
+                    if (!opened) {
+                        // A screen left over the library (one the lesson before brought up):
+                        // every screen over the start is put away and the library opened anew.
+                        sweep.putAwayEveryScreen();
+                        catalogOpen = false;
+                        opened = openBook(sweep, name->second, book.name, catalogOpen);
+                    }
+                    if (!opened) {
                         sweep.flag({book.name, lesson.name, 0, ""}, "open",
                                    "the book could not be opened from the library");
                         continue;
@@ -842,6 +933,8 @@ int main(int argc, char** argv) {
                     sweep.teacherLesson(book.name, lesson.name, lesson.id, lesson.presentable);
                 else
                     sweep.studentLesson(book.name, lesson.name);
+                // Out of the group's list, back to the book's.
+                if (!lesson.group.empty()) sweep.back(false);
             }
         }
     }
@@ -849,21 +942,22 @@ int main(int argc, char** argv) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double cpu = double(std::clock() - cpuStarted) / CLOCKS_PER_SEC;
-    std::printf("sweep: %s on %s: %d lessons, %d pages, %zu flags (%zu not known), %.0f s wall, "
-                "%.0f s CPU%s\n",
-                sweep.edition.c_str(), sweep.device.c_str(), sweep.lessonsSeen, sweep.pagesSeen,
-                sweep.flags.size(), sweep.unknownFlags.size(), wall, cpu,
-                sweep.edition == "student"
-                    ? (", " + std::to_string(sweep.pagesAnsweredForTheStudent) +
-                       " pages answered for the student")
-                          .c_str()
-                    : "");
+    std::printf(
+        "sweep: %s on %s: %d lessons, %d pages, %zu flags (%zu not known), %.0f s wall, "
+        "%.0f s CPU%s\n",
+        sweep.edition.c_str(), sweep.device.c_str(), sweep.lessonsSeen, sweep.pagesSeen,
+        sweep.flags.size(), sweep.unknownFlags.size(), wall, cpu,
+        sweep.edition == "student" ? (", " + std::to_string(sweep.pagesAnsweredForTheStudent) +
+                                      " pages answered for the student")
+                                         .c_str()
+                                   : "");
     std::printf("sweep: the flagged pages' pictures are in %s\n", sweep.shots.c_str());
     for (const auto& k : sweep.known)
         if (!k.met && k.edition == sweep.edition && k.device == sweep.device)
-            std::printf("sweep: the known flag %s | %s | page %s | %s was not met: mended? Take "
-                        "it off the list.\n",
-                        k.book.c_str(), k.lesson.c_str(), k.page.c_str(), k.kind.c_str());
+            std::printf(
+                "sweep: the known flag %s | %s | page %s | %s was not met: mended? Take "
+                "it off the list.\n",
+                k.book.c_str(), k.lesson.c_str(), k.page.c_str(), k.kind.c_str());
     if (!sweep.unknownFlags.empty()) {
         std::fprintf(stderr, "sweep: %zu pages flagged:\n", sweep.unknownFlags.size());
         for (const auto& line : sweep.unknownFlags) std::fprintf(stderr, "  %s\n", line.c_str());
