@@ -284,6 +284,11 @@ struct Sweep {
                          page ? page->className().c_str() : "no page");
         checkAlert(where);
         driver.layout();
+        // PELINOR_SWEEP_PICTURES=1 keeps a picture of every page, flagged or not, to look at.
+        if (std::getenv("PELINOR_SWEEP_PICTURES"))
+            alerts.screenshot(shots + "/" +
+                              fileSafe(where.book + "-" + where.lesson + "-p" + where.pageLabel()) +
+                              ".png");
         for (const auto& text : driver.visibleTexts())
             if (hasMarkup(text)) flag(where, "markup", "\"" + text + "\"");
         if (!page) {
@@ -307,7 +312,7 @@ struct Sweep {
         const gfx::Rect screen = window ? window->bounds() : gfx::Rect{};
         const gfx::Rect pageRect = page->convertRect_toView(page->bounds(), nullptr);
         const double pageArea = pageRect.size.width * pageRect.size.height;
-        int content = 0;
+        int content = 0, pagePictures = 0;
         bool player = false;
         if (std::getenv("PELINOR_SWEEP_DUMP")) dumpTree(page, 0);
         for (const auto& v : views) {
@@ -328,8 +333,11 @@ struct Sweep {
             const gfx::Rect r = v->convertRect_toView(v->bounds(), nullptr);
             const bool small = r.size.width * r.size.height < 0.8 * pageArea;
             auto image = dynamic_cast<ui::ImageView*>(v.get());
-            if (small && ((image && image->image()) || (v->layer() && v->layer()->contents())))
-                ++content;
+            const bool pictured =
+                (image && image->image()) || (v->layer() && v->layer()->contents());
+            if (pictured && small) ++content;
+            // A second picture the size of the page is the page's own (a scene over the backdrop).
+            if (pictured && !small && ++pagePictures > 1) ++content;
             // Texts and controls within the screen.
             const bool isText = dynamic_cast<ui::Label*>(v.get()) && !text.empty();
             if ((isText || (isControl && v->isUserInteractionEnabled())) && !screen.isEmpty()) {
