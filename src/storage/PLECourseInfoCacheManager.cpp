@@ -247,12 +247,21 @@ bool PLECourseInfoCacheManager::removeCachedCourseInfoBySubPath_courseId(
 }
 
 namespace {
+// The kinds an exam item names in place of a page number. A course document may hold exam items
+// as they come from the exam service; the student's run shows them as exam pages and the
+// teacher's page list counts them as course pages (a text type reads as 0), so they are no fault.
+bool isExamItemKind(const Value& type) {
+    const auto kind = type.asString();
+    return kind && (*kind == "multiple_choice" || *kind == "jumbled_sentence" ||
+                    *kind == "reading_comprehension");
+}
 bool isPageList(const Value& list) {
     if (!list.isArray()) return false;
     for (const Value& page : list.items()) {
         if (!page.isDictionary()) return false;
         const Value type = page.get("type");
-        if (!type.isNil() && !type.isInt() && !type.isDouble()) return false;
+        if (!type.isNil() && !type.isInt() && !type.isDouble() && !isExamItemKind(type))
+            return false;
     }
     return true;
 }

@@ -86,8 +86,9 @@ class PLECourseInfoCacheManager : public base::Object,
     bool removeCachedCourseInfoBySubPath_courseId(const std::string& subPath,
                                                   const std::string& courseId);
     // Whether a value is a course document the course screen can be built from: a dictionary
-    // whose "exercises" is a list of page dictionaries with numeric types, whose "types" is a list
-    // of numbers and whose "listening", when present, is a list of page dictionaries.
+    // whose "exercises" is a list of page dictionaries with numeric types (or the kind of an exam
+    // item: "multiple_choice", "jumbled_sentence", "reading_comprehension"), whose "types" is a
+    // list of numbers and whose "listening", when present, is a list of page dictionaries.
     static bool isCourseDocument(const base::Value& document);
     bool cacheCourseResourceInfo_subPath_courseId(const base::Value& info,
                                                   const std::string& subPath,

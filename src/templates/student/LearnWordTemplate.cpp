@@ -75,6 +75,42 @@ std::string withoutTags(const std::string& html) {
     return out;
 }
 
+// The sentence as the card draws it: the course's emphasis markup ("<b>apple</b>", "<strong>")
+// drawn in a bold face of the sentence's size, any other tag left out.
+gfx::AttributedString sentenceWithEmphasis(const std::string& html,
+                                           const gfx::TextAttributes& attributes) {
+    std::u16string plain;
+    std::vector<base::Range> bold;
+    const std::u16string text = base::toUtf16(html);
+    int depth = 0;
+    std::size_t boldFrom = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t close = text[i] == u'<' ? text.find(u'>', i) : std::u16string::npos;
+        if (close == std::u16string::npos) {
+            plain += text[i++];
+            continue;
+        }
+        std::u16string tag = text.substr(i + 1, close - i - 1);
+        for (auto& c : tag)
+            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        const bool ending = !tag.empty() && tag.front() == u'/';
+        const std::u16string name =
+            tag.substr(ending ? 1 : 0, tag.find_first_of(u" /", 1) - (ending ? 1 : 0));
+        if (name == u"b" || name == u"strong") {
+            if (!ending && depth++ == 0) boldFrom = plain.size();
+            if (ending && depth > 0 && --depth == 0 && plain.size() > boldFrom)
+                bold.push_back({boldFrom, plain.size() - boldFrom});
+        }
+        i = close + 1;
+    }
+    if (depth > 0 && plain.size() > boldFrom) bold.push_back({boldFrom, plain.size() - boldFrom});
+    gfx::AttributedString out(plain, attributes);
+    gfx::TextAttributes strong;
+    strong.font = gfx::Font::systemFont(metrics().sentenceFont, gfx::FontWeight::Bold);
+    for (const auto& range : bold) out.addAttributes(strong, range);
+    return out;
+}
+
 gfx::TextAttributes paragraph(const gfx::Font& font, const gfx::Color& color, double lineSpace,
                               double lineHeightMultiple) {
     gfx::TextAttributes a;
@@ -172,7 +208,7 @@ void LearnWordTemplate::createCustomView() {
 
     const std::string english = text("english");
     textViewLimitHeight_ = std::max(0.0, mainContentView_->bounds().height() - (pad ? 40 : 30));
-    oriTextAttributeString_ = gfx::AttributedString(
+    oriTextAttributeString_ = learn_word_template::sentenceWithEmphasis(
         english, learn_word_template::paragraph(learn_word_template::sentenceFont(),
                                                 gfx::Color::black(), 0, 0));
     refTextView_ = PLTextViewWithDictionaryView::createWithAttributedText(
@@ -293,7 +329,7 @@ void LearnWordTemplate::customActionsForCompareReocder() {
     if (!recorder) return;
     if (const std::string voice = text("sentenceVoice"); !voice.empty())
         recorder->setOriginalVoice(voice);
-    recorder->setTargetString_isSentence(text("english"), true);
+    recorder->setTargetString_isSentence(learn_word_template::withoutTags(text("english")), true);
     recorder->setDelegate(sharedAs<LearnWordTemplate>());
 }
 
@@ -474,7 +510,7 @@ void LearnWordTemplate::showSentenceOnly() {
     gfx::TextAttributes clear;
     clear.foregroundColor = gfx::Color::clear();
     only.addAttributes(clear, {0, only.length()});
-    const std::u16string english = base::toUtf16(text("english"));
+    const std::u16string english = base::toUtf16(learn_word_template::withoutTags(text("english")));
     const auto at = only.utf16().find(english);
     if (at != std::u16string::npos && !english.empty()) {
         gfx::TextAttributes black;

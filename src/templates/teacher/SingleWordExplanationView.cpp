@@ -1,5 +1,7 @@
 #include "src/templates/teacher/SingleWordExplanationView.h"
 
+#include "src/Common/tools/StringTools.h"
+
 #include <algorithm>
 
 #include "base/RunLoop.h"
@@ -80,7 +82,7 @@ void SingleWordExplanationView::setUp() {
             for (const auto& entry : info_->sentenceList.items()) {
                 const auto sentence = entry.get("sentence");
                 if (!sentence.isString()) continue;
-                sentenceList_.push_back(sentence.string());
+                sentenceList_.push_back(StringTools::filtHtmlTag(sentence.string()));
                 const auto voice = entry.get("sentenceVoice").asString();
                 sentenceVoiceList_.emplace_back(voice ? std::string(*voice) : std::string());
             }

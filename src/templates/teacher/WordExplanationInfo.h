@@ -7,6 +7,7 @@
 
 #include "base/Value.h"
 #include "gfx/Geometry.h"
+#include "src/Common/tools/StringTools.h"
 
 class WordExplanationInfo {
   public:
@@ -17,8 +18,10 @@ class WordExplanationInfo {
     const std::string& explanation() const { return explanation_; }
     void setExplanation(const base::Value& v) { explanation_ = textOf(v); }
     const std::string& sentence() const { return sentence_; }
+    // The sentence as the card shows it: the course's emphasis markup ("<b>apple</b>") is left
+    // out, the card draws plain text.
     void setSentence(const base::Value& v) {
-        sentence_ = textOf(v);
+        sentence_ = StringTools::filtHtmlTag(textOf(v));
         hasSentence_ = true;
     }
     // False until a sentence is set: a card with no sentence at all, which the single-word card

@@ -2,6 +2,7 @@
 
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
+#include "base/Json.h"
 #include "src/Common/state/PathTools.h"
 #include "src/storage/CommonStorageWrapper.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -142,6 +143,34 @@ TEST_F(CourseInfoCacheTest, CommonStoreJudgesUpdatableFilesPerServer) {
     storagetest::selectServer(2);
     common.initialize();
     EXPECT_TRUE(common.canUpdateJudgeByResourceFileName_verifyCode(file, "B"));
+}
+
+}  // namespace
+
+namespace {
+
+// What the course screen can be built from. A page may name an exam item's kind in place of its
+// number (the student's run shows it as an exam page); any other text is damage.
+TEST(CourseDocumentTest, ExamItemKindsArePagesAndOtherTextIsNot) {
+    const struct {
+        const char* json;
+        bool document;
+    } cases[] = {
+        {R"({"types": [0], "exercises": [{"type": 0}, {"type": 9.0}, {}]})", true},
+        {R"({"types": [9, 10], "exercises": [{"type": "reading_comprehension"},)"
+         R"( {"type": "jumbled_sentence"}, {"type": "multiple_choice"}, {"type": 9}]})",
+         true},
+        {R"({"types": [0], "exercises": [{"type": "zero"}]})", false},
+        {R"({"types": [0], "exercises": [{"type": "Reading_Comprehension"}]})", false},
+        {R"({"types": [0], "exercises": [{"type": 0}], "listening": [{"type": "x"}]})", false},
+        {R"({"types": ["9"], "exercises": []})", false},
+        {R"([{"type": 0}])", false},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = base::Json::parse(c.json);
+        ASSERT_TRUE(parsed.ok()) << c.json;
+        EXPECT_EQ(PLECourseInfoCacheManager::isCourseDocument(parsed.value), c.document) << c.json;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
+#include "base/Strings.h"
 #include "media/Microphone.h"
 #include "media/PcmFile.h"
 #include "media/PocketSphinxRecognizer.h"
@@ -229,6 +230,40 @@ TEST_F(LearnWordTemplateTest, WordsNotesAndTheSentenceFeedTheStatisticAndTheReco
     EXPECT_FALSE(second->isInterrupt());
     tapWords(*second);
     EXPECT_TRUE(second->didStatistisBegan());
+}
+
+// A sentence may carry the course's emphasis markup: the card draws the marked words bold and
+// never shows a tag; the recorder and the sentence-only view work on the plain sentence.
+TEST_F(LearnWordTemplateTest, EmphasisMarkupIsDrawnBoldAndNeverShown) {
+    guidesPending({});
+    const struct {
+        const char* english;
+        const char* shown;
+        std::vector<std::string> bold;
+    } cases[] = {
+        {"<b>apple</b>", "apple", {"apple"}},
+        {"I eat an <b>apple</b> every <B>day</B>.", "I eat an apple every day.", {"apple", "day"}},
+        {"A <strong>red</strong> <i>apple</i>.", "A red apple.", {"red"}},
+        {"An <b>open apple", "An open apple", {"open apple"}},
+        {"No tags at all.", "No tags at all.", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        Value card = wordCard();
+        card.set("english", Value(c.english));
+        auto page = show(card);
+        ASSERT_TRUE(page);
+        const gfx::AttributedString& text = page->refTextView()->attributedText();
+        EXPECT_EQ(text.string(), c.shown);
+        std::vector<std::string> bold;
+        for (const auto& run : text.runs()) {
+            if (run.attributes.font && run.attributes.font->weight() == gfx::FontWeight::Bold)
+                bold.push_back(
+                    base::toUtf8(text.utf16().substr(run.range.location, run.range.length)));
+        }
+        EXPECT_EQ(bold, c.bold);
+        page->removeFromSuperview();
+    }
 }
 
 TEST_F(LearnWordTemplateTest, StudyModesChooseTheRecorderOrTheSpellButton) {
