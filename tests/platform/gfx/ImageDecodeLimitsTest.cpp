@@ -75,12 +75,12 @@ std::vector<uint8_t> decodeHugeGreyPng() {
 // RGBA rows: the left half opaque red, the right half blue at half alpha.
 std::vector<uint8_t> decodeHalvesPng(int width, int height, bool interlaced) {
     return writeRowsPng({width, height, 8, PNG_COLOR_TYPE_RGBA, interlaced},
-                    [width](int, uint8_t* bytes) {
-                        for (int x = 0; x < width; ++x) {
-                            const uint8_t red[] = {255, 0, 0, 255}, blue[] = {0, 0, 255, 128};
-                            std::memcpy(bytes + 4 * x, x < width / 2 ? red : blue, 4);
-                        }
-                    });
+                        [width](int, uint8_t* bytes) {
+                            for (int x = 0; x < width; ++x) {
+                                const uint8_t red[] = {255, 0, 0, 255}, blue[] = {0, 0, 255, 128};
+                                std::memcpy(bytes + 4 * x, x < width / 2 ? red : blue, 4);
+                            }
+                        });
 }
 
 void expectDecodedColorNear(Color a, Color b) {
@@ -121,7 +121,8 @@ TEST(ImageDecodeLimits, AHugePictureIsDecodedAtTheSizeItIsShown) {
     expectDecodedColorNear(pixels.pixel(199, 199), Color::white());
 
     // Over a pixel cap it is refused, as unreadable input is.
-    EXPECT_FALSE(gfx::codec::decode(png.data(), png.size(), decodeBox(200, 200, false, 64'000'000)));
+    EXPECT_FALSE(
+        gfx::codec::decode(png.data(), png.size(), decodeBox(200, 200, false, 64'000'000)));
     EXPECT_FALSE(gfx::imageFromData(png.data(), png.size(), 1, decodeBox(0, 0, false, 64'000'000)));
 }
 

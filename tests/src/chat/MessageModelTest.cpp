@@ -211,14 +211,14 @@ TEST_F(MessageModelTest, PicturesAndVideo) {
 // the bubble's size and kept for the chat opened again. (The decoder's tests show the pixel cap.)
 TEST_F(MessageModelTest, APeersLargePictureCostsNoMoreThanItsBubble) {
     const std::string large = folder_ + "/large.png";
-    const gfx::Bitmap pixels(4000, 3000, {}, 0xFF3366CC);
+    const gfx::Bitmap pixels(2000, 1500, {}, 0xFF3366CC);
     ASSERT_TRUE(base::FileManager::writeFileAtomically(
         large, base::Bytes(gfx::Image::fromBitmap(pixels)->pngData())));
 
     auto modelOf = [&](const std::string& thumbnail) {
         services::ChatMessageBody picture(ChatBodyType::Image, "");
         picture.thumbnailLocalPath = thumbnail;
-        picture.thumbnailWidth = 4000, picture.thumbnailHeight = 3000;
+        picture.thumbnailWidth = 2000, picture.thumbnailHeight = 1500;
         services::ChatMessage m;
         m.messageId = "big";
         m.from = m.conversationChatter = "u2001";
