@@ -149,6 +149,15 @@ double scaleFromFileName(std::string_view path) {
     return 1;
 }
 
+namespace {
+std::optional<std::vector<uint8_t>> readImageFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+}  // namespace
+
 Image::Image(std::shared_ptr<const Bitmap> pixels, double scale, ImageOrientation orientation)
     : pixels_(pixels ? std::move(pixels) : std::make_shared<const Bitmap>()),
       scale_(scale > 0 ? scale : 1),
@@ -160,10 +169,24 @@ ImagePtr Image::fromBitmap(Bitmap pixels, double scale, ImageOrientation orienta
                                    orientation);
 }
 
-ImagePtr Image::fromData(const void* bytes, size_t size, double scale) {
-    auto decoded = codec::decode(static_cast<const uint8_t*>(bytes), size);
+ImagePtr imageFromData(const void* bytes, size_t size, double scale, const DecodeLimits& limits) {
+    auto decoded = codec::decode(static_cast<const uint8_t*>(bytes), size, limits);
     if (!decoded) return nullptr;
-    return fromBitmap(std::move(decoded->pixels), scale, decoded->orientation);
+    // A picture decoded smaller than it is keeps its size in points: fewer pixels per point.
+    if (decoded->sourceWidth > decoded->pixels.width() && decoded->sourceWidth > 0)
+        scale *= double(decoded->pixels.width()) / decoded->sourceWidth;
+    return Image::fromBitmap(std::move(decoded->pixels), scale, decoded->orientation);
+}
+
+ImagePtr imageFromFile(const std::string& path, double scale, const DecodeLimits& limits) {
+    auto bytes = readImageFile(path);
+    if (!bytes) return nullptr;
+    return imageFromData(bytes->data(), bytes->size(), scale > 0 ? scale : scaleFromFileName(path),
+                         limits);
+}
+
+ImagePtr Image::fromData(const void* bytes, size_t size, double scale) {
+    return imageFromData(bytes, size, scale, DecodeLimits{});
 }
 
 ImagePtr Image::fromData(const std::vector<uint8_t>& bytes, double scale) {
@@ -171,11 +194,9 @@ ImagePtr Image::fromData(const std::vector<uint8_t>& bytes, double scale) {
 }
 
 ImagePtr Image::fromFile(const std::string& path, double scale) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    auto image = fromData(bytes, scale > 0 ? scale : scaleFromFileName(path));
+    auto bytes = readImageFile(path);
+    if (!bytes) return nullptr;
+    auto image = fromData(*bytes, scale > 0 ? scale : scaleFromFileName(path));
     if (!image) return nullptr;
     auto copy = std::make_shared<Image>(*image);
     copy->name_ = path;
@@ -204,6 +225,13 @@ void Image::decodeAsync(std::vector<uint8_t> bytes, double scale,
 void Image::fromFileAsync(std::string path, double scale, std::function<void(ImagePtr)> done) {
     decodeOnWorker([path = std::move(path), scale] { return fromFile(path, scale); },
                    std::move(done));
+}
+
+void imageFromFileAsync(std::string path, double scale, const DecodeLimits& limits,
+                        std::function<void(ImagePtr)> done) {
+    decodeOnWorker(
+        [path = std::move(path), scale, limits] { return imageFromFile(path, scale, limits); },
+        std::move(done));
 }
 
 namespace {

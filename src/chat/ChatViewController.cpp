@@ -14,6 +14,7 @@
 #include "base/Strings.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
+#include "gfx/ImageCodec.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
 #include "media/AudioPlayer.h"
@@ -999,9 +1000,18 @@ std::string localPathOf(const MessageModel& model) {
 }
 
 // Shows a received picture in the browser once it is decoded; the decoding runs on a worker, so
-// a large file never holds the screen. Nothing when the screen has gone or the file is no picture.
+// a large file never holds the screen. The browser shows it no larger than the screen, so it is
+// decoded no larger than what covers the screen, and a picture larger than a chat decodes
+// (MessageModelManager::kMostPicturePixels) is refused. Nothing when the screen has gone or the
+// file is no picture.
 void showPictureFile(const std::weak_ptr<ChatViewController>& screen, const std::string& path) {
-    gfx::Image::fromFileAsync(path, 0, [screen](gfx::ImagePtr image) {
+    const ui::Screen& device = ui::Screen::mainScreen();
+    const gfx::Size points = device.bounds().size;
+    gfx::DecodeLimits limits;
+    limits.maxPixelWidth = static_cast<int>(std::ceil(points.width * device.scale()));
+    limits.maxPixelHeight = static_cast<int>(std::ceil(points.height * device.scale()));
+    limits.maxSourcePixels = MessageModelManager::kMostPicturePixels;
+    gfx::imageFromFileAsync(path, 0, limits, [screen](gfx::ImagePtr image) {
         if (image && !screen.expired())
             MessageReadManager::defaultManager().showBrowserWithImages({image});
     });

@@ -1,8 +1,12 @@
 #include "src/chat/MessageModel.h"
 
+#include <cmath>
+#include <list>
+
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
+#include "gfx/ImageCodec.h"
 #include "services/ChatClient.h"
 #include "services/ChatKit.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
@@ -120,7 +124,46 @@ std::string MessageModelManager::pictureFile(const MessageModel& model) {
     return {};
 }
 
+namespace {
+// The pictures the bubbles showed, by file (as it was then) and size, most recently used first:
+// a chat opened again shows them without decoding them again. At most 64 of them (a bubble's
+// picture is a few hundred kilobytes at most). Main thread.
+struct KeptPicture {
+    std::string path;
+    std::optional<double> modified;
+    gfx::Size pixels;
+    gfx::ImagePtr image;
+};
+std::list<KeptPicture>& keptPictures() {
+    static std::list<KeptPicture> kept;
+    return kept;
+}
+constexpr std::size_t kMostKeptPictures = 64;
+
+gfx::ImagePtr keptPicture(const std::string& path, gfx::Size pixels) {
+    auto& kept = keptPictures();
+    const auto modified = base::FileManager::modificationDate(path);
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->path != path || it->pixels != pixels || it->modified != modified) continue;
+        kept.splice(kept.begin(), kept, it);
+        return kept.front().image;
+    }
+    return nullptr;
+}
+
+void keepPicture(const std::string& path, gfx::Size pixels, gfx::ImagePtr image) {
+    auto& kept = keptPictures();
+    kept.push_front({path, base::FileManager::modificationDate(path), pixels, std::move(image)});
+    if (kept.size() > kMostKeptPictures) kept.pop_back();
+}
+}  // namespace
+
+void MessageModelManager::forgetDecodedPictures() {
+    keptPictures().clear();
+}
+
 void MessageModelManager::loadPicture(const std::shared_ptr<MessageModel>& model,
+                                      gfx::Size shownPixels,
                                       std::function<void(const gfx::ImagePtr&)> done) {
     const std::string path = model ? pictureFile(*model) : std::string();
     if (path.empty()) {
@@ -130,18 +173,31 @@ void MessageModelManager::loadPicture(const std::shared_ptr<MessageModel>& model
         return;
     }
     const bool fromThumbnail = path == model->messageBody->thumbnailLocalPath;
-    gfx::Image::fromFileAsync(
-        path, 0, [model, fromThumbnail, done = std::move(done)](gfx::ImagePtr decoded) {
-            if (decoded && !model->image && !model->thumbnailImage) {
-                // A received picture without its thumbnail shows its file in the thumbnail's place.
-                if (fromThumbnail || !model->isSender) model->thumbnailImage = decoded;
-                // A video's and the sender's own picture show as `image`; a received one keeps only
-                // its thumbnail there.
-                if (model->type == services::ChatBodyType::Video || model->isSender)
-                    model->image = decoded;
-            }
-            if (done) done(model->image ? model->image : model->thumbnailImage);
-        });
+    auto show = [model, fromThumbnail, done = std::move(done)](const gfx::ImagePtr& decoded) {
+        if (decoded && !model->image && !model->thumbnailImage) {
+            // A received picture without its thumbnail shows its file in the thumbnail's place.
+            if (fromThumbnail || !model->isSender) model->thumbnailImage = decoded;
+            // A video's and the sender's own picture show as `image`; a received one keeps only
+            // its thumbnail there.
+            if (model->type == services::ChatBodyType::Video || model->isSender)
+                model->image = decoded;
+        }
+        if (done) done(model->image ? model->image : model->thumbnailImage);
+    };
+    if (gfx::ImagePtr kept = keptPicture(path, shownPixels)) {
+        base::RunLoop::main().post([show = std::move(show), kept] { show(kept); });
+        return;
+    }
+    // Decoded to cover the bubble (it shows the picture filling it), never at a peer's size.
+    gfx::DecodeLimits limits;
+    limits.maxPixelWidth = static_cast<int>(std::ceil(shownPixels.width));
+    limits.maxPixelHeight = static_cast<int>(std::ceil(shownPixels.height));
+    limits.maxSourcePixels = kMostPicturePixels;
+    gfx::imageFromFileAsync(path, 0, limits,
+                            [path, shownPixels, show = std::move(show)](gfx::ImagePtr decoded) {
+                                if (decoded) keepPicture(path, shownPixels, decoded);
+                                show(decoded);
+                            });
 }
 
 std::optional<std::string> MessageModelManager::getUrlImageByChatter(

@@ -80,12 +80,19 @@ class MessageModelManager {
     // The file a picture or video bubble shows: the thumbnail when it is on the device, else
     // (pictures only) the picture itself; "" when neither is.
     static std::string pictureFile(const MessageModel& model);
-    // Decodes pictureFile() on a worker; back on the main loop sets `thumbnailImage` (and
-    // `image`: a video's, and the sender's own picture) unless the model has one meanwhile, and
-    // calls `done` with the picture the bubble shows (null when there is none or it does not
-    // decode).
-    static void loadPicture(const std::shared_ptr<MessageModel>& model,
+    // Decodes pictureFile() on a worker at the size it is shown at (`shownPixels`, the bubble in
+    // pixels: a larger picture is scaled down as it is read); back on the main loop sets
+    // `thumbnailImage` (and `image`: a video's, and the sender's own picture) unless the model has
+    // one meanwhile, and calls `done` with the picture the bubble shows (null when there is none,
+    // it does not decode or it is larger than kMostPicturePixels). What was decoded is kept for
+    // the models made later of the same file and size (the chat opened again). Main thread.
+    static void loadPicture(const std::shared_ptr<MessageModel>& model, gfx::Size shownPixels,
                             std::function<void(const gfx::ImagePtr&)> done);
+    // The largest picture a chat decodes (a peer chooses what it sends): 64 million pixels, a
+    // photo of 8000 x 8000. Larger ones show as pictures that do not decode.
+    static constexpr long long kMostPicturePixels = 64'000'000;
+    // Forgets the pictures loadPicture keeps (tests).
+    static void forgetDecodedPictures();
     // The avatar address of a chat account: a customer-service account's first, then a cached
     // friend's; nullopt for anyone else or no account.
     static std::optional<std::string> getUrlImageByChatter(

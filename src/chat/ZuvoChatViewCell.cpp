@@ -413,10 +413,14 @@ void ChatImageBubbleView::setModel(std::shared_ptr<MessageModel> model) {
     if (!shown && (model_->type == 2 || model_->type == 3)) {
         std::weak_ptr<ChatBubbleView> weakSelf = sharedAs<ChatBubbleView>();
         const MessageModel* expected = model_.get();
-        MessageModelManager::loadPicture(model_, [weakSelf, expected](const gfx::ImagePtr& image) {
-            auto me = std::dynamic_pointer_cast<ChatImageBubbleView>(weakSelf.lock());
-            if (me && image && me->model_.get() == expected) me->imageView_->setImage(image);
-        });
+        const double scale = ui::Screen::mainScreen().scale();
+        const gfx::Size shown = bubbleSize(*model_);
+        MessageModelManager::loadPicture(
+            model_, {shown.width * scale, shown.height * scale},
+            [weakSelf, expected](const gfx::ImagePtr& image) {
+                auto me = std::dynamic_pointer_cast<ChatImageBubbleView>(weakSelf.lock());
+                if (me && image && me->model_.get() == expected) me->imageView_->setImage(image);
+            });
     }
     imageView_->setBackgroundColor(gfx::Color::fromWhite(0.85));
     markLabel_->setHidden(model_->type != 3);

@@ -63,6 +63,7 @@ class MessageModelTest : public TestWorld {
         ASSERT_TRUE(chat().isLoggedIn());
         folder_ = base::Sandbox::root() + "/files";
         base::FileManager::createDirectory(folder_);
+        MessageModelManager::forgetDecodedPictures();
     }
     static services::ChatClient& chat() { return services::ChatClient::sharedInstance(); }
     // A received message, stored by the client.
@@ -152,7 +153,8 @@ TEST_F(MessageModelTest, PicturesAndVideo) {
     // loadPicture hands the bubble.
     auto decoded = [](const std::shared_ptr<MessageModel>& model) {
         std::optional<gfx::ImagePtr> shown;
-        MessageModelManager::loadPicture(model, [&](const gfx::ImagePtr& image) { shown = image; });
+        MessageModelManager::loadPicture(model, {240, 240},
+                                         [&](const gfx::ImagePtr& image) { shown = image; });
         EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return shown.has_value(); }));
         return shown.value_or(nullptr);
     };
@@ -203,6 +205,41 @@ TEST_F(MessageModelTest, PicturesAndVideo) {
     auto heard = MessageModelManager::modelWithMessage(message(question));
     EXPECT_EQ(heard->image, nullptr);
     EXPECT_EQ(heard->imageRemoteURL, "http://files/q.jpg");
+}
+
+// A peer chooses what it sends as a thumbnail: a picture far larger than its bubble is decoded at
+// the bubble's size and kept for the chat opened again. (The decoder's tests show the pixel cap.)
+TEST_F(MessageModelTest, APeersLargePictureCostsNoMoreThanItsBubble) {
+    const std::string large = folder_ + "/large.png";
+    const gfx::Bitmap pixels(2000, 1500, {}, 0xFF3366CC);
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(
+        large, base::Bytes(gfx::Image::fromBitmap(pixels)->pngData())));
+
+    auto modelOf = [&](const std::string& thumbnail) {
+        services::ChatMessageBody picture(ChatBodyType::Image, "");
+        picture.thumbnailLocalPath = thumbnail;
+        picture.thumbnailWidth = 2000, picture.thumbnailHeight = 1500;
+        services::ChatMessage m;
+        m.messageId = "big";
+        m.from = m.conversationChatter = "u2001";
+        m.messageBodies = {picture};
+        return MessageModelManager::modelWithMessage(m);
+    };
+    auto load = [](const std::shared_ptr<MessageModel>& model) {
+        std::optional<gfx::ImagePtr> shown;
+        MessageModelManager::loadPicture(model, {240, 180},
+                                         [&](const gfx::ImagePtr& image) { shown = image; });
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return shown.has_value(); }));
+        return shown.value_or(nullptr);
+    };
+
+    const gfx::ImagePtr first = load(modelOf(large));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pixelWidth(), 240);
+    EXPECT_EQ(first->pixelHeight(), 180);
+    EXPECT_EQ(first->bitmap().argb(120, 90), 0xFF3366CCu);
+    // The chat opened again makes new models: the picture is not decoded again.
+    EXPECT_EQ(load(modelOf(large)), first);
 }
 
 TEST_F(MessageModelTest, VoicePlayedFlagLivesInTheExtension) {
