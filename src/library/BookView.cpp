@@ -238,22 +238,24 @@ void BookView::buildButtons() {
     const bool pad = DeviceTools::isPad();
     std::weak_ptr<BookView> weak = sharedAs<BookView>();
     if (book_->isBelongToCurrentUser) {
-        closeButton_ = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
-            "deletebook.png", "",
-            [weak](ui::Control&) {
-                if (auto view = weak.lock()) view->deleteBook();
-            },
-            true);
+        closeButton_ =
+            PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+                "deletebook.png", "",
+                [weak](ui::Control&) {
+                    if (auto view = weak.lock()) view->deleteBook();
+                },
+                true);
         const gfx::Size size = closeButton_->frame().size;
         closeButton_->setFrame(
             gfx::Rect{bounds().width() + 4 - size.width, -4, size.width, size.height});
     } else {
-        closeButton_ = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
-            pad ? "clearcache-ipad.png" : "clearcache-iphone.png", "",
-            [weak](ui::Control&) {
-                if (auto view = weak.lock()) view->clearBook();
-            },
-            true);
+        closeButton_ =
+            PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+                pad ? "clearcache-ipad.png" : "clearcache-iphone.png", "",
+                [weak](ui::Control&) {
+                    if (auto view = weak.lock()) view->clearBook();
+                },
+                true);
         const gfx::Size size = closeButton_->frame().size;
         closeButton_->setFrame(gfx::Rect{(bounds().width() - size.width) / 2,
                                          bounds().height() - 27 * scale_ - size.height, size.width,

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "NetTestWorld.h"
+#include "base/DispatchQueue.h"
 #include "base/NotificationCenter.h"
 
 namespace {
@@ -68,9 +71,14 @@ TEST_F(ServerPingTest, OnlyAPongInAnyLetterCaseMeansTheServerAnswered) {
         SCOPED_TRACE(c.what);
         answerPing(c.answer);
         CommonGlobal::sharedInstance().setIsCheckedCanReachServer(false);
-        EXPECT_EQ(ReachabilityManager::checkConnectivityToServer(), c.reachable);
-        base::RunLoop::main().runUntilIdle();
-        EXPECT_TRUE(CommonGlobal::sharedInstance().isCheckedCanReachServer());
+        // The ping waits for its answer, so it runs off the main thread, as the watch runs it.
+        auto answered = std::make_shared<std::atomic<int>>(-1);
+        base::DispatchQueue::global().async(
+            [answered] { *answered = ReachabilityManager::checkConnectivityToServer() ? 1 : 0; });
+        ASSERT_TRUE(runUntil([&] { return *answered >= 0; }));
+        EXPECT_EQ(*answered == 1, c.reachable);
+        ASSERT_TRUE(
+            runUntil([] { return CommonGlobal::sharedInstance().isCheckedCanReachServer(); }));
     }
 }
 
