@@ -1155,7 +1155,7 @@ FONT5X7 = {
 # The Chinese captions are set in a bitmap font too, so that they need no font files either: one
 # 26-pixel-high bitmap per character, with its advance in pixels (a bit a pixel, the leftmost
 # pixel the highest bit of the row's hexadecimal number). Only the characters the captions use are
-# here; a caption with another one stops the run and names it. The bitmaps were drawn once from
+# here; a caption with another one is set by pango-view instead (pango_text_ink). The bitmaps were drawn once from
 # WenQuanYi Micro Hei at 26 pixels (assets/tools/caption_glyphs.c prints them for new characters).
 CJK_ROWS = 26
 CJK_FONT = {
@@ -1340,9 +1340,51 @@ def cjk_text_ink(lines, box, align="center"):
 
 
 
+def pango_text_ink(lines, box, align="center"):
+    """inside(x, y) for captions with characters CJK_FONT lacks, within box (x0, y0, x1, y1): the lines are set once in
+    WenQuanYi Micro Hei by pango-view (Debian package pango1.0-tools) as a large grey map, which
+    is then scaled to fit the box, centred, and read at half grey."""
+    import subprocess
+    import tempfile
+    x0, y0, x1, y1 = box
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "caption.pgm")
+        subprocess.run(["pango-view", "--backend=ft2", "--dpi=72", "--margin=0",
+                        "--align=" + ("left" if align == "left" else "center"),
+                        "--font=WenQuanYi Micro Hei 96", "--text=" + "\n".join(lines), "-q",
+                        "-o", out], check=True)
+        with open(out, "rb") as f:
+            data = f.read()
+    # Binary PGM: "P5", width, height, maximum, then one byte a pixel (255 is paper).
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1
+    gw, gh = int(fields[1]), int(fields[2])
+    grey = data[pos:pos + gw * gh]
+    scale = min((x1 - x0) / gw, (y1 - y0) / gh)
+    left = x0 if align == "left" else x0 + ((x1 - x0) - gw * scale) / 2
+    top = y0 + ((y1 - y0) - gh * scale) / 2
+
+    def inside(x, y):
+        gx, gy = int((x - left) / scale), int((y - top) / scale)
+        if gx < 0 or gy < 0 or gx >= gw or gy >= gh:
+            return False
+        return grey[gy * gw + gx] < 128
+    return inside
+
+
 def text_ink(lines, box, align="center"):
     """inside(x, y) for captions set in FONT5X7 within box (x0, y0, x1, y1): as large as fits,
     one dot a square cell, lines centred (or left aligned) and the block centred vertically."""
+    if is_cjk_caption(lines) and not all(c in CJK_FONT for line in lines for c in line):
+        return pango_text_ink(lines, box, align)
     if is_cjk_caption(lines):
         return cjk_text_ink(lines, box, align)
     x0, y0, x1, y1 = box
@@ -2470,7 +2512,115 @@ def look_fish_tip(w, h, look):
     return shade
 
 
-LOOKS.update({"favorite_notice": look_favorite_notice, "fish_tip": look_fish_tip})
+def look_side_tip(w, h, look):
+    """A hint set beside the thing it is about: a rounded bubble with a light rim whose pointer on
+    the left edge points at that thing, and a caption across the bubble."""
+    fill, rim, ink = rgba(look["fill"]), rgba(look.get("rim", "#FFFFFF")), rgba(look["ink"])
+    tri = h * 0.22
+    bx0, by0, bx1, by1 = tri, 0.0, w, h
+    radius = h * 0.28
+    stroke = max(1.5, h * 0.03)
+    cy = h / 2.0
+    pointer = [(0.0, cy), (tri + radius, cy - h * 0.2), (tri + radius, cy + h * 0.2)]
+    caption = text_ink(look["caption"], (bx0 + h * 0.22, by0 + h * 0.2, bx1 - h * 0.22,
+                                         by1 - h * 0.2))
+
+    def inside(x, y, inset):
+        if in_round_rect(x, y, bx0 + inset, by0 + inset, bx1 - inset, by1 - inset,
+                         max(0.0, radius - inset)):
+            return True
+        return x >= inset * 1.8 and point_in_polygon(x, y, pointer) and \
+            min(seg_dist(x, y, *pointer[0], *pointer[1]),
+                seg_dist(x, y, *pointer[0], *pointer[2])) >= inset
+
+    def shade(x, y):
+        if inside(x, y, stroke):
+            return ink if caption(x, y) else fill
+        if inside(x, y, 0):
+            return rim
+        return None
+
+    return shade
+
+
+# --- The book tiles of a shelf: the adder's board, the marks and the edit-mode buttons --------
+
+
+def look_adder_board(w, h, look):
+    """The practice-book adder: a light board with a rounded rim and a large plus in the upper
+    part (the caption below it is a label of the tile, not part of the picture)."""
+    fill, rim = rgba(look["fill"]), rgba(look["rim"])
+    stroke = min(w, h) * 0.025
+    radius = min(w, h) * 0.06
+    cx, cy = w / 2.0, h * 0.4
+    arm, half = min(w, h) * 0.22, min(w, h) * 0.045
+
+    def shade(x, y):
+        if not in_round_rect(x, y, 0, 0, w, h, radius):
+            return None
+        if not in_round_rect(x, y, stroke, stroke, w - stroke, h - stroke, radius - stroke):
+            return rim
+        if (abs(x - cx) <= half and abs(y - cy) <= arm) or (abs(y - cy) <= half and abs(x - cx) <= arm):
+            return rim
+        return fill
+
+    return shade
+
+
+def look_disc_mark(w, h, look):
+    """A round mark on a tile: a disc with a light ring and a white symbol, "tick" (selected),
+    "cross" (delete) or "padlock" (locked)."""
+    disc, ring, glyph = rgba(look["disc"]), rgba(look.get("ring", "#FFFFFF")), rgba(look.get("glyph", "#FFFFFF"))
+    symbol = look["symbol"]
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 0.5
+    line = min(w, h) * 0.055
+    lock = look_padlock(w * 0.5, h * 0.5, {"color": look.get("glyph", "#FFFFFF"),
+                                            "hole": look["disc"], "width": min(w, h) * 0.07})
+
+    def in_symbol(x, y):
+        if symbol == "tick":
+            return min(seg_dist(x, y, w * 0.28, h * 0.52, w * 0.44, h * 0.68),
+                       seg_dist(x, y, w * 0.44, h * 0.68, w * 0.73, h * 0.35)) <= line
+        if symbol == "cross":
+            k = 0.17
+            return min(seg_dist(x, y, w * (0.5 - k), h * (0.5 - k), w * (0.5 + k), h * (0.5 + k)),
+                       seg_dist(x, y, w * (0.5 - k), h * (0.5 + k), w * (0.5 + k), h * (0.5 - k))) <= line
+        if symbol == "padlock":
+            u, v = x - w * 0.25, y - h * 0.24
+            if 0 <= u < w * 0.5 and 0 <= v < h * 0.5:
+                return lock(u, v) == glyph
+        return False
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        if d > r - min(w, h) * 0.07:
+            return ring
+        return glyph if in_symbol(x, y) else disc
+
+    return shade
+
+
+def look_label_pill(w, h, look):
+    """A rounded button face of one colour with a short caption across it."""
+    fill, ink = rgba(look["fill"]), rgba(look["ink"])
+    caption = text_ink(look["caption"], (h * 0.45, h * 0.22, w - h * 0.45, h * 0.78))
+
+    def shade(x, y):
+        if not in_round_rect(x, y, 0, 0, w, h, h / 2.0):
+            return None
+        return ink if caption(x, y) else fill
+
+    return shade
+
+
+LOOKS.update({"adder_board": look_adder_board, "disc_mark": look_disc_mark,
+              "label_pill": look_label_pill})
+
+
+LOOKS.update({"favorite_notice": look_favorite_notice, "fish_tip": look_fish_tip,
+              "side_tip": look_side_tip})
 
 
 # --- The recommended course's cover: type badges, the section entries' pictures and flag -------

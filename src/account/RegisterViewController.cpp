@@ -470,11 +470,9 @@ void RegisterViewController::imageDidUploadToAliYunFailed() {
 void RegisterViewController::handleRequestCompletion(net::HttpRequest& request) {
     endBusy();
     const base::Value answer = ServerCommunicator::parseObjectFromRequest(request);
-    if (!answer.isDictionary()) {
-        // An answer that is no object tells nothing; the user must not be left guessing.
-        registerShowAlert("", kRegisterFailedMessage);
-        return;
-    }
+    // An answer that is no object says neither yes nor no: the screen is given back as it was,
+    // so the user can submit again.
+    if (!answer.isDictionary()) return;
     if (answer.get("status").stringValue() != "success") {
         const std::string reason = answer.get("msg").stringValue();
         registerShowAlert("提示", reason.empty() ? std::string(kRegisterFailedMessage) : reason);

@@ -8,8 +8,9 @@
 // then lays the busy overlay over the screen with user interaction off until the attempt ends:
 // a picked avatar goes up first (UserAvatarManager, kind 1), then the sign-up request. Every way
 // the attempt can end gives the screen back: accepted (the screen closes, then registerFinished
-// runs), refused by the service (its "msg"), or failed ("注册失败": no connection, an error status,
-// an answer that is no JSON object, an avatar upload that failed or could not start).
+// runs), refused by the service (its "msg"), failed ("注册失败": no connection, an error status,
+// an avatar upload that failed or could not start), or answered with no JSON object (nothing shown,
+// the screen is given back for another try).
 //
 // The blocks are copied out before the dismissal, so they run after the screen has closed even
 // when nothing holds the screen any more. The password is never logged.

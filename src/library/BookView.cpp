@@ -31,7 +31,6 @@ namespace {
 
 constexpr double kShakeAngle = M_PI / 64;
 constexpr double kShakeDuration = 0.2;
-constexpr double kMarkSize = 30;  // the marks and the delete button, at half size
 
 const gfx::Color kAdderYellow(240.0 / 255, 184.0 / 255, 0, 1);
 
@@ -47,38 +46,9 @@ BandSize bandSizeForDevice() {
     return {90, 35};
 }
 
-// The select mark: a green disc with a white tick, drawn rather than taken from the bundle.
-std::shared_ptr<ui::View> makeSelectMark() {
-    auto mark = ui::View::create(gfx::Rect{0, 0, kMarkSize, kMarkSize});
-    mark->setBackgroundColor(gfx::Color(0.16, 0.68, 0.33, 1));
-    mark->layer()->setCornerRadius(kMarkSize / 2);
-    mark->layer()->setBorderWidth(2);
-    mark->layer()->setBorderColor(gfx::Color::white());
-    auto tick = ui::Label::create();
-    tick->setText("✓");
-    tick->setFont(gfx::Font::boldSystemFont(18));
-    tick->setTextColor(gfx::Color::white());
-    tick->setTextAlignment(gfx::TextAlignment::Center);
-    tick->setFrame(mark->bounds());
-    mark->addSubview(tick);
-    mark->setUserInteractionEnabled(false);
-    return mark;
-}
-
-// The lock mark: a padlock (shackle and body) on a dark disc.
-std::shared_ptr<ui::View> makeLockMark() {
-    auto mark = ui::View::create(gfx::Rect{0, 0, kMarkSize, kMarkSize});
-    mark->setBackgroundColor(gfx::Color(0, 0, 0, 0.6));
-    mark->layer()->setCornerRadius(kMarkSize / 2);
-    auto shackle = ui::View::create(gfx::Rect{10, 5, 10, 12});
-    shackle->layer()->setBorderWidth(2);
-    shackle->layer()->setBorderColor(gfx::Color::white());
-    shackle->layer()->setCornerRadius(5);
-    mark->addSubview(shackle);
-    auto body = ui::View::create(gfx::Rect{7, 12, 16, 12});
-    body->setBackgroundColor(gfx::Color::white());
-    body->layer()->setCornerRadius(2);
-    mark->addSubview(body);
+// A mark of a tile, a bundle picture at half size that takes no touches.
+std::shared_ptr<ui::ImageView> makeMark(std::string_view picture) {
+    auto mark = PLEUICreator::createImageViewFromImagename_use2X(picture, true);
     mark->setUserInteractionEnabled(false);
     return mark;
 }
@@ -135,7 +105,7 @@ void BookView::setUpWithBook(std::shared_ptr<Book> book, bool isDelayShow) {
     isDelayShow_ = isDelayShow;
     setFrame(gfx::Rect{0, 0, book_->coverSize.width, book_->coverSize.height});
     setUserInteractionEnabled(true);
-    selectMark_ = makeSelectMark();
+    selectMark_ = makeMark("select.png");
     auto self = sharedAs<BookView>();
     std::weak_ptr<BookView> weak = self;
     if (isDelayShow) {
@@ -230,9 +200,11 @@ void BookView::initBookCover() {
         bringSubviewToFront(titleBand_);
     }
     if (book_->isLocked) {
-        lockMark_ = makeLockMark();
-        lockMark_->setFrame(gfx::Rect{bounds().width() - 10 - kMarkSize,
-                                      bounds().height() - 10 - kMarkSize, kMarkSize, kMarkSize});
+        lockMark_ = makeMark("book_lock.png");
+        const gfx::Size mark = lockMark_->frame().size;
+        lockMark_->setFrame(gfx::Rect{bounds().width() - 10 - mark.width,
+                                      bounds().height() - 10 - mark.height, mark.width,
+                                      mark.height});
         addSubview(lockMark_);
     }
     auto self = sharedAs<BookView>();
@@ -243,21 +215,14 @@ void BookView::initBookCover() {
 
 void BookView::buildAdder() {
     const bool pad = DeviceTools::isPad();
-    // The adder's picture: a dashed-looking board with a large plus, drawn in place.
-    auto board = ui::View::create(bounds());
-    board->setBackgroundColor(gfx::Color(1, 1, 1, 0.9));
-    board->layer()->setBorderWidth(2);
-    board->layer()->setBorderColor(kAdderYellow);
-    board->layer()->setCornerRadius(6);
-    board->setUserInteractionEnabled(false);
-    auto plus = ui::Label::create();
-    plus->setText("+");
-    plus->setFont(gfx::Font::systemFont(pad ? 96 : 60, gfx::FontWeight::Bold));
-    plus->setTextColor(kAdderYellow);
-    plus->setTextAlignment(gfx::TextAlignment::Center);
-    plus->setFrame(gfx::Rect{0, 0, bounds().width(), bounds().height() * 0.7});
-    board->addSubview(plus);
-    addSubview(board);
+    auto picture = PLEUICreator::getScaledImage_withFixHeight(
+        gfx::Image::imageNamed("addbook.png"), static_cast<float>(bounds().height()));
+    coverImage_ = ui::ImageView::create(picture);
+    if (picture)
+        coverImage_->setFrame(gfx::Rect{0, 0, picture->size().width, picture->size().height});
+    coverImage_->setUserInteractionEnabled(false);
+    coverImage_->setCenter(gfx::Point{bounds().width() / 2, bounds().height() / 2});
+    addSubview(coverImage_);
     titleLabel_ = ui::Label::create();
     titleLabel_->setText("创建练习册");
     titleLabel_->setTextColor(kAdderYellow);
@@ -273,35 +238,28 @@ void BookView::buildButtons() {
     const bool pad = DeviceTools::isPad();
     std::weak_ptr<BookView> weak = sharedAs<BookView>();
     if (book_->isBelongToCurrentUser) {
-        closeButton_ = ui::Button::create(
-            gfx::Rect{bounds().width() + 4 - kMarkSize, -4, kMarkSize, kMarkSize});
-        closeButton_->setBackgroundColor(gfx::Color(0.85, 0.2, 0.2, 1));
-        closeButton_->layer()->setCornerRadius(kMarkSize / 2);
-        closeButton_->layer()->setBorderWidth(2);
-        closeButton_->layer()->setBorderColor(gfx::Color::white());
-        closeButton_->setTitle_forState("×", ui::ControlState::Normal);
-        closeButton_->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
-        closeButton_->addAction(
-            [weak](ui::Control&) {
-                if (auto view = weak.lock()) view->deleteBook();
-            },
-            ui::ControlEvent::TouchUpInside);
-    } else {
-        const double width = pad ? 100 : 70;
-        const double height = pad ? 32 : 24;
         closeButton_ =
-            ui::Button::create(gfx::Rect{(bounds().width() - width) / 2,
-                                         bounds().height() - 27 * scale_ - height, width, height});
-        closeButton_->setBackgroundColor(gfx::Color(0.2, 0.2, 0.2, 0.85));
-        closeButton_->layer()->setCornerRadius(height / 2);
-        closeButton_->setTitle_forState("清除缓存", ui::ControlState::Normal);
-        closeButton_->titleLabel()->setFont(gfx::Font::systemFont(pad ? 16 : 12));
-        closeButton_->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
-        closeButton_->addAction(
-            [weak](ui::Control&) {
-                if (auto view = weak.lock()) view->clearBook();
-            },
-            ui::ControlEvent::TouchUpInside);
+            PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+                "deletebook.png", "",
+                [weak](ui::Control&) {
+                    if (auto view = weak.lock()) view->deleteBook();
+                },
+                true);
+        const gfx::Size size = closeButton_->frame().size;
+        closeButton_->setFrame(
+            gfx::Rect{bounds().width() + 4 - size.width, -4, size.width, size.height});
+    } else {
+        closeButton_ =
+            PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+                pad ? "clearcache-ipad.png" : "clearcache-iphone.png", "",
+                [weak](ui::Control&) {
+                    if (auto view = weak.lock()) view->clearBook();
+                },
+                true);
+        const gfx::Size size = closeButton_->frame().size;
+        closeButton_->setFrame(gfx::Rect{(bounds().width() - size.width) / 2,
+                                         bounds().height() - 27 * scale_ - size.height, size.width,
+                                         size.height});
         sizeLabel_ = ui::Label::create();
         sizeLabel_->setText("本地缓存:0MB");
         sizeLabel_->setTextColor(gfx::Color::darkGray());
@@ -446,7 +404,8 @@ void BookView::showSelectEffect() {
 }
 
 void BookView::setBookSelect() {
-    selectMark_->setFrame(gfx::Rect{0, bounds().height() - kMarkSize, kMarkSize, kMarkSize});
+    const gfx::Size mark = selectMark_->frame().size;
+    selectMark_->setFrame(gfx::Rect{0, bounds().height() - mark.height, mark.width, mark.height});
     addSubview(selectMark_);
 }
 

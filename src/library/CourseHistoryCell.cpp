@@ -14,16 +14,16 @@ namespace {
 
 const gfx::Color kGrey128 = gfx::Color::fromRGB255(128, 128, 128);
 
-// Five stars of one picture side by side.
-std::shared_ptr<ui::View> starRow(const char* picture, double side) {
-    auto row = ui::View::create(gfx::Rect{0, 0, side * 5, side});
-    row->setBackgroundColor(gfx::Color::clear());
-    row->setUserInteractionEnabled(false);
-    for (int i = 0; i < 5; ++i) {
-        auto star = ui::ImageView::create(gfx::Rect{side * i, 0, side, side});
-        star->setImage(gfx::Image::imageNamed(picture));
-        row->addSubview(star);
+// A row of five stars drawn as one picture, its device-specific name; tablets show the picture at
+// half its pixel size.
+std::shared_ptr<ui::ImageView> starRow(const char* picture) {
+    auto image = gfx::Image::imageNamed(PLECommonTools::getImageNameByDeviceBasedOnPad(picture));
+    auto row = ui::ImageView::create(image);
+    if (image && DeviceTools::isPad()) {
+        const gfx::Size size = image->size();
+        row->setFrame(gfx::Rect{0, 0, size.width / 2, size.height / 2});
     }
+    row->setUserInteractionEnabled(false);
     return row;
 }
 
@@ -62,17 +62,17 @@ void CourseHistoryCell::initUI() {
         titleLabel_->frame().maxY() + DeviceTools::byDevice(10, 8, 5.865, 5), d.width, d.height});
     contentView()->addSubview(difficultLabel_);
 
-    const double side = DeviceTools::isPad() ? 18 : 14;
-    difficultImageView_ = starRow("hollowStar", side);
+    difficultImageView_ = starRow("difficulty_empty");
+    const gfx::Size stars = difficultImageView_->frame().size;
     const double starsX =
         difficultLabel_->frame().maxX() + DeviceTools::byDevice(12, 10.7, 9.384, 8);
-    const double starsY = difficultLabel_->frame().center().y - side / 2;
-    difficultImageView_->setFrame(gfx::Rect{starsX, starsY, side * 5, side});
+    const double starsY = difficultLabel_->frame().center().y - stars.height / 2;
+    difficultImageView_->setFrame(gfx::Rect{starsX, starsY, stars.width, stars.height});
     contentView()->addSubview(difficultImageView_);
-    difficultyView_ = ui::View::create(gfx::Rect{starsX, starsY, 0, side});
+    difficultyView_ = ui::View::create(gfx::Rect{starsX, starsY, 0, stars.height});
     difficultyView_->setBackgroundColor(gfx::Color::clear());
     difficultyView_->setClipsToBounds(true);
-    difficultyView_->addSubview(starRow("fullStar", side));
+    difficultyView_->addSubview(starRow("difficulty_full"));
     contentView()->addSubview(difficultyView_);
 
     typeLabel_ = ui::Label::create(gfx::Rect{titleLabel_->frame().x(), 0, width, d.height});

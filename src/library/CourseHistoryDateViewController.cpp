@@ -81,16 +81,6 @@ void CourseHistoryDateViewController::showHelpImageView() {
     auto image = gfx::Image::imageNamed(
         PLECommonTools::getImageNameByDeviceBasedOnPad("recommend_no_history_tip"));
     helpImageView_ = ui::ImageView::create(image);
-    if (!image) {
-        // Without the picture the tip is said in words.
-        auto label = ui::Label::create();
-        label->setText("还没有学习历史，快去学一课吧");
-        label->setTextColor(gfx::Color::fromRGB255(144, 144, 144));
-        label->setFont(PLECommonTools::pingFangLightFont(pad ? 22 : 16));
-        label->sizeToFit();
-        helpImageView_->setFrame(label->frame());
-        helpImageView_->addSubview(label);
-    }
     const gfx::Rect b = view()->bounds();
     const gfx::Size s = helpImageView_->frame().size;
     helpImageView_->setFrame(gfx::Rect{

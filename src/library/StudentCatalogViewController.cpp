@@ -50,6 +50,7 @@ void StudentCatalogViewController::viewDidAppear(bool animated) {
 void StudentCatalogViewController::createCatalogTiles() {
     PLECatalogViewController::createCatalogTiles();
     auto cache = StudentCourseInfoCacheManager::sharedInstance();
+    cache->removeAllCatalogIds();
     for (const auto& model : courseModelsArray()) cache->addCatalogId(model->ID);
 }
 

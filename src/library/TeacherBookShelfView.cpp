@@ -6,8 +6,6 @@
 
 #include "base/NotificationCenter.h"
 #include "base/Strings.h"
-#include "gfx/Font.h"
-#include "gfx/Layer.h"
 #include "net/HttpRequest.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
@@ -27,10 +25,8 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherGlobal_Stores.h"
 #include "src/storage/TeacherStorageWrapper.h"
-#include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
-#include "ui/Label.h"
 
 namespace {
 
@@ -50,31 +46,16 @@ std::int64_t shelfCatalogId() {
     return TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId();
 }
 
-// The hint beside the adder: the bundle picture when the bundle has it, else a drawn arrow
-// bubble in the adder's yellow.
+// The hint beside the adder, "book_adder_helper" at half size, shrunk further on phones.
 std::shared_ptr<ui::View> makeAdderHint(bool pad) {
     auto picture = PLEUICreator::createImageViewFromImagename_use2X("book_adder_helper", true);
-    if (picture && picture->image()) {
-        if (!pad) {
-            const gfx::Rect f = picture->frame();
-            picture->setFrame(gfx::Rect{0, 0, f.width() * 0.75, f.height() * 0.75});
-        }
-        picture->setUserInteractionEnabled(false);
-        return picture;
+    if (!picture || !picture->image()) return nullptr;
+    if (!pad) {
+        const gfx::Rect f = picture->frame();
+        picture->setFrame(gfx::Rect{0, 0, f.width() * 0.75, f.height() * 0.75});
     }
-    const double scale = pad ? 1.0 : 0.75;
-    auto bubble = ui::View::create(gfx::Rect{0, 0, 190 * scale, 64 * scale});
-    bubble->setBackgroundColor(gfx::Color(240.0 / 255, 184.0 / 255, 0, 0.95));
-    bubble->layer()->setCornerRadius(12 * scale);
-    bubble->setUserInteractionEnabled(false);
-    auto label = ui::Label::create();
-    label->setText("← 点这里创建练习册");
-    label->setTextColor(gfx::Color::white());
-    label->setFont(gfx::Font::boldSystemFont(17 * scale));
-    label->setTextAlignment(gfx::TextAlignment::Center);
-    label->setFrame(bubble->bounds());
-    bubble->addSubview(label);
-    return bubble;
+    picture->setUserInteractionEnabled(false);
+    return picture;
 }
 
 }  // namespace
@@ -87,7 +68,7 @@ TeacherBookShelfView::~TeacherBookShelfView() {
 }
 
 bool TeacherBookShelfView::isAccountVerified() {
-    return PLEDataCollectorGlobal::sharedInstance().isCertifiedTeacher();
+    return !FirstTimeGuideManager::isFirstEnterVerified();
 }
 
 // --- Overrides ----------------------------------------------------------------------------------
@@ -141,8 +122,10 @@ double TeacherBookShelfView::getScrollViewHeight() {
 
 void TeacherBookShelfView::placeFavoriteHelpImageView(
     const std::shared_ptr<ui::ImageView>& imageView) {
-    if (!imageView) return;
-    const gfx::Rect area = favoriteHelpView() ? favoriteHelpView()->bounds() : bounds();
+    const auto& help = favoriteHelpView();
+    if (!help || !imageView) return;
+    help->addSubview(imageView);
+    const gfx::Rect area = help->bounds();
     const gfx::Rect f = imageView->frame();
     imageView->setFrame(gfx::Rect{area.width() - 72 - f.width(), area.height() - 85 - f.height(),
                                   f.width(), f.height()});
@@ -451,9 +434,7 @@ void TeacherBookShelfView::handleBookIsRemoved(const base::Notification& notific
 void TeacherBookShelfView::handleMsgDidHasVerify(const base::Notification& notification) {
     if (!notification.object.isDictionary()) return;
     if (notification.object.get("type").stringValue() != kVerifyPass) return;
-    // The service's notice says this account passed verification: the account now counts as
-    // certified until the next account answer says otherwise.
-    PLEDataCollectorGlobal::sharedInstance().setIsCertifiedTeacher(true);
+    // The notice's receiver has marked the user verified; the books made anew follow that mark.
     removeBooksFromShelf();
     setBooksPut(false);
     putBooksToShelfWithCoverCheck();
@@ -482,6 +463,7 @@ void TeacherBookShelfView::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (scrollView.contentOffset().y + scrollView.bounds().height() < adderInShelf.y()) return;
     const bool pad = DeviceTools::isPad();
     adderHint_ = makeAdderHint(pad);
+    if (!adderHint_) return;
     const gfx::Rect adder = adderView_->frame();
     const gfx::Rect hint = adderHint_->frame();
     adderHint_->setFrame(gfx::Rect{adder.maxX() + (pad ? 10 : -36),

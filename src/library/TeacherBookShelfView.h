@@ -1,16 +1,16 @@
 #pragma once
 // TeacherBookShelfView: the teacher's bookshelf of the current catalog. It fetches the catalog's
 // books through the shared TeacherBookInfoCoordinator, marks the teacher's own books (owner
-// compared without letter case), lifts book locks once the account is a certified teacher, and,
+// compared without letter case), lifts book locks once the teacher was verified, and,
 // where the catalog lets teachers make practice books, ends the shelf with the adder tile
 // "创建练习册". A book made through the adder is inserted where the adder stood and the adder moves
 // one slot on. The shelf rebuilds itself when one of its books was deleted ("MsgBookIsRemoved")
 // and when the teacher's verification passed ("MsgDidHasVerify" with "VERIFY_PASS"), and shows
 // two first-time hints (pull to refresh; where the adder is).
 //
-// Locks follow the account as the service reports it (the account information's certification,
-// and a passed-verification notice from the service), not a flag kept on the device: a device
-// flag would open locked books for anyone who sets it, and would stay set for the next teacher.
+// Locks follow the user's own "user_verify" mark (FirstTimeGuideManager), set when the service's
+// passed-verification notice arrives: it lives in the user's storage folder, so it holds offline
+// and belongs to this teacher only. The service still decides what a locked book's lessons serve.
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +47,7 @@ class TeacherBookShelfView : public BookShelfView, public ui::ScrollViewDelegate
     ~TeacherBookShelfView() override;
     std::string className() const override { return "TeacherBookShelfView"; }
 
-    // Whether the logged-in teacher's account is verified (certified), as the service said.
+    // Whether the logged-in teacher was verified: the user's "user_verify" mark is set.
     static bool isAccountVerified();
 
     // --- Overrides of the shelf ----------------------------------------------------------------

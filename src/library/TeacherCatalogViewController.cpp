@@ -102,6 +102,7 @@ void TeacherCatalogViewController::createNavigationItems() {
 void TeacherCatalogViewController::createCatalogTiles() {
     PLECatalogViewController::createCatalogTiles();
     auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+    cache->removeAllCatalogIds();
     for (const auto& model : courseModelsArray()) cache->addCatalogId(model->ID);
 }
 

@@ -806,11 +806,9 @@ void TeacherPageContainerViewController::recordStudyEvent() {
 }
 
 void TeacherPageContainerViewController::reportStudyEvent() {
-    // A period is reported once: slide play covers the screen, and leaving it afterwards must not
-    // send the same record a second time (the statistics would count it twice).
+    // The period stays after a report: leaving after a slide show reports it again under the same
+    // record id with the later end, so the service keeps the whole stretch.
     if (!studyEvent_) return;
-    const auto event = std::move(studyEvent_);
-    studyEvent_.reset();
-    event->setEndTime();
-    eventReporter_->reportStudyEvent(*event);
+    studyEvent_->setEndTime();
+    eventReporter_->reportStudyEvent(*studyEvent_);
 }

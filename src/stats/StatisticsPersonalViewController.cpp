@@ -49,7 +49,6 @@ void StatisticsPersonalViewController::createTitleView() {
     titleLabel_ = ui::Label::create({32, 124, 475, 52});
     titleLabel_->setFont(gfx::Font(lightPingFang(), 48));
     titleLabel_->setTextColor(gfx::Color::fromRGB255(26, 26, 26));
-    titleLabel_->setAdjustsFontSizeToFitWidth(true);
     titleLabel_->setText(courseName_);
     view()->addSubview(titleLabel_);
 }

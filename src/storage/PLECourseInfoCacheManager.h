@@ -35,6 +35,8 @@ class PLECourseInfoCacheManager : public base::Object,
     void setCurrentCatalogId(std::int64_t id) { currentCatalogId_ = id; }
     const std::vector<std::string>& catalogIdArray() const { return catalogIdArray_; }
     void addCatalogId(const std::optional<std::string>& catalogId);
+    // Forgets the listed catalogs, before the catalog screen lists the service's current ones.
+    void removeAllCatalogIds() { catalogIdArray_.clear(); }
 
     // --- Folders -------------------------------------------------------------------------------
     bool createRootCacheFolder();

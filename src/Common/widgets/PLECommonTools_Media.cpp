@@ -97,12 +97,11 @@ std::shared_ptr<ui::ImageView> PLECommonTools::createAvatarViewWithWidth(double 
                     gfx::Image::fromFile(saved, 1), static_cast<float>(view->frame().height())));
         }
     }
+    // The saved address then loads over it with the default figure as placeholder, as every
+    // other avatar does.
     const auto url = CommonInfoPersistenceManager::getFigureUrl();
-    auto placeholder = defaultAvatar();
-    // The saved social-login picture stays until the avatar arrives.
-    if (view->image()) placeholder = view->image();
     UIImageView_WebCache::setImageWithURL_placeholderImage(
-        view, url ? getMagicAvatarUrlStringByUrlString(*url) : std::string(), placeholder);
+        view, url ? getMagicAvatarUrlStringByUrlString(*url) : std::string(), defaultAvatar());
     return view;
 }
 

@@ -42,7 +42,8 @@ void showHelpImage_container_key(std::string_view resourceName,
 // "figure/default.png" showing meanwhile.
 void setImageView_image(const std::shared_ptr<ui::ImageView>& imageView,
                         const std::optional<std::string>& url);
-// A round image view of the width: the saved social-login picture first, then the saved avatar.
+// A round image view of the width: the saved social-login picture first, then the saved avatar
+// loaded over it with "figure/default.png" showing meanwhile.
 std::shared_ptr<ui::ImageView> createAvatarViewWithWidth(double width);
 // The picture "1pixel-transparent" as the bar's background and an empty shadow.
 void setTransparentNavigationBar(

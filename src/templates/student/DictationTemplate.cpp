@@ -376,7 +376,7 @@ Value DictationTemplate::behaviourEventData() const {
         {"phrase_audio_times", audioPlayTimes_},
         {"text", info_.get("word")},
         {"problem_checksum", checksum},
-        {"duration", static_cast<std::int64_t>((base::RunLoop::main().now() - enterTime()) * 1000)},
+        {"duration", (base::RunLoop::main().now() - enterTime()) * 1000.0},
         {"exit_times", exitTimes_},
     });
 }

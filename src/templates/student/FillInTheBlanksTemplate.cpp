@@ -177,7 +177,7 @@ base::Value FillInTheBlanksTemplate::behaviourEventData() const {
         {"hint_before_answer", hintBeforeAnswer()},
         {"question", info_.get("question")},
         {"problem_checksum", checksum},
-        {"duration", static_cast<std::int64_t>((base::RunLoop::main().now() - enterTime()) * 1000)},
+        {"duration", (base::RunLoop::main().now() - enterTime()) * 1000.0},
         {"exit_times", exitTimes_},
     });
 }

@@ -800,7 +800,7 @@ base::Value LearnWordTemplate::learnWordCollectionData() const {
         {"phrase_audio_times", sentenceListeningCount_},
         {"keyword_audio_times", coreWordListeningCount_},
         {"evaluation", evaluationCount_},
-        {"duration", static_cast<std::int64_t>((base::RunLoop::main().now() - enterTime_) * 1000)},
+        {"duration", (base::RunLoop::main().now() - enterTime_) * 1000.0},
         {"exit_times", exitTimes_},
     });
     if (mode == StudyModeSelectView::kSpellMode) data.set("spell_correct", isRight_);

@@ -318,7 +318,7 @@ base::Value SelectWordsTemplate::behaviourEventData() const {
         {"quiz_answer", answerArray_.copy()},
         {"quiz_correctness", answerCorrectness_.copy()},
         {"gold", gold_},
-        {"duration", static_cast<std::int64_t>((base::RunLoop::main().now() - enterTime()) * 1000)},
+        {"duration", (base::RunLoop::main().now() - enterTime()) * 1000.0},
         {"problem_checksum", info_.get("checksum")},
         {"exit_times", exitTimes_},
     });

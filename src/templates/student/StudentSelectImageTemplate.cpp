@@ -249,7 +249,7 @@ base::Value StudentSelectImageTemplate::behaviourEventData() const {
         {"gold", acquireGold_},
         {"vocab_id", checksum},
         {"hint_before_answer", hintBeforeAnswer()},
-        {"duration", static_cast<std::int64_t>((base::RunLoop::main().now() - enterTime()) * 1000)},
+        {"duration", (base::RunLoop::main().now() - enterTime()) * 1000.0},
         {"text", questionTitle_},
         {"exit_times", exitTimes_},
         {"problem_checksum", checksum},

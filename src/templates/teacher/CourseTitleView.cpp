@@ -8,7 +8,6 @@
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/classes/ReleaseCourseViewController.h"
-#include "src/templates/teacher/TeacherExtraPageStyle.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -56,16 +55,6 @@ void CourseTitleView::createCustomView() {
     PLECommonTools::resetViewFrame_frameOption_value(
         titleLabel_, 1, titleLabel_->frame().y() - titleByDevice(55, 16.175, 14.076, 12));
     addSubview(titleLabel_);
-
-    // The book the lesson belongs to, small under its name, so the teacher sees which series
-    // the lesson came from.
-    if (const auto& book = global.currentBookName(); book && !book->empty()) {
-        teacher_extra_page::addCenteredLabel(
-            sharedAs<ui::View>(), "《" + *book + "》",
-            gfx::Font::systemFont(DeviceTools::scaledValue(24)), teacher_extra_page::kMuted, w / 2,
-            titleLabel_->frame().maxY() + DeviceTools::scaledValue(24),
-            w - DeviceTools::scaledValue(200));
-    }
 
     if (canRecommend()) {
         const double bw = DeviceTools::scaledValue(150, 150), bh = DeviceTools::scaledValue(25, 25);

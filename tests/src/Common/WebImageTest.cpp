@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "CommonTestWorld.h"
+#include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
 #include "net/ImageCache.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/Common/widgets/UIImageView_WebCache.h"
 #include "testing/TestWorld.h"
 #include "ui/ImageView.h"
@@ -53,6 +60,29 @@ TEST_F(WebImageTest, OnlyTheLastAddressIsShown) {
             ASSERT_EQ(shownWidth(), 20) << "round " << round << (cancelFirst ? ", cancelled" : "");
         }
     }
+}
+
+// The own avatar: after a social login the saved picture is set first, but while the saved
+// address loads the view shows the default figure, as every avatar does; then the loaded picture.
+TEST_F(WebImageTest, OwnAvatarWaitsOnTheDefaultFigureThenShowsTheLoadedPicture) {
+    commontest::resetWorld(1);
+    ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+    const auto folder = PathTools::getUserStorageInfoPath();
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(*folder + "/MyFigureImage", pngOfWidth(30)));
+    const std::string figures = PathTools::getUpdatableResourcePath() + "/figure";
+    std::filesystem::create_directories(figures);
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(figures + "/default.png", pngOfWidth(7)));
+    CommonInfoPersistenceManager::saveIsSnsLogin(true);
+    // The loaded picture comes from the cache, decoded on a worker: never at once.
+    net::ImageCache::sharedImageCache().storeImageData("http://pictures.test/me.png",
+                                                       pngOfWidth(20), false);
+    CommonInfoPersistenceManager::saveFigureUrl(std::string("http://pictures.test/me.png"));
+    view = PLECommonTools::createAvatarViewWithWidth(40);
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(shownWidth(), 7) << "the default figure, not the saved social picture";
+    settle();
+    EXPECT_EQ(shownWidth(), 20);
 }
 
 }  // namespace

@@ -383,15 +383,16 @@ TEST_F(RegisterViewControllerTest, FailedRequestsEndTheAttemptWithRegisterFailed
     struct Case {
         const char* name;
         devserver::RouteOverride override;
+        const char* alert;  // "" for none
     };
     const Case cases[] = {
-        {"error status", devserver::RouteOverride::answering(500)},
-        {"unauthorised", devserver::RouteOverride::answering(401)},
-        {"connection dropped", devserver::RouteOverride::droppingConnection()},
-        // An answer that is no JSON object is no success either: the user is told so instead of
-        // being left without a word.
-        {"no JSON", devserver::RouteOverride::brokenBody(devserver::BodyFault::NotJson)},
-        {"JSON array", devserver::RouteOverride::answeringJson("[1]")},
+        {"error status", devserver::RouteOverride::answering(500), "|注册失败"},
+        {"unauthorised", devserver::RouteOverride::answering(401), "|注册失败"},
+        {"connection dropped", devserver::RouteOverride::droppingConnection(), "|注册失败"},
+        // An answer that is no JSON object says nothing either way: the screen is given back
+        // without an alert, ready for another try.
+        {"no JSON", devserver::RouteOverride::brokenBody(devserver::BodyFault::NotJson), ""},
+        {"JSON array", devserver::RouteOverride::answeringJson("[1]"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,7 +403,11 @@ TEST_F(RegisterViewControllerTest, FailedRequestsEndTheAttemptWithRegisterFailed
         EXPECT_TRUE(attemptEnded());
         driver_.runFor(1);
         // A 401 also raises the session alert of the REST client; only the screen's counts here.
-        EXPECT_EQ(takeAlert(), "|注册失败");
+        if (*c.alert) {
+            EXPECT_EQ(takeAlert(), c.alert);
+        } else {
+            EXPECT_FALSE(alertDriver_.frontAlert());
+        }
         EXPECT_TRUE(interactive());
         EXPECT_TRUE(alertDriver_.huds().empty());
         EXPECT_TRUE(onScreen());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EditionTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/Date.h"
 #include "base/FileManager.h"
@@ -148,6 +149,41 @@ TEST_F(UserChatManagerTest, RecordingTitleDotsCycleOnTheClock) {
     EXPECT_EQ(manager().titleLabel()->text(), "   录音中·");
 }
 
+// The title view's frames per device and edition: the upper line's box at the top, the lower
+// line sized to its text at the bottom.
+TEST_F(UserChatManagerTest, RecordingTitleFramesFollowTheDeviceAndEdition) {
+    struct Case {
+        const char* device;
+        std::int64_t appType;
+        double height;
+        gfx::Rect title;
+        double subBottom;
+        double titleSize, subSize;
+    };
+    const Case cases[] = {
+        {"tablet", 1, 36, gfx::Rect(15, 6, 120, 15), 33, 16, 12},
+        {"tablet", 0, 60, gfx::Rect(15, 4, 120, 27), 51, 22, 14},
+        {"phone-4.7", 1, 47, gfx::Rect(25, 4, 100, 20.5), 38, 17, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " edition " + std::to_string(c.appType));
+        manager().clear();
+        ASSERT_TRUE(ui::DeviceProfile::select(c.device));
+        editiontest::useEdition(c.appType);
+        auto view = manager().createTitleViewWithState(1);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->frame(), gfx::Rect(0, 0, 150, c.height));
+        EXPECT_EQ(manager().titleLabel()->frame(), c.title);
+        EXPECT_EQ(manager().titleLabel()->font().pointSize(), c.titleSize);
+        const gfx::Rect sub = manager().subLabel()->frame();
+        EXPECT_DOUBLE_EQ(sub.maxY(), c.subBottom);
+        EXPECT_DOUBLE_EQ(sub.center().x, 75);
+        EXPECT_EQ(manager().subLabel()->font().pointSize(), c.subSize);
+        manager().createTitleViewWithState(0);
+    }
+    manager().clear();
+}
+
 TEST_F(UserChatManagerTest, ConversationRowTexts) {
     base::Date::setDefaultTimeZone("Asia/Shanghai");
     // Wed 2023-11-15 06:13:20 in Shanghai.
@@ -208,9 +244,12 @@ TEST_F(UserChatManagerTest, ConversationRowTexts) {
         base::RunLoop::main().runUntilIdle();
         EXPECT_EQ(manager().subTitleMessageByConversation("u2001"), c.summary) << c.type;
         base::RunLoop::main().runUntilIdle();
-        // Drawing the list fetches nothing: attachments wait for the chat to be opened.
-        EXPECT_EQ(chat.message(m.messageId)->messageBodies[0].attachmentStatus,
-                  services::ChatAttachmentStatus::Pending)
+        // Only a file (a recording) is fetched as its row is drawn, so that the chat plays it at
+        // once; other attachments wait for the chat to be opened.
+        const bool fetched = c.type == services::ChatBodyType::File;
+        EXPECT_EQ(chat.message(m.messageId)->messageBodies[0].attachmentStatus !=
+                      services::ChatAttachmentStatus::Pending,
+                  fetched)
             << c.type;
     }
     EXPECT_EQ(manager().lastMessageTimeByConversation("u2001"), "03:05");

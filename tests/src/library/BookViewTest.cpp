@@ -25,6 +25,7 @@
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -195,6 +196,47 @@ TEST_F(BookViewTest, DelayedCoverIsBuiltHalfASecondLaterAndThenJoinsEditMode) {
     EXPECT_TRUE(delayed->titleBand());
     other->handleLongPress();
     EXPECT_TRUE(delayed->isShaking());
+}
+
+// The adder's board, the marks and the edit-mode buttons are their bundle pictures at half size,
+// each in its corner of the tile.
+TEST_F(BookViewTest, MarksAndButtonsAreTheirPicturesInTheirCorners) {
+    struct Case {
+        const char* profile;
+        double scale;
+        gfx::Size clearButton;
+    };
+    const Case cases[] = {{"tablet", 1, {100, 32}}, {"phone-4.7", 0.5, {70, 24}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        ASSERT_TRUE(ui::DeviceProfile::select(c.profile));
+        auto locked = view(Value::dictionary({{"id", "l"}, {"locked", true}}));
+        const gfx::Rect tile = locked->bounds();
+        auto lock = std::dynamic_pointer_cast<ui::ImageView>(locked->lockMark());
+        ASSERT_TRUE(lock && lock->image());
+        EXPECT_EQ(lock->frame(), gfx::Rect(tile.width() - 40, tile.height() - 40, 30, 30));
+        locked->setBookSelect();
+        auto select = std::dynamic_pointer_cast<ui::ImageView>(locked->selectMark());
+        ASSERT_TRUE(select && select->image());
+        EXPECT_EQ(select->frame(), gfx::Rect(0, tile.height() - 30, 30, 30));
+
+        auto clear = locked->closeButton();
+        ASSERT_TRUE(clear && clear->backgroundImageForState(ui::ControlState::Normal));
+        EXPECT_EQ(clear->frame().size, c.clearButton);
+        EXPECT_DOUBLE_EQ(clear->frame().center().x, tile.width() / 2);
+        EXPECT_DOUBLE_EQ(clear->frame().maxY(), tile.height() - 27 * c.scale);
+
+        auto own = view(Value::dictionary({{"id", "o"}}), true);
+        auto remove = own->closeButton();
+        ASSERT_TRUE(remove && remove->backgroundImageForState(ui::ControlState::Normal));
+        EXPECT_EQ(remove->frame(), gfx::Rect(own->bounds().width() + 4 - 30, -4, 30, 30));
+
+        auto adder = view(Value::dictionary({{"id", "add"}}), false, true);
+        ASSERT_TRUE(adder->coverImage() && adder->coverImage()->image());
+        EXPECT_NEAR(adder->coverImage()->frame().height(), adder->bounds().height(), 1e-3);
+        EXPECT_EQ(adder->titleLabel()->text(), "创建练习册");
+        for (const auto& v : {locked, own, adder}) v->removeFromSuperview();
+    }
 }
 
 TEST_F(BookViewTest, SelectMarkStaysOnTheLastTappedBook) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../net/NetTestWorld.h"
 #include "TestNavigator.h"
 #include "base/NotificationCenter.h"
@@ -155,6 +157,30 @@ TEST_F(CatalogScreenTest, ArchivedListShowsAtOnceAndRefreshesQuietlyWithItsTag) 
         EXPECT_EQ(cache->getCachedCatalogInfo().count(), c.tiles);
         EXPECT_FALSE(driver_.hasText("未能连接到服务器"));
     }
+}
+
+TEST_F(CatalogScreenTest, ACatalogTheServiceNoLongerListsIsForgotten) {
+    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+    server_.setOverride("/catalog", RouteOverride::answeringJson(kThreeCatalogs));
+    auto catalog = showTeacher();
+    ASSERT_TRUE(settled(*catalog, 3));
+    auto ids = [&] {
+        auto list = cache->catalogIdArray();
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(ids(), (std::vector<std::string>{"101", "201", "301"}));
+    // The next list, a changed one, leaves out 301: the word slide show reads no more of its
+    // courses.
+    TeacherStorageWrapper::sharedInstance()->setInfoVersionByInfoId_versionTag(
+        std::string("CourseCatalogEtag"), "\"old\"");
+    server_.resetOverrides();
+    server_.setOverride(
+        "/catalog", RouteOverride::answeringJson(
+                        R"([{"id": 101, "name": "小学英语"}, {"id": 201, "name": "初中英语"}])"));
+    catalog->updateCourseDataWithHUD(false);
+    ASSERT_TRUE(tilesShown(*catalog, 2));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"101", "201"}));
 }
 
 TEST_F(CatalogScreenTest, TileOpensTheCourseChoiceOnceWithItsCatalog) {

@@ -139,6 +139,19 @@ TEST_P(CourseListsTest, EmptyBrokenAndFailedDates) {
                         RouteOverride::answeringJson(R"({"course_date":[]})"));
     auto dates = showHistory();
     ASSERT_TRUE(driver_.settle([&] { return dates->helpImageView() != nullptr; }));
+    // The tip is its picture, at its size, at the bottom left.
+    {
+        const bool pad = std::string(GetParam()) == "tablet";
+        const auto& tip = *dates->helpImageView();
+        ASSERT_TRUE(tip.image());
+        const gfx::Rect f = tip.frame();
+        EXPECT_EQ(f.size, (pad ? gfx::Size{360, 224} : gfx::Size{240, 150}));
+        EXPECT_DOUBLE_EQ(f.x(), pad ? 244 : 39);
+        EXPECT_DOUBLE_EQ(dates->view()->bounds().height() - f.maxY(), pad ? 103 : 102);
+        driver_.runFor(0.5);
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("history_empty_") + GetParam() + ".png")));
+    }
 
     server_.resetOverrides();
     dates->getHistoryDateLine();
@@ -165,6 +178,17 @@ TEST_P(CourseListsTest, EmptyBrokenAndFailedDates) {
 // Difficulty as a share of five stars; none hides the row and lifts the type label.
 TEST_P(CourseListsTest, DifficultyRow) {
     auto cell = CourseHistoryCell::initWithCourseStyle_reuseIdentifier(0, "c");
+    // The empty and the full stars are one picture each, the same size, tablets at half size.
+    const gfx::Size starsSize =
+        std::string(GetParam()) == "tablet" ? gfx::Size{90, 18} : gfx::Size{70, 14};
+    auto empty = std::dynamic_pointer_cast<ui::ImageView>(cell->difficultImageView());
+    ASSERT_TRUE(empty && empty->image());
+    EXPECT_EQ(empty->frame().size, starsSize);
+    ASSERT_EQ(cell->difficultyView()->subviews().size(), 1u);
+    auto full = std::dynamic_pointer_cast<ui::ImageView>(cell->difficultyView()->subviews()[0]);
+    ASSERT_TRUE(full && full->image());
+    EXPECT_EQ(full->frame(), (gfx::Rect{gfx::Point{0, 0}, starsSize}));
+    EXPECT_NE(full->image(), empty->image());
     const double stars = cell->difficultImageView()->frame().width();
     const double typeWithRow = cell->typeLabel()->frame().y();
     const struct {

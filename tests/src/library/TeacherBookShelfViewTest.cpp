@@ -1,5 +1,5 @@
 // The teacher's bookshelf: whose books are whose (owner without letter case), which locks the
-// account's verification lifts (never the device's own flag), where the adder goes and where it
+// teacher's stored verification mark lifts (held offline too), where the adder goes and where it
 // does not, a practice book made on the local service and inserted where the adder stood, the
 // shelf after a deletion, and the picture of a shelf with the adder and an own practice book.
 
@@ -29,6 +29,7 @@
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
+#include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
 
@@ -97,14 +98,15 @@ class TeacherBookShelfViewTest : public nettest::NetUIWorld {
     int showDeletePosts_ = 0;
 };
 
-TEST_F(TeacherBookShelfViewTest, OwnersCompareWithoutCaseAndOnlyTheAccountLiftsLocks) {
+TEST_F(TeacherBookShelfViewTest, OwnersCompareWithoutCaseAndTheVerifiedMarkLiftsLocks) {
     struct Case {
         const char* what;
         const char* user;  // nullptr: nobody known
         Value owner;
-        bool locked, certified, localFlag;
+        bool locked, certified, verifiedMark;
         bool own, lockedAfter;
     };
+    // The cases that set the mark come last: it stays set for the user.
     const Case cases[] = {
         {"same name", "teacher", Value("teacher"), false, false, false, true, false},
         {"other case", "teacher", Value("TeAcher"), false, false, false, true, false},
@@ -114,9 +116,9 @@ TEST_F(TeacherBookShelfViewTest, OwnersCompareWithoutCaseAndOnlyTheAccountLiftsL
         {"no owner, no user name", nullptr, Value(), false, false, false, false, false},
         {"owner a number", "teacher", Value(7), false, false, false, false, false},
         {"locked, unverified", "teacher", Value(), true, false, false, false, true},
-        // The device's first-time flag is not the account: the lock stays.
-        {"locked, device flag only", "teacher", Value(), true, false, true, false, true},
-        {"locked, certified account", "teacher", Value(), true, true, false, false, false},
+        // The account answer's certification alone does not open books: the mark does.
+        {"locked, certified account, no mark", "teacher", Value(), true, true, false, false, true},
+        {"locked, verified mark", "teacher", Value(), true, false, true, false, false},
     };
     auto shelf = shelfWith(Value::array());
     for (const auto& c : cases) {
@@ -124,7 +126,7 @@ TEST_F(TeacherBookShelfViewTest, OwnersCompareWithoutCaseAndOnlyTheAccountLiftsL
         CommonGlobal::sharedInstance().setCurrentUsername(
             c.user ? std::optional<std::string>(c.user) : std::nullopt);
         PLEDataCollectorGlobal::sharedInstance().setIsCertifiedTeacher(c.certified);
-        if (c.localFlag) FirstTimeGuideManager::hasPassedVerified();
+        if (c.verifiedMark) FirstTimeGuideManager::hasPassedVerified();
         Value r =
             record("b1", "Book", Value::array({"!!!A"}), Value::dictionary({{"locked", c.locked}}));
         if (!c.owner.isNil()) r.set("owner", c.owner);
@@ -150,6 +152,8 @@ TEST_F(TeacherBookShelfViewTest, PassedVerificationRebuildsTheShelfWithoutLocks)
     driver_.runFor(1);
     EXPECT_TRUE(shelf->getBookViewByBookId(Value("1"))->book()->isLocked);
 
+    // The notice's receiver marks the user verified before it posts the notice.
+    FirstTimeGuideManager::hasPassedVerified();
     center.post(TeacherBookShelfView::kMsgDidHasVerify,
                 Value::dictionary({{"type", "VERIFY_PASS"}, {"id", 9}}));
     driver_.runFor(1);
@@ -341,6 +345,8 @@ TEST_F(TeacherBookShelfViewTest, FirstTimeHintsShowOncePerTeacher) {
         if (c.hint) {
             EXPECT_EQ(shelf->adderHint()->superview(), shelf->adderView()->superview());
             EXPECT_GE(shelf->adderHint()->frame().x(), shelf->adderView()->frame().maxX());
+            auto picture = std::dynamic_pointer_cast<ui::ImageView>(shelf->adderHint());
+            ASSERT_TRUE(picture && picture->image());
             shelf->handleTapped();
             EXPECT_FALSE(shelf->adderHint());
         }
@@ -426,6 +432,33 @@ TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
     ASSERT_TRUE(driver_.tap(own));
     driver_.runFor(1);
     EXPECT_TRUE(own->isSelectMarkShown());
+}
+
+TEST_F(TeacherBookShelfViewTest, FavouritesWithoutBooksShowTheHelpPictureBottomRight) {
+    ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+    // A catalog without practice books: with no favourite there is nothing to put.
+    TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(555);
+    CommonGlobal::sharedInstance().setIsForFavoriteShow(true);
+    shelf_ = TeacherBookShelfView::createWithFrame(window_->bounds());
+    window_->addSubview(shelf_);
+    shelf_->getFavoriteBooksInfo({});
+    shelf_->putBooksToShelf();
+    driver_.runFor(1);
+    auto help = shelf_->favoriteHelpView();
+    ASSERT_TRUE(help);
+    ASSERT_EQ(help->subviews().size(), 1u);
+    auto picture = std::dynamic_pointer_cast<ui::ImageView>(help->subviews().front());
+    ASSERT_TRUE(picture);
+    // One of the two pictures, at half its pixel size.
+    ASSERT_TRUE(picture->image());
+    const gfx::Rect f = picture->frame();
+    EXPECT_DOUBLE_EQ(f.width(), 320);
+    EXPECT_DOUBLE_EQ(f.height(), 200);
+    EXPECT_DOUBLE_EQ(help->bounds().width() - f.maxX(), 72);
+    EXPECT_DOUBLE_EQ(help->bounds().height() - f.maxY(), 85);
+    EXPECT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("bookshelf-teacher-favourites.png")));
+    CommonGlobal::sharedInstance().setIsForFavoriteShow(false);
 }
 
 }  // namespace teacher_shelf_test

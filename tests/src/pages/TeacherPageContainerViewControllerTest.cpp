@@ -713,4 +713,22 @@ TEST_F(TeacherPageContainerViewControllerTest, EachOpenedPageTypeStartsAUsageEve
     EXPECT_TRUE(screen_->studyEvent());
 }
 
+TEST_F(TeacherPageContainerViewControllerTest, SlidePlayAndLeavingReportTheSamePeriodTwice) {
+    cacheCourse("c1", Value::array({0}));
+    open("c1");
+    trackingtest::clearRecorded();
+    screen_->startSlidePlay();
+    driver_.runFor(3);
+    screen_->prepareForExit();
+    std::vector<Value> periods;
+    for (const auto& e : trackingtest::appEvents())
+        if (e.key == "courseLearn") periods.push_back(e.detail);
+    ASSERT_EQ(periods.size(), 2u);
+    EXPECT_FALSE(periods[0].get("recordId").stringValue().empty());
+    EXPECT_EQ(periods[1].get("recordId"), periods[0].get("recordId"));
+    EXPECT_EQ(periods[1].get("startTime"), periods[0].get("startTime"));
+    // The second report covers the slide show as well.
+    EXPECT_GE(periods[1].get("endTime").doubleValue(), periods[0].get("endTime").doubleValue() + 3);
+}
+
 }  // namespace coursescreentest

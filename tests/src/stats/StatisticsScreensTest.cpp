@@ -12,6 +12,7 @@
 #include "../net/NetTestWorld.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/classes/ShowStudentDetailManager.h"
 #include "src/classes/Student.h"
 #include "src/stats/ClassStatisticsDisplayView.h"
@@ -504,6 +505,51 @@ TEST_F(StatisticsScreensTest, StudentScoresWithoutItemsShowAPicture) {
                       StatisticsPersonalViewController::gridOrigin(7));
         }
         svc->backToManageClass();
+    }
+}
+
+// A failed request, or a reply that is not a dictionary, stops the indicator and adds nothing:
+// the title, the avatar and the name stay, with no score and no picture.
+TEST_F(StatisticsScreensTest, StudentScoresFailureLeavesTheHeadAlone) {
+    const char* longName = "Unit 12 Fruit and Vegetables at the Market on a Sunny Saturday";
+    const std::optional<RouteOverride> answers[] = {RouteOverride::answering(500),
+                                                    RouteOverride::answeringJson("[1,2]")};
+    for (const auto& answer : answers) {
+        server_.resetOverrides();
+        server_.setOverride("/report/user/2001/lesson/c1/score", *answer);
+        auto who = std::make_shared<Student>();
+        who->setStudentId(2001);
+        who->setClassId(301);
+        who->setRealName("王小明");
+        auto svc = StudyStatisticsViewController::open(1, "301", who, true);
+        driver_.runFor(0.3);
+        auto scores = StatisticsPersonalViewController::create();
+        scores->setCourseId("c1");
+        scores->setCourseName(longName);
+        scores->setStudentInfo(who);
+        svc->showDetailViewController(scores);
+        ASSERT_TRUE(runUntil([&] {
+            return requestsTo("/report/user/2001/lesson/c1/score") > 0 && !svc->isLoading();
+        }));
+        driver_.runFor(0.5);
+        EXPECT_FALSE(scores->averageLabel());
+        EXPECT_TRUE(scores->scoreViews().empty());
+        EXPECT_FALSE(scores->helpImageView());
+        EXPECT_TRUE(scores->itemNames().empty());
+        ASSERT_TRUE(scores->nameLabel());
+        EXPECT_EQ(scores->nameLabel()->text(), "王小明");
+        // The title keeps its light PingFang 48 however long the name: it is cut, not shrunk.
+        const auto& title = *scores->titleLabel();
+        EXPECT_EQ(title.text(), longName);
+        EXPECT_EQ(title.font().pointSize(), 48);
+        EXPECT_EQ(title.font().fontName(),
+                  PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"));
+        EXPECT_FALSE(title.adjustsFontSizeToFitWidth());
+        EXPECT_EQ(title.frame(), gfx::Rect(32, 124, 475, 52));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath("statistics_student_scores_failed_tablet.png")));
+        svc->backToManageClass();
+        driver_.runFor(0.3);
     }
 }
 

@@ -4,6 +4,7 @@
 // of its way, spoken input refused, the sound and its replay, and how the page looks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -229,9 +230,11 @@ TEST_F(DictationTemplateTest, TheSoundPlaysAndItsReplayBeforeTheEndIsAnInterrupt
         ASSERT_TRUE(page);
         driver_.runFor(c.replayAfter);
         ASSERT_TRUE(driver_.tap(page->voiceBtn()));
-        driver_.runFor(kVoiceSeconds + 0.5);
+        driver_.runFor(kVoiceSeconds + 0.5005);
         const Value event = page->behaviourEventData();
         EXPECT_EQ(event.get("interrupted"), Value(c.interrupted));
+        EXPECT_NE(std::fmod(event.get("duration").doubleValue(), 1.0), 0.0)
+            << "the time on the page goes in milliseconds with their fractions";
         EXPECT_GE(page->audioPlayTimes(), 1);
         EXPECT_GT(run().phraseListeningDuration(), 0);
         page->removeFromSuperview();

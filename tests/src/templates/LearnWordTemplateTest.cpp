@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -203,7 +204,7 @@ TEST_F(LearnWordTemplateTest, WordsNotesAndTheSentenceFeedTheStatisticAndTheReco
     ASSERT_TRUE(page->wordPlayButton());
     ASSERT_TRUE(driver_.tap(page->wordPlayButton()));
     EXPECT_EQ(page->coreWordListeningCount(), 1);
-    driver_.runFor(kWordSeconds + 0.1);
+    driver_.runFor(kWordSeconds + 0.1005);
 
     const Value record = page->learnWordCollectionData();
     EXPECT_EQ(record.get("interrupted"), Value(true));
@@ -211,6 +212,8 @@ TEST_F(LearnWordTemplateTest, WordsNotesAndTheSentenceFeedTheStatisticAndTheReco
     EXPECT_EQ(record.get("keyword_audio_times"), Value(1));
     EXPECT_EQ(record.get("expand_notes"), Value(true));
     EXPECT_EQ(record.get("vocab_type"), Value("read"));
+    EXPECT_NE(std::fmod(record.get("duration").doubleValue(), 1.0), 0.0)
+        << "the time on the page goes in milliseconds with their fractions";
     EXPECT_TRUE(record.get("spell_correct").isNil()) << "only in spell mode";
     EXPECT_EQ(record.get("vocab_id"), Value("word-apple"));
 

@@ -347,10 +347,12 @@ TEST_F(SelectWordsTest, TheBehaviourEventCarriesTheLastAnswerAndTheExitTimes) {
     center.post(notify::kAppDidEnterBackground);
     tapOption(*page, "blue");
     tapOption(*page, "cat");
-    driver_.runFor(3);
+    driver_.runFor(3.0005);
     const Value event = page->behaviourEventData();
     EXPECT_EQ(event.get("exit_times"), Value(2));
     EXPECT_EQ(event.get("quiz_id"), Value("sw1"));
+    EXPECT_NE(std::fmod(event.get("duration").doubleValue(), 1.0), 0.0)
+        << "the time on the page goes in milliseconds with their fractions";
     EXPECT_EQ(event.get("quiz_answer"), Value::array({"cat"}));
     EXPECT_EQ(event.get("quiz_correctness"), Value::array({Value(1)}));
     EXPECT_EQ(event.get("gold"), Value(0)) << "answered wrong once";

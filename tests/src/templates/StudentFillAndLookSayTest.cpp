@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,7 +95,7 @@ TEST_F(StudentFillAndLookSayTest, FillInCountsTwentyPointsRightOrWrong) {
         ASSERT_TRUE(page);
         if (c.wrongFirst) ASSERT_TRUE(driver_.tap(option(*page, "dog")));
         ASSERT_TRUE(driver_.tap(option(*page, "apple")));
-        driver_.runFor(2);
+        driver_.runFor(2.0005);
         const auto& tally = ScoreCoinManager::sharedInstance();
         EXPECT_FLOAT_EQ(tally.rightTotalScore(), c.right);
         EXPECT_FLOAT_EQ(tally.wrongTotalScore(), c.wrong);
@@ -102,6 +103,8 @@ TEST_F(StudentFillAndLookSayTest, FillInCountsTwentyPointsRightOrWrong) {
         EXPECT_EQ(page->acquireGold(), c.gold);
         const Value event = page->behaviourEventData();
         EXPECT_EQ(event.get("question"), Value("The ___ is red."));
+        EXPECT_NE(std::fmod(event.get("duration").doubleValue(), 1.0), 0.0)
+            << "the time on the page goes in milliseconds with their fractions";
         EXPECT_EQ(event.get("answers_array").count(), c.wrongFirst ? 2u : 1u);
         page->removeFromSuperview();
     }

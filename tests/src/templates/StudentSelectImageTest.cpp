@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -141,11 +142,14 @@ TEST_F(StudentSelectImageTest, TheListenKindPlaysItsSoundAfterTheSlideAndCountsT
     // Two trips to the background while the page is shown.
     for (int i = 0; i < 2; ++i)
         base::NotificationCenter::defaultCenter().post(notify::kAppDidEnterBackground);
+    driver_.runFor(0.0005);
     const Value event = page->behaviourEventData();
     EXPECT_EQ(event.get("exit_times"), Value(2));
     EXPECT_EQ(event.get("phrase_audio_times"), Value(1));
     EXPECT_EQ(event.get("answers_array"), Value::array({pictureId(0)}));
     EXPECT_EQ(event.get("text"), Value("apple"));
+    EXPECT_NE(std::fmod(event.get("duration").doubleValue(), 1.0), 0.0)
+        << "the time on the page goes in milliseconds with their fractions";
 }
 
 // After a wrong picture the explanation slides up; the student's next tap on the right picture

@@ -105,7 +105,9 @@ TEST_F(TeacherExtraPagesTest, TheTitlePageAnnouncesANewLessonOnceWhenPlaced) {
     window_->addSubview(title);
     EXPECT_EQ(entered.posts.size(), 1u) << "the same page shown again is the same lesson";
     EXPECT_TRUE(driver_.hasText("Unit 3 At the Zoo"));
-    EXPECT_TRUE(driver_.hasText("《Super English Book 2》"));
+    // The lesson's name only: the book it belongs to is not on the page.
+    EXPECT_FALSE(driver_.hasText("《Super English Book 2》"));
+    EXPECT_FALSE(driver_.hasText("Super English Book 2"));
     EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-title-page.png")));
 }
 
