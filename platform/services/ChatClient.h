@@ -161,7 +161,9 @@ class ChatClient {
     // While the session waits for its connection the message waits with it. Without a session
     // (a refused login, a log-off) it is kept in the history of the account whose session ended
     // last: it comes back failed (didSendMessage tells so) and goes when that account's next
-    // session opens. Nullopt when no account had a session in this run.
+    // session opens. One the store has no room for comes back failed too (StorageFull): it waits
+    // in memory and is kept and sent once there is room. Nullopt when no account had a session
+    // in this run.
     std::optional<ChatMessage> sendMessage(const std::string& to,
                                            std::vector<ChatMessageBody> bodies,
                                            base::Value ext = {});
