@@ -1,9 +1,9 @@
 #pragma once
-// testing_support::SmallDisk: a small file system (tmpfs) mounted on a folder for one test, so that the
-// app's files there meet a full disk as on a device: fill() takes its last free byte, makeRoom()
-// gives the room back. Mounting needs root (CI runs as root): without it ready() is false and
-// skipReason() says why, for GTEST_SKIP. The folder's files are gone once it is unmounted (when
-// the object goes).
+// testing_support::SmallDisk: a small file system (tmpfs) mounted on a folder for one test, so that
+// the app's files there meet a full disk as on a device: fill() takes its last free byte,
+// makeRoom() gives the room back. Mounting needs root (CI runs as root): without it ready() is
+// false and skipReason() says why, for GTEST_SKIP. The folder's files are gone once it is unmounted
+// (when the object goes).
 
 #include <sys/mount.h>
 #include <unistd.h>

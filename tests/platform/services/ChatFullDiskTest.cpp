@@ -63,12 +63,10 @@ class ChatFullDiskTest : public TestWorld {
         client.addDelegate(events);
         std::optional<int> login;
         client.asyncLoginWithUsername_password_completion(
-            account, password,
-            [&](const base::Value&, const std::optional<ChatError>& e) {
+            account, password, [&](const base::Value&, const std::optional<ChatError>& e) {
                 login = e ? e->errorCode : 0;
             });
-        return base::RunLoop::main().runUntil([&] { return login.has_value(); }, 20) &&
-               *login == 0;
+        return base::RunLoop::main().runUntil([&] { return login.has_value(); }, 20) && *login == 0;
     }
 
     std::string folder_;
@@ -88,16 +86,16 @@ TEST_F(ChatFullDiskTest, AReceiverWithAFullDiskAcknowledgesNothingAndKeepsEveryt
     auto sendBatch = [&](int first) {
         const std::size_t before = events->taken.size();
         for (int i = first; i < first + kBatch; ++i)
-            teacher.sendMessage("u2001", {{services::ChatBodyType::Text, "Line " + std::to_string(i)}});
+            teacher.sendMessage("u2001",
+                                {{services::ChatBodyType::Text, "Line " + std::to_string(i)}});
         return base::RunLoop::main().runUntil(
             [&] { return events->taken.size() == before + kBatch; }, 30);
     };
 
     {
-        auto receiver = std::make_unique<ChatApp>("chat_receiver", server.settings(),
-                                                  disk.folder(),
-                                                  std::vector<std::string>{"u2001", "chat-2001",
-                                                                           "u1001"});
+        auto receiver =
+            std::make_unique<ChatApp>("chat_receiver", server.settings(), disk.folder(),
+                                      std::vector<std::string>{"u2001", "chat-2001", "u1001"});
         ASSERT_EQ(receiver->atLeast("stored", 0, nullptr), 0);
         ASSERT_TRUE(disk.fill());
         ASSERT_TRUE(sendBatch(0));
@@ -153,7 +151,8 @@ TEST_F(ChatFullDiskTest, ATextWrittenOnAFullDiskFailsWaitsAndGoesOnceThereIsRoom
         // Room again: it is kept and sent by itself, and the recipient has it.
         disk.makeRoom();
         clock->advance(services::ChatClient::kLongestRetryPause);
-        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return events->taken.count(id) > 0; }, 20));
+        EXPECT_TRUE(
+            base::RunLoop::main().runUntil([&] { return events->taken.count(id) > 0; }, 20));
     }
     // It is in the history after a restart, delivered.
     services::ChatMessageStore store("u1001");
