@@ -258,6 +258,7 @@ TEST_F(ResultPageTest, LessonStatisticsWithoutRoomOnTheDeviceAreSentFromMemoryAn
         ASSERT_TRUE(page->statisticsNotArchived()) << "the statistics found room after all";
         ui::testing::UIDriver ui(window_);
         EXPECT_TRUE(ui.findViewByText(TestStatisticView::kNotArchivedMessage));
+        runUntil([&] { return !server_.requestsTo("/event/statistic/article").empty(); });
         const auto sent = server_.requestsTo("/event/statistic/article");
         ASSERT_EQ(sent.size(), 1u) << "statistics that could not be kept were not sent";
         EXPECT_EQ(sent[0].header("Request-ID"), *page->articleStatisticInfoId());
