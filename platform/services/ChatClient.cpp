@@ -43,6 +43,7 @@ ChatClient::ChatClient() : transport_(defaultTransport()) {
 }
 ChatClient::~ChatClient() {
     if (reconnectTask_) base::RunLoop::main().cancel(reconnectTask_);
+    if (keepTask_) base::RunLoop::main().cancel(keepTask_);
     for (const auto& [id, task] : sendLimits_) base::RunLoop::main().cancel(task);
     for (const auto& [to, round] : bounced_) base::RunLoop::main().cancel(round.task);
     if (transport_) {
@@ -681,7 +682,23 @@ std::optional<ChatMessage> ChatClient::sendMessage(const std::string& to,
                 body.thumbnailLocalPath.clear();
         }
     }
-    store.insertMessage(m);
+    // What was written while the device had no room goes first, when it can be kept now.
+    if (!unstored_.empty()) keepUnstored();
+    if (!unstored_.empty() || !store.insertMessage(m)) {
+        // No room to keep it: it waits in memory, shown failed, and is kept and sent once there
+        // is room. Never on its way without being kept (a restart would lose it unseen).
+        m.deliveryState = ChatDeliveryState::Failed;
+        unstored_.push_back(m);
+        eachDelegate([&](ChatClientDelegate& d) { d.willSendMessage(m); });
+        std::weak_ptr<int> alive = lifetime_;
+        base::RunLoop::main().post([this, alive, m] {
+            if (alive.expired()) return;
+            const ChatError error{ChatErrorCode::StorageFull, "no room to keep the message"};
+            eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(m, error); });
+        });
+        scheduleKeepUnstored();
+        return m;
+    }
     eachDelegate([&](ChatClientDelegate& d) { d.willSendMessage(m); });
     if (held) {
         store.holdForSession(m.messageId);
@@ -695,6 +712,39 @@ std::optional<ChatMessage> ChatClient::sendMessage(const std::string& to,
     }
     enqueueSend(m.messageId);
     return m;
+}
+
+void ChatClient::scheduleKeepUnstored() {
+    if (keepTask_ || unstored_.empty()) return;
+    const double pause = keepPause_;
+    keepPause_ = std::min(keepPause_ * 2, kLongestRetryPause);
+    std::weak_ptr<int> alive = lifetime_;
+    keepTask_ = base::RunLoop::main().postDelayed(pause, [this, alive] {
+        if (alive.expired()) return;
+        keepTask_ = 0;
+        keepUnstored();
+    });
+}
+
+void ChatClient::keepUnstored() {
+    while (!unstored_.empty()) {
+        ChatMessage m = unstored_.front();
+        // Into the history of the account that wrote it: the session's, or kept for its next one.
+        const bool session = store_ && storeAccount_ == m.from;
+        std::unique_ptr<ChatMessageStore> other;
+        if (!session) other = std::make_unique<ChatMessageStore>(m.from);
+        ChatMessageStore& store = session ? *store_ : *other;
+        m.deliveryState = session ? ChatDeliveryState::Delivering : ChatDeliveryState::Failed;
+        if (!store.insertMessage(m)) return scheduleKeepUnstored();
+        unstored_.pop_front();
+        keepPause_ = kFirstRetryPause;
+        if (!session) {
+            store.holdForSession(m.messageId);
+            continue;
+        }
+        eachDelegate([&](ChatClientDelegate& d) { d.willSendMessage(m); });
+        enqueueSend(m.messageId);
+    }
 }
 
 std::optional<ChatMessage> ChatClient::resendMessage(const std::string& messageId) {

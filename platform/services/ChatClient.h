@@ -19,7 +19,10 @@
 // and goes again, with the same id, after the next login (the other side keeps a message id once).
 // One that has not gone within kSendLimit seconds of being written (or resent) fails and stays in
 // the history; the end of the session fails whatever still waits. What is written after the end
-// of a session is kept in that account's history as failed and goes with its next session. One
+// of a session is kept in that account's history as failed and goes with its next session. What
+// the store has no room for (a full disk) comes back failed with ChatErrorCode::StorageFull and
+// stays in memory, in order with what is written after it; it is kept and goes by itself once
+// there is room (tried after pauses from kFirstRetryPause to kLongestRetryPause). One
 // the service could not deliver or keep (it came back: the recipient's offline store is full)
 // fails too, and goes again by itself after a pause, with the others that came back from the same
 // recipient: the pause grows from kFirstRetryPause to kLongestRetryPause for each recipient, for
@@ -158,7 +161,9 @@ class ChatClient {
     // While the session waits for its connection the message waits with it. Without a session
     // (a refused login, a log-off) it is kept in the history of the account whose session ended
     // last: it comes back failed (didSendMessage tells so) and goes when that account's next
-    // session opens. Nullopt when no account had a session in this run.
+    // session opens. One the store has no room for comes back failed too (StorageFull): it waits
+    // in memory and is kept and sent once there is room. Nullopt when no account had a session
+    // in this run.
     std::optional<ChatMessage> sendMessage(const std::string& to,
                                            std::vector<ChatMessageBody> bodies,
                                            base::Value ext = {});
@@ -250,6 +255,10 @@ class ChatClient {
     void attachmentFetched(const std::string& messageId, const std::optional<ChatError>& error,
                            int duration, const AttachmentDone& done);
     void autoLogin();
+    // Keeps the messages written while the device had no room (in the order written) now that
+    // there may be room, and sends them; what still finds none is tried again after a pause.
+    void keepUnstored();
+    void scheduleKeepUnstored();
     // The message as its sender named it (the store may keep it under a key of its own).
     ChatMessage asTheSenderNamedIt(ChatMessage message) const;
     template <typename Call>
@@ -274,6 +283,11 @@ class ChatClient {
         std::uint64_t task = 0;
     };
     std::map<std::string, BouncedRound> bounced_;
+    // Our messages the store had no room for (a full disk), oldest first: in memory only until
+    // they can be kept, then sent; the pause before the next try, and its task.
+    std::deque<ChatMessage> unstored_;
+    double keepPause_ = kFirstRetryPause;
+    std::uint64_t keepTask_ = 0;
     std::string lastAccount_;         // for automatic login
     std::string lastSessionAccount_;  // whose store was open last: it keeps what is written after
     std::string lastPassword_;        // kept in memory only

@@ -262,7 +262,9 @@ std::vector<ChatMessage> ChatMessageStore::insertMessages(
             }
             if (db.changes() > 0) fresh.push_back(std::move(m));
         }
-        // A transaction that fails as a whole keeps none of them.
+        // The commit is what keeps them (on a full disk it is the write that fails): only a
+        // commit that went through counts. A transaction that fails as a whole keeps none.
+        if (ok && db.isInTransaction()) ok = db.commit();
         if (!ok) {
             rollback = true;
             fresh.clear();

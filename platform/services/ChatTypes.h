@@ -24,6 +24,9 @@ inline constexpr int AttachmentFailed = 1008;      // an upload or download fail
 // The service could not deliver or keep the message for now (the recipient's offline store is
 // full): it came back, and is sent again later.
 inline constexpr int MessageBounced = 1009;
+// The device had no room to keep the message (a full disk): it is held in memory, shown failed,
+// and kept and sent by itself once there is room.
+inline constexpr int StorageFull = 1010;
 }  // namespace ChatErrorCode
 
 struct ChatError {

@@ -863,6 +863,8 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
     // Messages for an account no longer logged in here stay unhandled: the server keeps them.
     if (account != account_) return;
     std::vector<ChatMessage> run;
+    std::vector<Incoming> runItems;  // the run's messages as they came (stamped), to try again
+    std::vector<Incoming> unkept;
     bool runOffline = false;
     std::vector<std::pair<std::uint64_t, std::string>> stored;
     std::vector<std::pair<std::string, std::string>> receipts;
@@ -870,7 +872,7 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
     auto flush = [&] {
         if (run.empty()) return;
         // The sink stores the run (one transaction) before it returns; what it did not keep
-        // stays unhandled, and the server keeps it.
+        // stays unhandled (no receipt, no acknowledgement), and the server keeps it.
         const bool kept = sink_ && sink_(run, runOffline);
         if (!kept) {
             std::erase_if(receipts, [&](const auto& r) {
@@ -878,9 +880,12 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
                                    [&](const ChatMessage& m) { return m.messageId == r.second; });
             });
             stored.resize(taken);
+            unkept.insert(unkept.end(), std::make_move_iterator(runItems.begin()),
+                          std::make_move_iterator(runItems.end()));
         }
         taken = stored.size();
         run.clear();
+        runItems.clear();
     };
     for (const Incoming& in : items) {
         if (in.kind != Incoming::Message) {
@@ -905,13 +910,47 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
         runOffline = offline;
         stored.emplace_back(in.sequence, m.messageId);
         if (!in.receiptTo.empty()) receipts.emplace_back(in.receiptTo, m.messageId);
+        runItems.push_back(in);
+        runItems.back().message = m;
         run.push_back(std::move(m));
     }
     flush();
+    if (!unkept.empty()) {
+        keepAgainLater(std::move(unkept), connection);
+    } else if (connection && connection == unkeptConnection_.lock() && unkept_.empty()) {
+        keepPause_ = kFirstKeepPause;
+    }
     if (!connection || connection != connection_ || (stored.empty() && receipts.empty())) return;
     connection->submit(
         [connection = connection.get(), stored = std::move(stored), receipts = std::move(receipts)](
             xmpp_ctx_t*, xmpp_conn_t* conn) { connection->stored(conn, stored, receipts); });
+}
+
+void XmppChatTransport::keepAgainLater(std::vector<Incoming> items,
+                                       const std::shared_ptr<Connection>& connection) {
+    if (!connection || connection != connection_) return;  // the server gives them again
+    if (unkeptConnection_.lock() != connection) {
+        unkept_.clear();
+        keepPause_ = kFirstKeepPause;
+    }
+    unkeptConnection_ = connection;
+    unkept_.insert(unkept_.end(), std::make_move_iterator(items.begin()),
+                   std::make_move_iterator(items.end()));
+    if (keepRetryScheduled_) return;
+    keepRetryScheduled_ = true;
+    const double pause = keepPause_;
+    keepPause_ = std::min(keepPause_ * 2, kLongestKeepPause);
+    std::weak_ptr<XmppChatTransport> weak = weak_from_this();
+    base::RunLoop::main().postDelayed(pause, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->keepRetryScheduled_ = false;
+        auto connection = self->unkeptConnection_.lock();
+        std::vector<Incoming> items = std::exchange(self->unkept_, {});
+        if (!connection || connection != self->connection_ || items.empty()) return;
+        // In the order they came; what is kept now is acknowledged as if it had just come.
+        self->receive(items, self->account_, connection);
+    });
 }
 
 void XmppChatTransport::sendMessage(const ChatMessage& message, SendDone done) {

@@ -94,6 +94,16 @@ class XmppChatTransport : public ChatTransport,
     bool offlineDone_ = false;
     // Per sender, the newest stamp of what came (live messages are stamped no earlier).
     std::map<std::string, double> newestStamps_;
+    // Messages of the current connection the sink could not keep (a full disk): unacknowledged,
+    // so the server still holds them, and offered to the sink again after a pause that grows
+    // from kFirstKeepPause to kLongestKeepPause. A new connection drops them: the server gives
+    // them again after its login.
+    static constexpr double kFirstKeepPause = 1, kLongestKeepPause = 30;
+    std::vector<Incoming> unkept_;
+    std::weak_ptr<Connection> unkeptConnection_;
+    double keepPause_ = kFirstKeepPause;
+    bool keepRetryScheduled_ = false;
+    void keepAgainLater(std::vector<Incoming> items, const std::shared_ptr<Connection>& connection);
 };
 
 }  // namespace services

@@ -116,6 +116,8 @@ constexpr StepName kSteps[] = {
     {"foreground", Kind::Foreground},
     {"offline", Kind::Offline},
     {"online", Kind::Online},
+    {"disk-full", Kind::DiskFull},
+    {"disk-room", Kind::DiskRoom},
 };
 
 // Shortens what a message quotes from the file, so a huge or binary word stays readable.
@@ -242,6 +244,8 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
         case Kind::Foreground:
         case Kind::Offline:
         case Kind::Online:
+        case Kind::DiskFull:
+        case Kind::DiskRoom:
             if (!args.empty()) return std::string(found->name) + " takes no arguments";
             return {};
     }

@@ -49,6 +49,9 @@ struct ScriptStep {
         Foreground,
         Offline,
         Online,
+        // The file system of the sandbox is filled to its last byte, and given its room again.
+        DiskFull,
+        DiskRoom,
     };
     Kind kind = Kind::Tap;
     int line = 0;  // 1-based, in the file

@@ -1,8 +1,10 @@
 #include "testing/ScriptRunner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +12,7 @@
 #include "base/OutsideWork.h"
 #include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
+#include "base/Sandbox.h"
 #include "gfx/RunningAnimations.h"
 #include "testing/GestureInput.h"
 #include "testing/KeyboardDriver.h"
@@ -322,8 +325,49 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             driver.runUntilIdle();
             return true;
         }
+        case Kind::DiskFull:
+        case Kind::DiskRoom: {
+            if (step.kind == Kind::DiskRoom) {
+                std::error_code error;
+                std::filesystem::remove(diskFiller(), error);
+                if (error) return fail(step, "could not remove " + diskFiller());
+            } else if (auto why = fillSandboxDisk()) {
+                return fail(step, *why);
+            }
+            driver.runUntilIdle();
+            return true;
+        }
     }
     return fail(step, "unknown step");
+}
+
+std::string ScriptRunner::diskFiller() {
+    return base::Sandbox::root() + "/.disk-filler";
+}
+
+std::optional<std::string> ScriptRunner::fillSandboxDisk() {
+    // Only a small file system is filled (tests/scenarios/run-scenario mounts one for a scenario
+    // that asks): never the machine's own disk.
+    constexpr std::uintmax_t kLargest = 256ull * 1024 * 1024;
+    std::error_code error;
+    const auto space = std::filesystem::space(base::Sandbox::root(), error);
+    if (error) return "cannot measure the sandbox's file system: " + error.message();
+    if (space.capacity > kLargest)
+        return "the sandbox is not on a small file system (a scenario with disk steps names its "
+               "size in a \"# disk:\" line)";
+    std::FILE* f = std::fopen(diskFiller().c_str(), "ab");
+    if (!f)
+        return errno == ENOSPC ? std::nullopt
+                               : std::optional<std::string>("cannot write " + diskFiller());
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const std::vector<char> block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    // The last bytes too, so not even a short write finds room.
+    while (std::fwrite(block.data(), 1, 1, f) == 1) {
+    }
+    std::fclose(f);
+    return std::nullopt;
 }
 
 std::string ScriptRunner::describe(const std::string& file, const Failure& failure) {

@@ -16,6 +16,7 @@
 // a busy machine); the clock-time ones do not.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ class ScriptRunner {
     // Waits until `present` holds, as expect waits for its text.
     bool waitFor(const std::function<bool()>& present);
     void waitAsAPerson(double seconds);
+    // disk-full: a file in the sandbox takes every free byte of its file system, which must be a
+    // small one (nullopt, or why not); disk-room removes it.
+    static std::string diskFiller();
+    static std::optional<std::string> fillSandboxDisk();
 
     Options options_;
     Failure failure_;

@@ -672,7 +672,11 @@ void ChatViewController::willSendMessage(const services::ChatMessage&) {
 }
 
 void ChatViewController::didSendMessage(const services::ChatMessage& message,
-                                        const std::optional<services::ChatError>&) {
+                                        const std::optional<services::ChatError>& error) {
+    // Not kept for want of room: the message waits in memory and goes once there is room.
+    if (error && error->errorCode == services::ChatErrorCode::StorageFull &&
+        message.conversationChatter == chatter_)
+        showHintInTableViewWithHint_autoRemove(kStorageFullHint, true);
     for (auto& row : dataSource_) {
         auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row);
         if (model && *model && (*model)->messageId() == message.messageId) {

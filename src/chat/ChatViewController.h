@@ -52,6 +52,9 @@ class ChatViewController : public ui::ViewController,
   public:
     // A row: a time separator text or a message model.
     using Row = std::variant<std::string, std::shared_ptr<MessageModel>>;
+    // The hint when a written message could not be kept for want of room on the device.
+    static constexpr const char* kStorageFullHint =
+        "存储空间不足，消息暂未保存，有空间后会自动发送";
 
     static std::shared_ptr<ChatViewController> initWithChatter_isGroup(const std::string& chatter,
                                                                        bool isGroup);

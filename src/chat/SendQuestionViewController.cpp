@@ -53,6 +53,7 @@ bool countsAsFailure(const std::optional<services::ChatError>& error) {
         // This chat layer's codes for a server out of reach and a failed upload.
         case services::ChatErrorCode::ServerNotReachable:
         case services::ChatErrorCode::AttachmentFailed:
+        case services::ChatErrorCode::StorageFull:
             return true;
         default:
             return false;

@@ -196,7 +196,8 @@ class StudentStorageWrapper : public StorageWrapperBase {
     // none were done or the course has no row); the finished mark follows from the two.
     base::Value saveMyCourseRecord_sectionInfo(const std::string& categoryId,
                                                const base::Value& sectionInfo);
-    // Marks one section done; true when the course is now finished. False without a row.
+    // Marks one section done; true when the course is now finished. False without a row. A mark
+    // the store cannot write holds for the rest of the run (both calls answer with it).
     bool saveMyCourseRecord_sectionIsDone(const std::string& categoryId,
                                           const std::string& sectionKey);
     // Writes the finished mark as whether the two dictionaries are equal; true when they are and
@@ -337,6 +338,11 @@ class StudentStorageWrapper : public StorageWrapperBase {
     void moveOldStatistics();
 
     mutable std::mutex studentMutex_;
+    // Per course, the sections marked done that the store could not write (a full disk): they
+    // count as done for the rest of the run and are written with the course's next record.
+    base::Value unwrittenDoneSections_ = base::Value::dictionary();  // guarded by studentMutex_
+    base::Value unwrittenDoneOf(const std::string& categoryId) const;
+    void setUnwrittenDone(const std::string& categoryId, const base::Value& sections);
     std::shared_ptr<db::DatabaseQueue> _dbQueueForWordlistDB;
     std::shared_ptr<db::DatabaseQueue> _dbQueueForWordlistLevelDB;
     std::shared_ptr<db::DatabaseQueue> _dbQueueForWordStatisticDB;

@@ -123,6 +123,18 @@ Value StudentStorageWrapper::saveMyCourseRecord_sectionInfo(const std::string& c
         if (!rs || !rs->next()) return;
         done = myCourseDictionary(*rs, "finishedSectionInfo");
         rs.reset();
+        // What was marked done while the store could not take it counts, and is written now.
+        const Value unwritten = unwrittenDoneOf(categoryId);
+        if (!unwritten.empty()) {
+            done = done.isDictionary() ? done.copy() : Value::dictionary();
+            for (const auto& [key, value] : unwritten.entries()) done.set(key, value);
+            if (database.executeUpdate_withParameterDictionary(
+                    "UPDATE MyCourse SET finishedSectionInfo = (:finishedSectionInfo) WHERE "
+                    "categoryId = (:categoryId)",
+                    Value::dictionary({{"finishedSectionInfo", myCourseArchive(done)},
+                                       {"categoryId", Value(categoryId)}})))
+                setUnwrittenDone(categoryId, Value());
+        }
         if (done) {
             setCourseIsFinishedByCategoryId_sectionInfo_finishedSectionInfo_database(
                 categoryId, sectionInfo, done, database);
@@ -143,16 +155,39 @@ bool StudentStorageWrapper::saveMyCourseRecord_sectionIsDone(const std::string& 
         Value done = myCourseDictionary(*rs, "finishedSectionInfo");
         rs.reset();
         done = done.isDictionary() ? done.copy() : Value::dictionary();
+        Value unwritten = unwrittenDoneOf(categoryId);
+        for (const auto& [key, value] : unwritten.entries()) done.set(key, value);
         done.set(sectionKey, Value(std::int64_t{1}));
-        database.executeUpdate_withParameterDictionary(
+        const bool written = database.executeUpdate_withParameterDictionary(
             "UPDATE MyCourse SET finishedSectionInfo = (:finishedSectionInfo) WHERE categoryId = "
             "(:categoryId)",
             Value::dictionary({{"finishedSectionInfo", myCourseArchive(done)},
                                {"categoryId", Value(categoryId)}}));
+        if (written) {
+            setUnwrittenDone(categoryId, Value());
+        } else {
+            unwritten = unwritten.copy();
+            unwritten.set(sectionKey, Value(std::int64_t{1}));
+            setUnwrittenDone(categoryId, unwritten);
+        }
         finished = setCourseIsFinishedByCategoryId_sectionInfo_finishedSectionInfo_database(
             categoryId, sections, done, database);
     });
     return finished;
+}
+
+Value StudentStorageWrapper::unwrittenDoneOf(const std::string& categoryId) const {
+    std::lock_guard lock(studentMutex_);
+    const Value sections = unwrittenDoneSections_.get(categoryId);
+    return sections.isDictionary() ? sections : Value::dictionary();
+}
+
+void StudentStorageWrapper::setUnwrittenDone(const std::string& categoryId, const Value& sections) {
+    std::lock_guard lock(studentMutex_);
+    if (sections.isDictionary() && !sections.empty())
+        unwrittenDoneSections_.set(categoryId, sections);
+    else
+        unwrittenDoneSections_.remove(categoryId);
 }
 
 bool StudentStorageWrapper::

@@ -1,7 +1,11 @@
 #include "src/Common/state/FirstTimeGuideManager.h"
 
+#include <map>
+#include <set>
+
 #include "base/KeyedArchive.h"
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 
@@ -19,22 +23,43 @@ base::Value FirstTimeGuideManager::getFirstTimeInfo() {
     return info;
 }
 
+namespace {
+// Per file, the keys marked seen that the file could not take (a full disk): they hold for the
+// rest of the run, and go into the file with the next mark that can be written.
+std::map<std::string, std::set<std::string>, std::less<>>& marksOfThisRun() {
+    static std::map<std::string, std::set<std::string>, std::less<>> marks;
+    return marks;
+}
+const base::TestResetRegistration marksReset("FirstTimeGuideManager", base::ResetLayer::App,
+                                             [] { marksOfThisRun().clear(); });
+}  // namespace
+
 bool FirstTimeGuideManager::isFirstTimeByKey(std::string_view key) {
     if (key.empty()) return true;
+    if (const auto path = getFirstTimePath()) {
+        const auto marks = marksOfThisRun().find(*path);
+        if (marks != marksOfThisRun().end() && marks->second.count(std::string(key))) return false;
+    }
     const base::Value info = getFirstTimeInfo();
     if (!info.isDictionary()) return true;
     const base::Value entry = info.get(key);
     return !(entry.isString() && entry.string() == "Y");
 }
 
-void FirstTimeGuideManager::hasEnterd(std::string_view key) {
-    if (key.empty()) return;
+bool FirstTimeGuideManager::hasEnterd(std::string_view key) {
+    if (key.empty()) return true;
     const auto path = getFirstTimePath();
-    if (!path) return;
+    if (!path) return true;
+    std::set<std::string>& marks = marksOfThisRun()[*path];
+    marks.insert(std::string(key));
     base::Value info = getFirstTimeInfo();
     info = info.isDictionary() ? info.copy() : base::Value::dictionary();
-    info.set(key, base::Value("Y"));
-    PLECommonTools::saveData_toFile(base::KeyedArchive::archivedDataWithRootObject(info), *path);
+    for (const std::string& mark : marks) info.set(mark, base::Value("Y"));
+    if (!PLECommonTools::saveData_toFile(base::KeyedArchive::archivedDataWithRootObject(info),
+                                         *path))
+        return false;
+    marksOfThisRun().erase(*path);  // the file holds them now
+    return true;
 }
 
 namespace {

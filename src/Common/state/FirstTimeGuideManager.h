@@ -2,7 +2,9 @@
 // FirstTimeGuideManager: remembers which first-time guides, tips and help pictures the current
 // user has seen, in the keyed archive "first_time.plist" of the user's storage folder (a
 // dictionary of key -> "Y"). Read from disk on every question and rewritten whole on every mark.
-// Class operations only; main thread.
+// A mark also holds in memory for the rest of the run, so a guide shown once is not shown again
+// when the file cannot be written (a full disk); such marks go into the file with the next mark
+// that can be written. Class operations only; main thread.
 
 #include <optional>
 #include <string>
@@ -20,8 +22,9 @@ class FirstTimeGuideManager {
     static base::Value getFirstTimeInfo();
     // True while the key has not been marked seen (an empty key is always new).
     static bool isFirstTimeByKey(std::string_view key);
-    // Marks the key seen; an empty key is ignored.
-    static void hasEnterd(std::string_view key);
+    // Marks the key seen; an empty key is ignored. False when the file could not be written (the
+    // mark then holds for this run only).
+    static bool hasEnterd(std::string_view key);
 
     // The named guides: each asking operation is true while its key is still new, and the
     // marking one marks it seen.

@@ -325,11 +325,16 @@ void StudentExamManager::startFromCachedExamInfo() {
 void StudentExamManager::handleRequestCompletion(net::HttpRequest& request) {
     if (request.tag() == ExamItems) {
         const Value items = ServerAnswer::parseObject(request.responseString());
-        if (items.isArray()) handleGetExamInfo(items);
+        // An answer that does not read as a list opens the copy on the device, or says so.
+        if (items.isArray())
+            handleGetExamInfo(items);
+        else
+            startFromCachedExamInfo();
         return;
     }
-    // Statistics sent without a row id: nothing to delete and no chain to follow.
-    releaseClaims();
+    // Statistics sent without a row id (the device had no room to keep them): nothing to
+    // delete, and the chain goes on as for a stored row.
+    handleRequestCompletion_additionalInfo(request, Value());
 }
 
 void StudentExamManager::handleRequestFail(net::HttpRequest& request) {
@@ -337,8 +342,7 @@ void StudentExamManager::handleRequestFail(net::HttpRequest& request) {
         startFromCachedExamInfo();
         return;
     }
-    releaseClaims();
-    if (request.tag() == ExamStatistic) statisticFailed();
+    handleRequestFail_additionalInfo(request, Value());
 }
 
 void StudentExamManager::handleRequestCompletion_additionalInfo(net::HttpRequest& request,

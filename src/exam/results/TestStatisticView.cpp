@@ -15,7 +15,9 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
+#include "src/Common/tools/StringTools.h"
 #include "src/Common/tools/UIImage_BoxBlur.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/UIImageView_WebCache.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
@@ -177,10 +179,12 @@ void TestStatisticView::submitScore() {
 }
 
 namespace {
-// The lesson statistics stored as a row: [row id, payload], or nil. Reads only the snapshot, the
-// stores and the speech packages, so it can run on a worker.
+// The lesson statistics stored as a row: [row id, payload], or nil when there are none. A payload
+// the store could not keep (a full disk) still comes back, under an id of its own, with
+// `archived` false: the page sends it from memory. Reads only the snapshot, the stores and the
+// speech packages, so it can run on a worker.
 Value storeLessonStatistics(const LearningStatisticInfoMaker::RunSnapshot& snapshot, bool didListen,
-                            const Value& examStatistics) {
+                            const Value& examStatistics, bool* archived = nullptr) {
     std::optional<std::string> usedPackage;
     Value payload = LearningStatisticInfoMaker::makeArticleStatisticInfo(snapshot, &usedPackage);
     if (didListen && examStatistics.isDictionary())
@@ -192,16 +196,26 @@ Value storeLessonStatistics(const LearningStatisticInfoMaker::RunSnapshot& snaps
     if (usedPackage)
         if (const auto speech = SpeechEvaluationManager::sharedInstance())
             speech->deleteUploadedRecoderByUuid(*usedPackage);
-    if (store) store->clearLocalSavedArticleStatisticInfo();
-    if (!infoId) return Value();
-    return Value::array({Value(*infoId), payload});
+    if (!store) return Value();
+    store->clearLocalSavedArticleStatisticInfo();
+    if (archived) *archived = infoId.has_value();
+    if (!infoId && !payload.isDictionary()) return Value();
+    return Value::array({Value(infoId.value_or(StringTools::uuid())), payload});
 }
 }  // namespace
 
+void TestStatisticView::tellNotArchived() {
+    notArchived_ = true;
+    AutoRemoveMessageView::show_withContainerView_duration_completion(kNotArchivedMessage, nullptr,
+                                                                      kNotArchivedSeconds, nullptr);
+}
+
 Value TestStatisticView::cacheLearningStatisticInfo() {
-    const Value stored =
-        storeLessonStatistics(LearningStatisticInfoMaker::RunSnapshot::of(courseRun()),
-                              courseRun().didListen(), courseRun().examStatisticInfo().copy());
+    bool archived = false;
+    const Value stored = storeLessonStatistics(
+        LearningStatisticInfoMaker::RunSnapshot::of(courseRun()), courseRun().didListen(),
+        courseRun().examStatisticInfo().copy(), &archived);
+    if (!archived && isValidCacheLearningStatisticInfo(stored)) tellNotArchived();
     if (isValidCacheLearningStatisticInfo(stored)) {
         articleStatisticInfoId_ = stored.at(0).stringValue();
         articleStatisticInfo_ = stored.at(1).copy();
@@ -221,22 +235,26 @@ void TestStatisticView::submitLearningStatistic() {
     const bool didListen = courseRun().didListen();
     const Value examStatistics = courseRun().examStatisticInfo().copy();
     auto stored = std::make_shared<Value>();
+    auto archived = std::make_shared<bool>(false);
     std::weak_ptr<TestStatisticView> weak =
         std::static_pointer_cast<TestStatisticView>(shared_from_this());
     runOnWorker(
-        [snapshot, didListen, examStatistics, stored] {
-            *stored = storeLessonStatistics(*snapshot, didListen, examStatistics);
+        [snapshot, didListen, examStatistics, stored, archived] {
+            *stored = storeLessonStatistics(*snapshot, didListen, examStatistics, archived.get());
         },
-        [weak, stored] {
+        [weak, stored, archived] {
             auto self = weak.lock();
             if (!self) return;
             if (!isValidCacheLearningStatisticInfo(*stored)) {
-                // Nothing could be stored, so nothing goes out: the display still runs, with no
+                // No statistics at all, so nothing goes out: the display still runs, with no
                 // credit to wait for.
                 self->increaseScore_ = 0;
                 self->actionsAfterGetAchievementDatas();
                 return;
             }
+            // Not kept on the device (no room): they go from memory all the same, and the
+            // student hears that they were not kept.
+            if (!*archived) self->tellNotArchived();
             self->articleStatisticInfoId_ = stored->at(0).stringValue();
             self->articleStatisticInfo_ = stored->at(1).copy();
             self->queueAchievementDisplay(stored->at(1));
@@ -432,7 +450,7 @@ void TestStatisticView::createSubmitFailedView() {
     const double messageWidth = pad ? width - 426 : width - 60;
     const double messageTop = failTitleLabel_->frame().maxY() + (pad ? 8 : 12);
     failMsgLabel_ = ui::Label::create({(width - messageWidth) / 2, messageTop, messageWidth, 55});
-    failMsgLabel_->setText(kFailMessage);
+    failMsgLabel_->setText(notArchived_ ? kFailNotArchivedMessage : kFailMessage);
     failMsgLabel_->setTextColor(gfx::Color::white());
     failMsgLabel_->setFont(gfx::Font::fontWithName(font, messageSize));
     failMsgLabel_->setTextAlignment(gfx::TextAlignment::Center);

@@ -64,6 +64,13 @@ class TestStatisticView : public ui::View,
         "本次学情统计提交失败。已做缓存，你可以下次提交，或者重新提交一下～";
     static constexpr const char* kResubmitTitle = "重新提交";
     static constexpr const char* kStatisticInProgress = "学情统计中";
+    // Told when the lesson statistics could not be kept on the device (a full disk): they are
+    // sent from memory, and offered again with "重新提交" while the page is open.
+    static constexpr const char* kNotArchivedMessage =
+        "存储空间不足，本次学情统计未能保存在本机，请在本页提交成功后再离开";
+    static constexpr const char* kFailNotArchivedMessage =
+        "存储空间不足，本次学情统计未能缓存，请勿离开本页，稍后重新提交～";
+    static constexpr double kNotArchivedSeconds = 3;
 
     // Where the lesson statistics are built and stored: by default a background queue whose
     // result comes back on the main loop; tests run it in place.
@@ -197,6 +204,8 @@ class TestStatisticView : public ui::View,
         return viewController_.lock();
     }
     const std::shared_ptr<ui::Button>& resubmitButton() const { return resubmitButton_; }
+    // The lesson statistics could not be kept on the device and live only in this page.
+    bool statisticsNotArchived() const { return notArchived_; }
 
     using ui::View::View;
 
@@ -216,8 +225,10 @@ class TestStatisticView : public ui::View,
     void fallCreditView();
     void hideProgress();
     void releaseRow();
+    void tellNotArchived();
 
     std::weak_ptr<ui::ViewController> viewController_;
+    bool notArchived_ = false;
     std::int32_t score_ = 0;
     std::int64_t increaseScore_ = -1;
     bool achievementAnimationFinished_ = true;

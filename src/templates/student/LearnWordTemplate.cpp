@@ -18,6 +18,7 @@
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/Common/widgets/PLTextViewWithDictionaryView.h"
+#include "src/Common/widgets/StorageFullMessage.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/exam/run/TestInfoManager.h"
@@ -335,7 +336,7 @@ void LearnWordTemplate::customActionsForCompareReocder() {
 
 void LearnWordTemplate::checkHelp() {
     if (!FirstTimeGuideManager::isFirstTimeByKey(kHelpKey)) return;
-    FirstTimeGuideManager::hasEnterd(kHelpKey);
+    if (!FirstTimeGuideManager::hasEnterd(kHelpKey)) storage_full::showMessage();
     createHelpBackView();
     auto picture = PLEUICreator::createImageViewFromImagename_use2X(
         PLECommonTools::getImageNameByDeviceBasedOnPad("click_image_play_help"), true);

@@ -6,6 +6,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/StorageFullMessage.h"
 #include "src/pages/GestureManager.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -93,7 +94,8 @@ void SelfStudyTemplate::showChangeModeHelp() {
         addGuidePicture("change_study_mode_help", {0, 50}, true);
     else
         addGuidePicture("change_study_mode_help", {81, 52}, false);
-    FirstTimeGuideManager::hasEnterd(kChangeStudyModeKey);
+    // A mark the disk has no room for holds for this run: the help is not shown again.
+    if (!FirstTimeGuideManager::hasEnterd(kChangeStudyModeKey)) storage_full::showMessage();
 }
 
 void SelfStudyTemplate::showAskTeacherHelp() {
@@ -101,7 +103,8 @@ void SelfStudyTemplate::showAskTeacherHelp() {
     canShowHelp_ = false;
     addGuidePicture("send_teacher_help",
                     DeviceTools::isPad() ? gfx::Point{6, 56} : gfx::Point{5, 50}, false);
-    FirstTimeGuideManager::hasEnterd(kSendToTeacherKey);
+    // A mark the disk has no room for holds for this run: the help is not shown again.
+    if (!FirstTimeGuideManager::hasEnterd(kSendToTeacherKey)) storage_full::showMessage();
 }
 
 void SelfStudyTemplate::createHelpBackView() {

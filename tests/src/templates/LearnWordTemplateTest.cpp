@@ -23,6 +23,7 @@
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/widgets/PLTextViewWithDictionaryView.h"
+#include "src/Common/widgets/StorageFullMessage.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/media/CompareRecorder.h"
@@ -32,6 +33,8 @@
 #include "src/storage/Achievement.h"
 #include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/LearnWordView.h"
+#include "testing/ScreenshotPath.h"
+#include "testing/SmallDisk.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -166,6 +169,56 @@ TEST_F(LearnWordTemplateTest, FirstRunGuidesComeOneAfterAnotherAndEachOnce) {
             EXPECT_FALSE(FirstTimeGuideManager::isFirstTimeByKey(key));
         page->removeFromSuperview();
     }
+}
+
+// The lesson starts on a full disk (the user's folder on a small file system filled to its last
+// byte): no guide can be marked seen in its file. Each guide still goes with one tap and the
+// page is free, the student hears that the disk is full, and the marks reach the file once there
+// is room.
+TEST_F(LearnWordTemplateTest, OnAFullDiskTheGuidesStillGoWithATapAndTheDiskIsSaidToBeFull) {
+    namespace fs = std::filesystem;
+    const auto guides = FirstTimeGuideManager::getFirstTimePath();
+    ASSERT_TRUE(guides);
+    const std::string folder = guides->substr(0, guides->rfind('/'));
+    fs::create_directories(folder);
+    const std::string aside = folder + ".aside";
+    fs::rename(folder, aside);
+    testing_support::SmallDisk disk(folder, 2048);
+    if (!disk.ready()) {
+        fs::rename(aside, folder);
+        GTEST_SKIP() << disk.skipReason();
+    }
+    fs::copy(aside, folder, fs::copy_options::recursive);
+    fs::remove_all(aside);
+    guidesPending({SelfStudyTemplate::kChangeStudyModeKey, SelfStudyTemplate::kSendToTeacherKey,
+                   Page::kHelpKey});
+    ASSERT_TRUE(disk.fill());
+
+    auto page = show();
+    ASSERT_TRUE(page);
+    const std::vector<std::vector<std::string>> overlays{
+        {"change_study_mode_help"}, {"send_teacher_help", "click_image_play_help"}};
+    for (const auto& expected : overlays) {
+        ASSERT_TRUE(page->helpBackView()) << "a guide went without its tap";
+        EXPECT_EQ(overlayPictures(*page), expected);
+        if (expected.size() == 1) {
+            EXPECT_TRUE(driver_.hasText(storage_full::kMessage));
+            driver_.screenshot(ui::testing::screenshotPath("learn-word-disk-full.png"));
+        }
+        ASSERT_TRUE(driver_.tap(page->helpBackView()));
+    }
+    EXPECT_FALSE(page->helpBackView()) << "the guide stays over the page";
+    EXPECT_TRUE(page->canShowHelp());
+    for (const char* key : {SelfStudyTemplate::kChangeStudyModeKey,
+                            SelfStudyTemplate::kSendToTeacherKey, Page::kHelpKey})
+        EXPECT_FALSE(FirstTimeGuideManager::isFirstTimeByKey(key)) << key;
+
+    // Room again: the next mark takes the ones before it into the file.
+    disk.makeRoom();
+    EXPECT_TRUE(FirstTimeGuideManager::hasEnterd(CompareRecorder::kHelpKey));
+    const Value kept = FirstTimeGuideManager::getFirstTimeInfo();
+    for (const char* key : kGuideKeys) EXPECT_EQ(kept.get(key).stringValue(), "Y") << key;
+    page->removeFromSuperview();
 }
 
 TEST_F(LearnWordTemplateTest, WordsNotesAndTheSentenceFeedTheStatisticAndTheRecord) {

@@ -3,6 +3,7 @@
 // packages that are not part of this lesson's payload, and an exam finished without the service
 // whose answers reach it once.
 #include <algorithm>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,11 @@
 #include "src/media/SpeechEvaluationManager.h"
 #include "src/net/ServerAnswer.h"
 #include "src/net/StudentServerCommunicator.h"
+#include "src/storage/StorageEnvironment.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/tracking/DataCollectionDB.h"
 #include "testing/ScreenshotPath.h"
+#include "testing/SmallDisk.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -218,6 +221,69 @@ TEST_F(ResultPageTest, AFailureOffersAResubmissionUnderTheSameRowId) {
         EXPECT_EQ(waitingRows(), 0u);
         shoot(std::string("result-page-resubmitted-") + device + ".png");
     }
+}
+
+// The lesson ends on a full disk (the student's folder, with its stores, on a small file system
+// filled to its last byte): the statistics cannot be kept on the device. They are sent from
+// memory all the same and the page says the disk is full; when the service fails too, the
+// failure view says they live only in the page, and "重新提交" sends them once there is room.
+TEST_F(ResultPageTest, LessonStatisticsWithoutRoomOnTheDeviceAreSentFromMemoryAndSaySo) {
+    namespace fs = std::filesystem;
+    const std::string user = StorageEnvironment::userFolder();
+    ASSERT_FALSE(user.empty());
+    // The student's files move onto the small disk, and the stores open there.
+    StudentStorageWrapper::resetForTesting();
+    const std::string aside = user + ".aside";
+    fs::rename(user, aside);
+    testing_support::SmallDisk disk(user, 2048);
+    if (!disk.ready()) {
+        fs::rename(aside, user);
+        GTEST_SKIP() << disk.skipReason();
+    }
+    fs::copy(aside, user, fs::copy_options::recursive);
+    fs::remove_all(aside);
+    store()->initStorage();
+
+    struct Case {
+        bool serviceFails;
+    } cases[] = {{false}, {true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serviceFails ? "the service fails too" : "the service takes them");
+        server_.clearRequests();
+        if (c.serviceFails)
+            server_.setOverride("/event/statistic/article", RouteOverride::answering(500).only(1));
+        ASSERT_TRUE(disk.fill());
+        page = nullptr;
+        open();
+        ASSERT_TRUE(page->statisticsNotArchived()) << "the statistics found room after all";
+        ui::testing::UIDriver ui(window_);
+        EXPECT_TRUE(ui.findViewByText(TestStatisticView::kNotArchivedMessage));
+        runUntil([&] { return !server_.requestsTo("/event/statistic/article").empty(); });
+        const auto sent = server_.requestsTo("/event/statistic/article");
+        ASSERT_EQ(sent.size(), 1u) << "statistics that could not be kept were not sent";
+        EXPECT_EQ(sent[0].header("Request-ID"), *page->articleStatisticInfoId());
+        EXPECT_EQ(waitingRows(), 0u);
+        if (!c.serviceFails) {
+            shoot("result-page-disk-full.png");
+            ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
+            EXPECT_EQ(page->increaseScore(), 10);
+            disk.makeRoom();
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] { return page->getScoreFailed(); }));
+        base::RunLoop::main().runFor(kWholeDisplay);
+        ASSERT_TRUE(page->resubmitButton());
+        EXPECT_TRUE(ui.findViewByText(TestStatisticView::kFailNotArchivedMessage));
+        shoot("result-page-disk-full-failed.png");
+        disk.makeRoom();
+        page->resubmitButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(runUntil([&] { return page->increaseScore() > 0; }));
+        const auto again = server_.requestsTo("/event/statistic/article");
+        ASSERT_EQ(again.size(), 2u);
+        EXPECT_EQ(again[1].header("Request-ID"), again[0].header("Request-ID"));
+    }
+    page = nullptr;
+    StudentStorageWrapper::resetForTesting();
 }
 
 TEST_F(ResultPageTest, APracticeResultOfflineIsArchivedAndShowsTheFailureView) {
