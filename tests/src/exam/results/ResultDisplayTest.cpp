@@ -302,6 +302,15 @@ TEST_F(ResultDisplayTest, TheGoalMessageStandsAtItsPlaceOrEndsAtTheBottomOfALowS
         EXPECT_DOUBLE_EQ(goal->msgLabel()->frame().y(), c.top);
         EXPECT_DOUBLE_EQ(goal->msgLabel()->frame().x(), 30);
         EXPECT_DOUBLE_EQ(goal->msgLabel()->frame().width(), c.view.width - 60);
+        if (c.portrait) {
+            // Laid over a window of its own screen, as the result page lays it.
+            auto window = ui::Window::create();
+            window->makeKeyAndVisible();
+            window->addSubview(goal);
+            base::RunLoop::main().runFor(GoalFinishedView::kDrawDuration);
+            EXPECT_TRUE(ui::testing::UIDriver(window).screenshot(ui::testing::screenshotPath(
+                std::string("goal-ring-portrait-") + c.device + ".png")));
+        }
     }
 }
 
