@@ -372,9 +372,11 @@ void CourseViewController::handleDidSendQuestionWithError(bool failed) {
     auto window = view()->window();
     if (!window) return;
     if (!tipImageView_) {
-        auto image = PLEUICreator::createImage(PLECommonTools::getImageNameByDeviceBasedOnPad(
-            failed ? "question-answer-send-fail" : "question-answer-send-success"));
-        tipImageView_ = ui::ImageView::create(image);
+        // At half the picture's pixel size, as the device pictures are drawn.
+        tipImageView_ = PLEUICreator::createImageViewFromImagename_use2X_useIphone6Image(
+            PLECommonTools::getImageNameByDeviceBasedOnPad(failed ? "question-answer-send-fail"
+                                                                  : "question-answer-send-success"),
+            true, false);
         tipImageView_->setAlpha(0);
         tipImageView_->setCenter(window->bounds().center());
         window->addSubview(tipImageView_);
@@ -439,7 +441,8 @@ void CourseViewController::handleDidSelectSendFriend_guidanceType_targetString(
     services::ChatMessageBody voice(services::ChatBodyType::Voice, "");
     voice.localPath = amr;
     voice.displayName = "record";
-    voice.duration = static_cast<int>(PLECommonTools::getVoiceDurationWithFileName(amr));
+    voice.duration =
+        static_cast<int>(PLECommonTools::getVoiceDurationWithFileName(kRecordingAmrFile));
     chat.sendMessage(chatter, {voice});
 }
 

@@ -49,15 +49,8 @@ class StudentGlobal {
     void checkIsNeedSynchronizeWord(std::int64_t serverTime);
     // The one-button box telling that the word statistics are not ready yet.
     void promptWordSynchronizeIsNotFinished();
-    // The student's level: the key of "preference/level_grade.json" whose grade list holds the
-    // student's preference grade; 2 without a grade, a table or a match.
-    std::int64_t getLevel() const;
-    static std::int64_t getLevelForGrade(const std::optional<std::string>& grade);
-    // The current student's preference grade, set when the preference is known.
-    const std::optional<std::string>& currentUserGrade() const { return currentUserGrade_; }
-    void setCurrentUserGrade(std::optional<std::string> grade) {
-        currentUserGrade_ = std::move(grade);
-    }
+    // The student's level is CurrentStudent::getLevel (src/account): it reads the logged-in
+    // student's preference grade, which lives with the student record.
     // The collation clause word queries append; the argument is ignored.
     template <typename T>
     static const char* getCollateSetting(const T&) {
@@ -186,7 +179,6 @@ class StudentGlobal {
     std::weak_ptr<ui::NavigationController> homeNavigationController_;
     std::weak_ptr<ui::ViewController> homeViewController_;
     std::shared_ptr<const gfx::Image> currentCourseImage_;
-    std::optional<std::string> currentUserGrade_;
     std::weak_ptr<ui::ViewController> studyLineViewController_;
     std::weak_ptr<ui::ViewController> pleCouseWithCoverListViewController_;
     std::weak_ptr<ui::ViewController> couseListViewController_;

@@ -1,11 +1,10 @@
 // PLECommonTools' operations on voice files, help pictures and avatars.
 
-#include <sndfile.h>
-
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "media/AudioFormat.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/state/PLECommonTools_User.h"
@@ -48,13 +47,10 @@ std::shared_ptr<const gfx::Image> defaultAvatar() {
 std::int64_t PLECommonTools::getVoiceDurationWithFileName(std::string_view fileName) {
     if (!isSafeRelativeName(fileName)) return 1;
     const std::string path = PathTools::getDocumentDirectoryPath() + "/" + std::string(fileName);
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return 1;
-    sf_close(file);
-    if (info.samplerate <= 0) return 1;
-    const auto seconds =
-        static_cast<std::int64_t>(static_cast<double>(info.frames) / info.samplerate);
+    // Decoded by content, so the chat's AMR voices are read as well as WAV and CAF recordings.
+    const auto pcm = media::decodeAudioFile(path);
+    if (!pcm) return 1;
+    const auto seconds = static_cast<std::int64_t>(pcm->duration());
     return seconds > 0 ? seconds : 1;
 }
 

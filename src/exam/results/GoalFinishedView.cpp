@@ -19,6 +19,7 @@
 #include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace {
@@ -144,10 +145,14 @@ void GoalFinishedView::setProgress() {
     title->setFrame(titleFrame);
     content_->addSubview(title);
 
-    // On a screen lower than the portrait one the text moves up to stay below the ring.
-    const double msgTop =
-        std::min(byDevice(752, 412), ringCenter().y + progressRadius() + byDevice(24, 12));
-    msgLabel_ = ui::Label::create({30, msgTop, width - 60, byDevice(150, 100)});
+    // The text's box stands 752 (412) below the top; where the screen is too low to show it
+    // there (a landscape window) it moves up to end at the screen's bottom, never above the ring.
+    const double msgHeight = byDevice(150, 100);
+    const double shown = std::min(bounds().height(), ui::Screen::mainScreen().bounds().height());
+    double msgTop = byDevice(752, 412);
+    if (msgTop + msgHeight > shown)
+        msgTop = std::max(ringCenter().y + progressRadius() + byDevice(24, 12), shown - msgHeight);
+    msgLabel_ = ui::Label::create({30, msgTop, width - 60, msgHeight});
     msgLabel_->setText(msg_);
     msgLabel_->setTextColor(gfx::Color::white());
     msgLabel_->setFont(gfx::Font::systemFont(byDevice(44, 26)));

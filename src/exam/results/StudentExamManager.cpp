@@ -318,8 +318,8 @@ void StudentExamManager::startFromCachedExamInfo() {
             return;
         }
     }
-    AutoRemoveMessageView::show_withContainerView_duration_completion(kGetExamFailedMessage,
-                                                                      nullptr, 1, nullptr);
+    // Told as a failed submission: the result page that asked for the exam offers its buttons.
+    notifiSubmitFailedByMessage_duration(kGetExamFailedMessage, 1);
 }
 
 void StudentExamManager::handleRequestCompletion(net::HttpRequest& request) {
@@ -350,14 +350,21 @@ void StudentExamManager::handleRequestCompletion_additionalInfo(net::HttpRequest
     serverCommunicator_->setAdditionalInfo(Value());
     const std::int64_t tag = request.tag();
     if (tag == ExamStatistic) {
+        const Value reply = ServerAnswer::parseObject(request.responseString());
+        releaseRow();
+        if (!reply.isDictionary()) {
+            // A reply that cannot be read says nothing of what the service kept: the row stays
+            // for the next pass (its Request-ID lets the service drop a copy it already has),
+            // the result page hears of a failure, and the answers go all the same.
+            statisticFailed();
+            submitExamResult();
+            return;
+        }
         if (const auto store = StudentStorageWrapper::sharedInstance())
             store->deleteCachedStatisticInfoById(
                 info.isString() ? std::optional<std::string>(info.string()) : std::nullopt);
-        releaseRow();
-        // An unreadable reply still ends the wait of whoever listens (with no figures in it).
-        const Value reply = ServerAnswer::parseObject(request.responseString());
         if (const StatisticCallback callback = didSubmitExamStatisticInfo_)
-            callback(reply.isDictionary() ? reply : Value(), info.stringValue());
+            callback(reply, info.stringValue());
         submitExamResult();
     } else if (tag == ExamAnswers || tag == ListeningAnswers) {
         // The archive this run wrote, never another one of the course.

@@ -91,14 +91,15 @@ class StudentExamManager : public ServerCommunicatorDelegate,
     const std::optional<std::string>& archivedAnswersPath() const;
     // Whether the service has this run's answers (from this chain or from a pass).
     bool answersTaken() const;
-    // Run with the reply (a JSON object, or nil when the reply could not be read) and the row id
-    // when the exam statistics were taken (the result page).
+    // Run with the reply (a JSON object) and the row id when the exam statistics were taken
+    // (the result page).
     using StatisticCallback = std::function<void(const base::Value& reply, const std::string& id)>;
     void setDidSubmitExamStatisticInfo(StatisticCallback callback) {
         didSubmitExamStatisticInfo_ = std::move(callback);
     }
-    // Run when the exam statistics could not go (no network, no answer, refused), so that the
-    // result page stops waiting for them and offers to send them again.
+    // Run when the exam statistics could not go (no network, no answer, refused, a reply that
+    // cannot be read), so that the result page stops waiting for them and offers to send them
+    // again.
     void setDidFailToSubmitExamStatisticInfo(std::function<void()> callback) {
         didFailToSubmitExamStatisticInfo_ = std::move(callback);
     }

@@ -4,6 +4,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "gfx/AttributedString.h"
 #include "gfx/Font.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
@@ -14,6 +15,8 @@
 #include "src/stats/ReadChecker.h"
 #include "src/templates/student/StudentAskHelpView.h"
 #include "ui/Button.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 #include "ui/PageControl.h"
 #include "ui/ScrollView.h"
 #include "ui/SwipeGestureRecognizer.h"
@@ -175,8 +178,20 @@ void ComprehensiveTestTemplate::checkShowSubTitle() {
 void ComprehensiveTestTemplate::updateTitle() {
     auto parent = superview();
     if (!parent) return;
-    if (auto controller = std::dynamic_pointer_cast<ui::ViewController>(parent->nextResponder()))
-        controller->setTitle(TestInfoManager::sharedInstance().getProgressInfo(courseRun()));
+    auto controller = std::dynamic_pointer_cast<ui::ViewController>(parent->nextResponder());
+    if (!controller) return;
+    controller->setTitle(TestInfoManager::sharedInstance().getProgressInfo(courseRun()));
+    if (auto navigation = controller->navigationController()) {
+        gfx::TextAttributes title;
+        title.font = gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), 16);
+        title.foregroundColor = gfx::Color::black();
+        navigation->navigationBar()->setTitleTextAttributes(title);
+    }
+}
+
+void ComprehensiveTestTemplate::initCompareRecorder() {
+    // The spoken part of the page belongs to the study runs only.
+    if (needSpeechRecognize()) ExamTemplateWithStatisticView::initCompareRecorder();
 }
 
 bool ComprehensiveTestTemplate::isFromWrongNote() const {

@@ -77,6 +77,8 @@ class ComprehensiveTestTemplate : public ExamTemplateWithStatisticView,
     bool isReadingExam() override { return false; }
     // The ask-for-evaluation bar, whose next-page button leaves the page like the arrow.
     void createTransparentAskForHelpView() override;
+    // The compare recorder is made only when the run asks for speech (needSpeechRecognize).
+    void initCompareRecorder() override;
 
     // --- State ---
     const base::Value& questionArray() const { return questionArray_; }

@@ -4,7 +4,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "src/Common/state/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/stats/WordStatisticManager.h"
 
@@ -33,7 +33,7 @@ base::Value ExamTemplateWithStatisticView::countSource() const {
 void ExamTemplateWithStatisticView::initStatisticInfo() {
     singlePageExamStatisticInfo_ = base::Value::dictionary();
     examArticleInfo_ = base::Value::dictionary();
-    examArticleInfo_.set("level", StudentGlobal::sharedInstance().getLevel());
+    examArticleInfo_.set("level", CurrentStudent::getLevel());
     {
         std::lock_guard lock(countState_->mutex);
         countState_->page = sharedAs<ExamTemplateWithStatisticView>();

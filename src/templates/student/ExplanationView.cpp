@@ -5,8 +5,6 @@
 #include "gfx/Layer.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
-#include "src/Common/widgets/AnswerItemButton.h"
-#include "src/templates/student/AnswerItemLabel.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextView.h"
 
@@ -50,7 +48,6 @@ void ExplanationView::setUp() {
     panel_->setBackgroundColor(gfx::Color::white());
     panel_->layer()->setBorderWidth(1);
     panel_->layer()->setBorderColor(gfx::Color::gray());
-    panel_->setUserInteractionEnabled(false);
     addSubview(panel_);
 
     textView_ = ui::TextView::create({0, 0, width - 40, h - 10});
@@ -64,32 +61,6 @@ void ExplanationView::setUp() {
 
     ui::View::animate(kSlideSeconds, [&] { panel_->setFrame({0, height - h, width, h}); });
     textView_->flashScrollIndicators();
-}
-
-std::shared_ptr<ui::View> ExplanationView::hitTest_withEvent(gfx::Point point,
-                                                             const ui::Event* event) {
-    auto hit = ui::View::hitTest_withEvent(point, event);
-    auto page = superview();
-    if (!hit || hit != background_ || !page || panel_->frame().contains(point)) return hit;
-    // The views of the page under the panel, topmost first.
-    const auto& siblings = page->subviews();
-    bool below = false;
-    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
-        if (it->get() == this) {
-            below = true;
-            continue;
-        }
-        if (!below) continue;
-        const gfx::Point local = convertPoint_toView(point, it->get());
-        auto under = (*it)->hitTest_withEvent(local, event);
-        if (!under) continue;
-        for (auto v = under; v && v != page; v = v->superview()) {
-            if (dynamic_cast<AnswerItemButton*>(v.get()) || dynamic_cast<AnswerItemLabel*>(v.get()))
-                return nullptr;
-        }
-        break;
-    }
-    return hit;
 }
 
 void ExplanationView::dismiss() {

@@ -1,10 +1,9 @@
 #pragma once
 // ExplanationView: the explanation panel of a student test page. A white panel with the page's
-// explanation slides up from the bottom edge over the page in 0.5 s; a tap anywhere slides it
-// down again in 0.5 s and removes the whole view, except a tap on one of the page's answers
-// beside the panel: that tap goes to the answer (the page then closes the panel), so the
-// student's first tap on an answer is taken. A long explanation scrolls inside its text view;
-// the panel keeps its height.
+// explanation slides up from the bottom edge over the page in 0.5 s. A tap on the background
+// (everywhere beside the panel, the page's answers included) slides it down again in 0.5 s and
+// removes the whole view; the page below takes no touch while the view is up. The panel keeps
+// its touches: a long explanation scrolls inside its text view, and the panel keeps its height.
 
 #include <functional>
 #include <memory>
@@ -33,9 +32,6 @@ class ExplanationView : public ui::View {
     void dismiss();
     // Run once when the panel has gone (the page resumes its countdown there).
     void setDidDismiss(std::function<void()> block) { didDismiss_ = std::move(block); }
-
-    // A touch beside the panel that lands on an answer of the page below is the answer's.
-    std::shared_ptr<ui::View> hitTest_withEvent(gfx::Point point, const ui::Event* event) override;
 
     const std::shared_ptr<ui::View>& backgroundView() const { return background_; }
     const std::shared_ptr<ui::View>& panel() const { return panel_; }

@@ -269,8 +269,6 @@ void StudentBaseTestTemplateView::answer(AnswerItemButton& control) {
 void StudentBaseTestTemplateView::answerWithValue(const std::string& answer,
                                                   AnswerItemButton* control) {
     if (finished_) return;
-    // An answer tapped beside the open explanation is taken, and the explanation goes.
-    if (explanationView_) explanationView_->dismiss();
     if (neverPlayed_) interruptFirstPlaying_ = true;
     if (CommonGlobal::sharedInstance().allowToCollectDatas()) {
         alreadyChooseAnswer_ = true;

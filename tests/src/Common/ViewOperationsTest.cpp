@@ -16,6 +16,7 @@
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"
 #include "gfx/TextMeasurer.h"
+#include "media/AmrCodec.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/AnswerItemButton.h"
@@ -412,9 +413,15 @@ TEST_F(ViewOperationsTest, VoiceDurationIsWholeSecondsAndAtLeastOne) {
     writeWav(documents + "/short.wav", 0.4);
     ASSERT_TRUE(base::FileManager::writeFileAtomically(documents + "/broken.wav",
                                                        base::Bytes{'R', 'I', 'F', 'F'}));
+    // A chat voice: AMR-NB, as a recording is sent to a teacher.
+    std::vector<std::int16_t> speech(8000 * 37 / 10);
+    for (std::size_t i = 0; i < speech.size(); ++i)
+        speech[i] = static_cast<std::int16_t>(3000 * std::sin(static_cast<double>(i) * 0.2));
+    const auto amr = media::AmrCodec::encode(speech);
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(documents + "/amr_record.amr", amr));
     const std::vector<std::pair<std::string, std::int64_t>> cases = {
-        {"long.wav", 2},   {"short.wav", 1},   {"missing.wav", 1},
-        {"broken.wav", 1}, {"../long.wav", 1}, {"", 1}};
+        {"long.wav", 2},   {"short.wav", 1},   {"missing.wav", 1},           {"amr_record.amr", 3},
+        {"broken.wav", 1}, {"../long.wav", 1}, {documents + "/long.wav", 1}, {"", 1}};
     for (const auto& [name, seconds] : cases)
         EXPECT_EQ(PLECommonTools::getVoiceDurationWithFileName(name), seconds) << name;
 }

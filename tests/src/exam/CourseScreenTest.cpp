@@ -4,9 +4,15 @@
 // or the student is told there is no network.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../library/TestNavigator.h"
 #include "NetTestWorld.h"
 #include "base/FileManager.h"
+#include "media/AudioFormat.h"
+#include "media/PcmFile.h"
+#include "services/ChatClient.h"
+#include "services/LoopbackChatTransport.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
@@ -20,6 +26,7 @@
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -439,6 +446,96 @@ TEST_F(CourseScreenTest, AskingATeacherGoesThroughTheFriendsListToOneReusedQuest
     EXPECT_EQ(tips(), before + 1);
     base::RunLoop::main().runFor(1.5);
     EXPECT_EQ(tips(), before);
+}
+
+// A recording sent to a teacher over the chat service: the text first, then the recording as an
+// AMR voice carrying its length in whole seconds; each message's result shows the tip picture at
+// half its pixel size, the second reusing the first. A recording that cannot be read sends the
+// text alone.
+TEST_F(CourseScreenTest, ARecordingGoesAsTextThenAnAmrVoiceCarryingItsLength) {
+    auto transport = services::LoopbackChatTransport::create(true);
+    auto& chat = services::ChatClient::sharedInstance();
+    chat.setTransport(transport);
+    chat.asyncLoginWithUsername_password_completion("s2001", "pw", nullptr);
+    base::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(chat.isLoggedIn());
+    present("tablet");
+    selectLesson();
+    ASSERT_TRUE(coverShown());
+    StudentGlobal::sharedInstance().setStudyMode(std::string("背诵模式"));
+    const std::string documents = PathTools::getDocumentDirectoryPath();
+    ASSERT_TRUE(base::FileManager::createDirectory(documents));
+    const std::string wav = documents + "/" + CourseViewController::kRecordingFile;
+    const std::string amr = documents + "/" + CourseViewController::kRecordingAmrFile;
+    ui::testing::UIDriver driver;
+    // The send-result tips: picture views laid straight on the window.
+    auto tips = [&] {
+        return driver.findViews([&](const ui::View& v) {
+            return v.className() == "ImageView" && v.superview().get() == window_.get();
+        });
+    };
+
+    struct Case {
+        const char* what;
+        double seconds;  // of the recording left by the page; 0: a damaged file
+        std::vector<std::string> kinds;
+        int duration;
+    };
+    const Case cases[] = {
+        {"2.6 s", 2.6, {"text", "voice"}, 2},
+        {"0.4 s", 0.4, {"text", "voice"}, 1},
+        {"7.2 s", 7.2, {"text", "voice"}, 7},
+        {"damaged", 0, {"text"}, 0},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::FileManager::remove(amr);
+        if (c.seconds > 0) {
+            std::vector<std::int16_t> speech(std::size_t(8000 * c.seconds));
+            for (std::size_t i = 0; i < speech.size(); ++i)
+                speech[i] = std::int16_t(3000 * std::sin(double(i) * 0.2));
+            ASSERT_TRUE(media::writePcmFile(wav, speech, 8000));
+        } else {
+            ASSERT_TRUE(
+                base::FileManager::writeFileAtomically(wav, base::Bytes{'R', 'I', 'F', 'F'}));
+        }
+        screen_->handleDidSelectSendFriend_guidanceType_targetString("t1001", 0, "apple");
+        ASSERT_TRUE(
+            settleUntil([&] { return transport->sentMessages().size() == sent + c.kinds.size(); }));
+        const auto history = chat.loadMessages("t1001", 0, 10);
+        ASSERT_EQ(history.size(), sent + c.kinds.size());
+        const auto& text = history[sent].messageBodies.at(0);
+        EXPECT_EQ(text.messageBodyType, services::ChatBodyType::Text);
+        EXPECT_EQ(text.text, "我刚背了apple 听听我读得怎么样？下面是录音");
+        if (c.kinds.size() == 2) {
+            const auto& voice = history[sent + 1].messageBodies.at(0);
+            EXPECT_EQ(voice.messageBodyType, services::ChatBodyType::Voice);
+            EXPECT_EQ(voice.displayName, "record");
+            EXPECT_EQ(voice.duration, c.duration);
+            // The voice is the recording as AMR-NB.
+            const auto bytes = media::readFileBytes(amr);
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(media::sniffFormat(*bytes), media::ContainerFormat::Amr);
+            const auto pcm = media::decodeAudio(*bytes);
+            ASSERT_TRUE(pcm);
+            EXPECT_NEAR(pcm->duration(), c.seconds, 0.05);
+        } else {
+            EXPECT_FALSE(base::FileManager::exists(amr));
+        }
+        for (const auto& m : history) EXPECT_EQ(m.to, "t1001");
+        sent += c.kinds.size();
+        // One tip for the results of both messages, at half the picture's 240 pixels.
+        base::RunLoop::main().runFor(0.2);
+        ASSERT_EQ(tips().size(), 1u);
+        EXPECT_EQ(tips()[0]->frame().size, gfx::Size(120, 120));
+        EXPECT_EQ(tips()[0]->center(), window_->bounds().center());
+        if (std::string(c.what) == "2.6 s")
+            EXPECT_TRUE(driver.screenshot(
+                ui::testing::screenshotPath("course-screen-send-tip-tablet.png")));
+        base::RunLoop::main().runFor(2);
+        EXPECT_TRUE(tips().empty());
+    }
 }
 
 TEST(CourseScreenText, ARecordingIsIntroducedByItsGuidanceKindAndStudyMode) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "StudentPageTestSupport.h"
+#include "gfx/AttributedString.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/exam/results/StudentExamManager.h"
@@ -22,6 +23,8 @@
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 #include "ui/PageControl.h"
 #include "ui/SegmentedControl.h"
 
@@ -265,6 +268,31 @@ TEST_F(ComprehensiveTestTest,
 
     auto single = show(readingItem(1));
     EXPECT_FALSE(run().showSubTestIndex());
+}
+
+// Each settled sub-question page titles the screen that hosts the page with the progress, in
+// black light PingFang of 16 points on its navigation bar.
+TEST_F(ComprehensiveTestTest, ASettledSubQuestionTitlesTheHostingScreenInLightPingFang) {
+    auto host = ui::ViewController::make<ui::ViewController>();
+    auto navigation = ui::NavigationController::create(host);
+    window_->setRootViewController(navigation);
+    driver_.runFor(0.5);
+    startRun(Value::array({readingItem(3)}));
+    StudentPageCreator creator;
+    auto page = std::dynamic_pointer_cast<Reading>(creator.getTestView());
+    ASSERT_TRUE(page);
+    host->view()->addSubview(page);
+    page->whenPageTransitionFinished();
+    page->actionWhenScrollEndDecelerating(1);
+    EXPECT_NE(host->title().find("第2小题/共1页"), std::string::npos) << host->title();
+    const gfx::TextAttributes& title = navigation->navigationBar()->titleTextAttributes();
+    ASSERT_TRUE(title.font);
+    EXPECT_EQ(title.font->fontName(),
+              PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"));
+    EXPECT_DOUBLE_EQ(title.font->pointSize(), 16);
+    EXPECT_EQ(title.foregroundColor, gfx::Color::black());
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("comprehensive-progress-title.png")));
+    page->removeFromSuperview();
 }
 
 TEST_F(ComprehensiveTestTest, InTheStudyPartADragOverTheSubQuestionsPagesThemAndTurnsNoPage) {

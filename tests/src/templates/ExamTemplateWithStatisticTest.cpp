@@ -14,7 +14,6 @@
 #include "StudentPageTestSupport.h"
 #include "base/Json.h"
 #include "base/RunLoop.h"
-#include "src/Common/state/StudentGlobal.h"
 #include "src/stats/WordStatisticManager.h"
 #include "src/templates/student/ExamTemplateWithStatisticView.h"
 
@@ -127,7 +126,7 @@ TEST_F(ExamTemplateWithStatisticTest, TheRecordCarriesTheQuestionsTheLevelAndThe
         {"wrong first", {"Tom has a red bike.", false, true, true}, {"a", "b"}, 0, 5, 1},
         {"no statistic for this page", {"Tom has a red bike.", false, false, true}, {"b"}, 0, 0, 0},
     };
-    StudentGlobal::sharedInstance().setCurrentUserGrade(std::string("初二"));  // level 3
+    signInStudentWithGrade(std::string("初二"));  // level 3
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto page = showPage(c.config);
@@ -144,6 +143,27 @@ TEST_F(ExamTemplateWithStatisticTest, TheRecordCarriesTheQuestionsTheLevelAndThe
             EXPECT_EQ(q.get("article").get("level").longLongValue(), 3);
             EXPECT_EQ(q.get("article").get("wordCount").longLongValue(), c.wordCount);
         }
+        page->removeFromSuperview();
+    }
+}
+
+// The level is the one the shipped grade table gives the logged-in student's preference grade,
+// as loaded from the student's saved preference.
+TEST_F(ExamTemplateWithStatisticTest, TheRecordsLevelFollowsTheLoggedInStudentsGrade) {
+    struct Case {
+        std::optional<std::string> grade;
+        std::int64_t level;
+    };
+    const Case cases[] = {{"一年级", 1}, {"初一", 2}, {"初三", 3},
+                          {"高二", 4},   {"大一", 2}, {std::nullopt, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grade.value_or("no grade"));
+        signInStudentWithGrade(c.grade);
+        auto page = showPage({std::nullopt, false, true, true});
+        page->answerWithValue("b");
+        driver_.runFor(3);
+        ASSERT_EQ(questions().items().size(), 1u);
+        EXPECT_EQ(questions().items()[0].get("article").get("level").longLongValue(), c.level);
         page->removeFromSuperview();
     }
 }

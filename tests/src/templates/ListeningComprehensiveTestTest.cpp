@@ -365,6 +365,32 @@ TEST_F(ListeningComprehensiveTestTest, VideoQuestionsComeOnTapAndTheTextSwitches
     EXPECT_TRUE(page->everTextShown());
 }
 
+// The video page's compare recorder belongs to the study part of a course run; the listening
+// part, exams and the notebook have none.
+TEST_F(ListeningComprehensiveTestTest, TheVideoPageRecordsOnlyInTheStudyPart) {
+    struct Case {
+        const char* what;
+        std::int64_t source, section;
+        bool recorder;
+    };
+    const Case cases[] = {{"study part", 0, 0, true},
+                          {"listening part", 0, 2, false},
+                          {"exam", 2, 3, false},
+                          {"notebook", 1, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startRun(Value::array({videoItem(1, videoId_)}), 0, c.source);
+        run().setCourseSection(c.section);
+        run().initExamStatisticInfo();
+        auto page = showCurrent<Video>();
+        ASSERT_TRUE(page);
+        driver_.runFor(0.5);
+        EXPECT_EQ(page->studentComapreRecorder() != nullptr, c.recorder);
+        page->clear();
+        page->removeFromSuperview();
+    }
+}
+
 TEST_F(ListeningComprehensiveTestTest, VideoPlaysCountUpToFiveAndTheLeavingEventIsRecordedOnce) {
     CommonGlobal::sharedInstance().setAllowToCollectDatas(true);
     auto& collector = PLEDataCollectorGlobal::sharedInstance();

@@ -16,7 +16,6 @@
 #include "media/AudioPlayer.h"
 #include "media/PcmFile.h"
 #include "src/Common/state/CommonGlobal.h"
-#include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/exam/results/StudentExamManager.h"
@@ -217,7 +216,7 @@ TEST_F(ListeningSelectImageTest, LeavingHandsTheRunOneListeningRecord) {
         bool readToTheEnd;
     };
     const Case cases[] = {{"text never shown", false}, {"text read to the end", true}};
-    StudentGlobal::sharedInstance().setCurrentUserGrade(std::string("初二"));  // level 3
+    signInStudentWithGrade(std::string("初二"));  // level 3
     CommonGlobal::sharedInstance().setCanShowStatisticData(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,13 @@
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "gfx/Canvas.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/account/CurrentStudent.h"
+#include "src/account/UserPreference.h"
 #include "src/exam/CourseViewController.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/pages/StudentPageCreator.h"
@@ -111,6 +115,22 @@ class StudentPageWorld : public pageviewstest::World {
         page->whenPageTransitionBegin();
         page->whenPageTransitionFinished();
         return page;
+    }
+
+    // The logged-in student with `grade` as the grade of the study preference, kept as the app
+    // keeps it: the preference archived in the user's folder, the student loaded from the saved
+    // identity. No grade: no preference file.
+    static void signInStudentWithGrade(const std::optional<std::string>& grade) {
+        CommonInfoPersistenceManager::saveUsername(
+            CommonGlobal::sharedInstance().currentUsername());
+        if (const auto path = UserPreference::preferenceFilePath())
+            base::FileManager::remove(*path);
+        if (grade) {
+            UserPreference preference;
+            preference.setGrade(grade);
+            ASSERT_TRUE(preference.savePreference());
+        }
+        CurrentStudent::initUserInfo();
     }
 
     std::size_t wrongPosts() const { return wrongPosts_ ? wrongPosts_->posts.size() : 0; }

@@ -152,45 +152,49 @@ TEST_F(StudentSelectImageTest, TheListenKindPlaysItsSoundAfterTheSlideAndCountsT
         << "the time on the page goes in milliseconds with their fractions";
 }
 
-// After a wrong picture the explanation slides up; the student's next tap on the right picture
-// (beside the panel) is taken at once and closes the explanation, while a tap elsewhere on the
-// page only closes it.
-TEST_F(StudentSelectImageTest, TheFirstTapOnTheRightPictureBesideTheExplanationIsTaken) {
+// After a wrong picture the explanation slides up. While it is up the page takes no touch: a tap
+// on the panel leaves it open, a tap anywhere beside it (the right picture included) only closes
+// it, and the right picture is taken by the next tap once the panel has gone.
+TEST_F(StudentSelectImageTest, WhileTheExplanationIsUpOnlyTheBackgroundTakesATap) {
     for (const char* device : {"tablet", "phone-4.7"}) {
-        for (const bool onAnswer : {true, false}) {
-            SCOPED_TRACE(std::string(device) + (onAnswer ? " on the answer" : " beside it"));
-            useDevice(device);
-            Value record = pageRecord(1, 1, 2);
-            record.set("explanation", "An apple is round and red or green.");
-            auto page = show(record);
-            ASSERT_TRUE(page);
-            driver_.runFor(0.5);
-            ASSERT_TRUE(driver_.tap(button(*page, pictureId(1))));
-            driver_.runFor(ExplanationView::kSlideSeconds + 0.1);
-            auto explanation = page->explanationView();
-            ASSERT_TRUE(explanation) << "a wrong picture opens the explanation";
-            if (onAnswer) {
-                // A point of the right picture that the panel does not cover.
-                auto right = button(*page, pictureId(0));
-                const gfx::Rect r = right->convertRect_toView(right->bounds(), nullptr);
-                const gfx::Rect panel = explanation->panel()->convertRect_toView(
-                    explanation->panel()->bounds(), nullptr);
-                const double bottom = std::min(r.maxY(), panel.minY());
-                ASSERT_LT(r.minY() + 4, bottom);
-                ASSERT_TRUE(driver_.tapAt({r.midX(), (r.minY() + bottom) / 2}));
-                EXPECT_EQ(right->flag(), AnswerItemButton::Right);
-                if (std::string(device) == "tablet")
-                    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(
-                        "student-select-image-right-after-explanation.png")));
-            } else {
-                ASSERT_TRUE(driver_.tapAt(driver_.windowCenterOf(*explanation->panel())));
-                EXPECT_TRUE(page->rightAnswerArray().size() == 1u) << "no answer taken";
-            }
-            driver_.runFor(ExplanationView::kSlideSeconds + 2);
-            EXPECT_FALSE(page->explanationView()) << "the explanation has gone";
-            EXPECT_EQ(rightPosts(), onAnswer ? 1u : 0u);
-            page->removeFromSuperview();
-        }
+        SCOPED_TRACE(device);
+        useDevice(device);
+        Value record = pageRecord(1, 1, 2);
+        record.set("explanation", "An apple is round and red or green.");
+        auto page = show(record);
+        ASSERT_TRUE(page);
+        driver_.runFor(0.5);
+        ASSERT_TRUE(driver_.tap(button(*page, pictureId(1))));
+        driver_.runFor(ExplanationView::kSlideSeconds + 0.1);
+        auto explanation = page->explanationView();
+        ASSERT_TRUE(explanation) << "a wrong picture opens the explanation";
+        if (std::string(device) == "tablet")
+            EXPECT_TRUE(driver_.screenshot(
+                pageviewstest::shotPath("student-select-image-explanation-open.png")));
+
+        ASSERT_TRUE(driver_.tapAt(driver_.windowCenterOf(*explanation->panel())));
+        driver_.runFor(ExplanationView::kSlideSeconds + 0.1);
+        EXPECT_EQ(page->explanationView(), explanation) << "a tap on the panel keeps it open";
+
+        // A point of the right picture that the panel does not cover.
+        auto right = button(*page, pictureId(0));
+        const gfx::Rect r = right->convertRect_toView(right->bounds(), nullptr);
+        const gfx::Rect panel =
+            explanation->panel()->convertRect_toView(explanation->panel()->bounds(), nullptr);
+        const double bottom = std::min(r.maxY(), panel.minY());
+        ASSERT_LT(r.minY() + 4, bottom);
+        const gfx::Point onRight{r.midX(), (r.minY() + bottom) / 2};
+        ASSERT_TRUE(driver_.tapAt(onRight));
+        driver_.runFor(ExplanationView::kSlideSeconds + 0.1);
+        EXPECT_FALSE(page->explanationView()) << "the tap beside the panel closed it";
+        EXPECT_NE(right->flag(), AnswerItemButton::Right) << "and was no answer";
+        EXPECT_EQ(page->rightAnswerArray().size(), 1u);
+
+        ASSERT_TRUE(driver_.tapAt(onRight));
+        EXPECT_EQ(right->flag(), AnswerItemButton::Right);
+        driver_.runFor(2);
+        EXPECT_EQ(rightPosts(), 1u);
+        page->removeFromSuperview();
     }
 }
 

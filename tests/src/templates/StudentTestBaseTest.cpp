@@ -380,7 +380,7 @@ TEST_F(StudentTestBaseTest, SwipesReachOnlyAsFarAsTheFurthestPageAndTheHelpShows
 
 namespace student_test_base_test {
 
-TEST_F(StudentTestBaseTest, TheExplanationPanelSlidesUpKeepsItsHeightAndGoesOnATap) {
+TEST_F(StudentTestBaseTest, TheExplanationPanelScrollsAndGoesOnlyOnATapOnTheBackground) {
     std::string longText;
     for (int i = 0; i < 60; ++i) longText += "The past form of go is went. ";
     auto panel = ExplanationView::initWithFrame_explanation(window_->bounds(), longText);
@@ -392,6 +392,15 @@ TEST_F(StudentTestBaseTest, TheExplanationPanelSlidesUpKeepsItsHeightAndGoesOnAT
         << "a long explanation scrolls inside the panel";
     int dismissed = 0;
     panel->setDidDismiss([&] { ++dismissed; });
+    // A drag on the text scrolls it; neither the drag nor a tap on the panel closes it.
+    const gfx::Point middle = driver_.windowCenterOf(*panel->textView());
+    ASSERT_TRUE(driver_.swipe(middle, {middle.x, middle.y - 80}, 0.5));
+    driver_.runFor(1);
+    EXPECT_GT(panel->textView()->contentOffset().y, 0) << "the drag scrolled the explanation";
+    ASSERT_TRUE(driver_.tapAt(middle));
+    driver_.runFor(ExplanationView::kSlideSeconds + 0.1);
+    EXPECT_EQ(panel->superview(), window_);
+    EXPECT_EQ(dismissed, 0);
     ASSERT_TRUE(driver_.tap(panel->backgroundView()));
     driver_.runFor(ExplanationView::kSlideSeconds + 0.1);
     EXPECT_FALSE(panel->superview());

@@ -276,6 +276,44 @@ TEST_F(ResultDisplayTest, TheGoalRingComesWithEachStepsTabAndTakesTapsAfterThree
     EXPECT_EQ(shares.size(), 1u);
 }
 
+// The congratulation stands 752 points below the top on tablets and 412 on phones; on a screen
+// too low to show its box there (a landscape tablet, whose ring view reaches 64 points below the
+// screen) it ends at the screen's bottom instead.
+TEST_F(ResultDisplayTest, TheGoalMessageStandsAtItsPlaceOrEndsAtTheBottomOfALowScreen) {
+    struct Case {
+        const char* device;
+        bool portrait;
+        gfx::Size view;
+        double top;
+    };
+    const Case cases[] = {{"tablet", true, {768, 1024}, 752},
+                          {"phone-4.7", true, {375, 667}, 412},
+                          {"phone-5.5", true, {414, 736}, 412},
+                          {"tablet", false, {1024, 768 + 64}, 768 - 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + (c.portrait ? " portrait" : " landscape"));
+        ASSERT_TRUE(ui::DeviceProfile::select(c.device));
+        ui::DeviceProfile::current().setStatusBarOrientation(
+            c.portrait ? ui::InterfaceOrientation::Portrait
+                       : ui::InterfaceOrientation::LandscapeLeft);
+        auto goal = GoalFinishedView::initWithFrame_msg({0, 0, c.view.width, c.view.height},
+                                                        "今天的目标完成啦！");
+        ASSERT_TRUE(goal->msgLabel());
+        EXPECT_DOUBLE_EQ(goal->msgLabel()->frame().y(), c.top);
+        EXPECT_DOUBLE_EQ(goal->msgLabel()->frame().x(), 30);
+        EXPECT_DOUBLE_EQ(goal->msgLabel()->frame().width(), c.view.width - 60);
+        if (c.portrait) {
+            // Laid over a window of its own screen, as the result page lays it.
+            auto window = ui::Window::create();
+            window->makeKeyAndVisible();
+            window->addSubview(goal);
+            base::RunLoop::main().runFor(GoalFinishedView::kDrawDuration);
+            EXPECT_TRUE(ui::testing::UIDriver(window).screenshot(ui::testing::screenshotPath(
+                std::string("goal-ring-portrait-") + c.device + ".png")));
+        }
+    }
+}
+
 TEST_F(ResultDisplayTest, AFailedStatisticShowsNoRingAndEmptyFigures) {
     setGoal(false);
     server_.setOverride("/event/statistic/article", RouteOverride::answering(500));

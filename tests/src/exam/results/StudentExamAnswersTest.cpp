@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "ResultsTestSupport.h"
+#include "base/NotificationCenter.h"
 #include "src/Common/state/StudentAchievementManager.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
+#include "testing/UIDriver.h"
 
 using base::Value;
+using devserver::BodyFault;
 using devserver::RouteOverride;
 
 namespace {
@@ -68,6 +73,77 @@ TEST_F(StudentExamAnswersTest, EachRunOfOneTypeGetsItsCoverAndItsCount) {
     }
 }
 
+// The exam items of the course come from the service; when the fetch fails, from the copy kept
+// on the device; with neither the student is told and the result page that asked hears of a
+// failure ("MsgSubmitTestInfoFailed" once the message has gone), so it offers its buttons.
+TEST_F(StudentExamAnswersTest, TheExamItemsComeFromTheServiceOrTheCopyOnTheDevice) {
+    const std::vector<std::string> fromService = {"选择题:2",
+                                                  "multiple_choice",
+                                                  "multiple_choice",
+                                                  "阅读理解:1",
+                                                  "reading_comprehension",
+                                                  "完形填空:1",
+                                                  "jumbled_sentence",
+                                                  "essay"};
+    const Value cached = Value::array({Value::dictionary({{"type", "jumbled_sentence"}})});
+    struct Case {
+        const char* what;
+        std::optional<RouteOverride> answer;
+        bool copyOnDevice;
+        std::vector<std::string> pages;  // empty: no run started
+        bool failureMessage;
+    };
+    const Case cases[] = {
+        {"fetched", std::nullopt, true, fromService, false},
+        {"refused, the copy",
+         RouteOverride::answering(500),
+         true,
+         {"完形填空:1", "jumbled_sentence"},
+         false},
+        {"cut off, the copy",
+         RouteOverride::droppingConnection(),
+         true,
+         {"完形填空:1", "jumbled_sentence"},
+         false},
+        {"refused, no copy", RouteOverride::answering(500), false, {}, true},
+        {"cut off, no copy", RouteOverride::droppingConnection(), false, {}, true},
+    };
+    run().setCurrentBookId(std::string("b1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.resetOverrides();
+        if (c.answer) server_.setOverride("/pebase/lesson/c1/challenge", *c.answer);
+        const auto copy = StudentCourseInfoPersistenceManager::getCurrentExamInfoFilePath();
+        ASSERT_FALSE(copy.empty());
+        base::FileManager::remove(copy);
+        if (c.copyOnDevice) {
+            ASSERT_TRUE(StudentCourseInfoPersistenceManager::cacheExamInfo(cached));
+        }
+        run().setTestItemArray(Value::array());
+        run().setContentSource(TestInfoManager::Course);
+        posts.clear();
+        int shown = 0;
+        auto token = base::NotificationCenter::defaultCenter().addObserver(
+            notify::kShowUpgradeExam, [&](const base::Notification&) { ++shown; });
+        exams().beginExam();
+        ASSERT_TRUE(settleUntil([&] {
+            return shown > 0 ||
+                   ui::testing::UIDriver().hasText(StudentExamManager::kGetExamFailedMessage);
+        }));
+        EXPECT_EQ(pageList(), c.pages);
+        EXPECT_EQ(shown, c.pages.empty() ? 0 : 1);
+        if (!c.pages.empty()) {
+            EXPECT_EQ(run().contentSource(), TestInfoManager::Exam);
+            EXPECT_EQ(run().courseSection(), TestInfoManager::ExamPractice);
+        }
+        EXPECT_EQ(ui::testing::UIDriver().hasText(StudentExamManager::kGetExamFailedMessage),
+                  c.failureMessage);
+        base::RunLoop::main().runFor(1.5);
+        EXPECT_EQ(posts["MsgSubmitTestInfoFailed"], c.failureMessage ? 1 : 0);
+        EXPECT_FALSE(ui::testing::UIDriver().hasText(StudentExamManager::kGetExamFailedMessage));
+    }
+}
+
 TEST_F(StudentExamAnswersTest, OnlyTheFirstAnswerOfAnItemCounts) {
     answer({"q1"});
     exams().saveExamResultByItemId_answer_score(std::string("q1"), Value::array({"C"}), 0.3f);
@@ -120,6 +196,30 @@ TEST_F(StudentExamAnswersTest, StatisticsThenAnswersGoAndOnlyThisRunsRecordsAreD
                                               "examStatistic " + *exams().statisticInfoId()}));
     EXPECT_EQ(server_.requestsTo("/pebase/lesson/c1/challenge").size(), 2u);
     EXPECT_EQ(server_.requestsTo("/event/statistic/exam").size(), 1u);
+}
+
+// A statistics reply that cannot be read is no proof the service kept them: the row stays, the
+// result page hears of a failure (not of success), the answers go all the same, and the next pass
+// sends the row again.
+TEST_F(StudentExamAnswersTest, AnUnreadableStatisticsReplyIsAFailureAndTheRowStays) {
+    answer({"q1"});
+    exams().cacheAllExamInfo();
+    ASSERT_TRUE(exams().statisticInfoId());
+    int taken = 0, failed = 0;
+    exams().setDidSubmitExamStatisticInfo([&](const Value&, const std::string&) { ++taken; });
+    exams().setDidFailToSubmitExamStatisticInfo([&] { ++failed; });
+    server_.setOverride("/event/statistic/exam",
+                        RouteOverride::brokenBody(BodyFault::NotJson).only(1));
+    exams().submitExamStatisticInfo();
+    ASSERT_TRUE(settleUntil([&] { return waitingFiles().empty(); }));
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(waitingRows(), 1u) << "the row waits for the next pass";
+
+    results().submit();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(waitingRows(), 0u);
+    EXPECT_EQ(server_.requestsTo("/event/statistic/exam").size(), 2u);
 }
 
 TEST_F(StudentExamAnswersTest, OfflineBothStayAndTheNextPassSendsThem) {
