@@ -540,7 +540,7 @@ void BM_BurstToBareClient(benchmark::State& state) {
         std::size_t received = 0;
         transport->setMessageSink([&](const std::vector<services::ChatMessage>& messages, bool) {
             received += messages.size();
-            return true;
+            return services::ChatTransport::Received{true, {}};
         });
         std::optional<bool> loggedIn;
         transport->login("u1001", "chat-1001",

@@ -387,7 +387,8 @@ std::shared_ptr<ObjectStore> ObjectStore::open(std::string path, std::vector<Cla
     }
     if (!store->db_->commit()) {
         std::string message = store->db_->lastErrorMessage();
-        store->db_->rollback();
+        // A COMMIT that could not write may have ended the transaction itself.
+        if (store->db_->isInTransaction()) store->db_->rollback();
         return setError(message);
     }
     if (error) error->clear();
@@ -413,7 +414,9 @@ bool ObjectStore::commitWrite() {
     if (!isInWriteTransaction()) return Private::fail(*this, "no write transaction to commit");
     if (!db_->commit()) {
         Private::dbFail(*this, "cannot commit");
-        db_->rollback();
+        // A COMMIT that could not write (a full disk) may have ended the transaction itself:
+        // only one still open is rolled back, so the commit's error is the one left to read.
+        if (db_->isInTransaction()) db_->rollback();
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "base/Crypto.h"
 #include "base/DispatchQueue.h"
 #include "base/FileManager.h"
+#include "base/Log.h"
 #include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
@@ -494,8 +495,9 @@ std::string ChatClient::attachmentPath(const std::string& messageId, int bodyTyp
     return attachmentPathIn(*store_, messageId, bodyType, thumbnail);
 }
 
-bool ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline) {
-    if (!store_) return false;
+ChatTransport::Received ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages,
+                                                       bool offline) {
+    if (!store_) return {};
     // Stamps are stored in seconds, whichever unit the sender used, so that the conversations'
     // order compares like with like. A stamp further ahead of this device's clock than two honest
     // clocks disagree is the sender's say only (a date in 2099 would keep its conversation on
@@ -525,9 +527,16 @@ bool ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bo
                     attachmentPath(message.messageId, body.messageBodyType, true);
         }
     };
-    bool kept = false;
-    const std::vector<ChatMessage> fresh = store_->insertMessages(prepared, &kept, nameFiles);
-    if (fresh.empty()) return kept;
+    ChatTransport::Received received;
+    const std::vector<ChatMessage> fresh =
+        store_->insertMessages(prepared, &received.kept, nameFiles, &received.refused);
+    // A sender whose id names another message here already: the one stored stays, and the
+    // transport tells the sender this one was refused.
+    for (const std::size_t place : received.refused)
+        base::logWarning() << "ChatClient: a message from " << prepared[place].from
+                           << " reuses the id " << prepared[place].messageId
+                           << " of another message; refused";
+    if (fresh.empty()) return received;
     if (offline) {
         eachDelegate([&](ChatClientDelegate& d) { d.didReceiveOfflineMessages(fresh); });
         eachDelegate([](ChatClientDelegate& d) { d.didFinishedReceiveOfflineMessages(); });
@@ -536,7 +545,7 @@ bool ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bo
             eachDelegate([&](ChatClientDelegate& d) { d.didReceiveMessage(message); });
     }
     eachDelegate([](ChatClientDelegate& d) { d.didUnreadMessagesCountChanged(); });
-    return kept;
+    return received;
 }
 
 void ChatClient::didReceiveAck(const std::string& messageId, const std::string& from,
@@ -866,12 +875,18 @@ void ChatClient::didBounce(const std::string& messageId, const std::string& to,
     if (!m || !m->isSender || m->to != to ||
         std::find(outbox_.begin(), outbox_.end(), messageId) != outbox_.end())
         return;
-    store_->setBounced(messageId);
+    // Only what came back for now (a full store) goes again; a refusal (the recipient has
+    // another message under this id) would come back every time.
+    const bool again = error.errorCode == ChatErrorCode::MessageBounced;
+    if (again)
+        store_->setBounced(messageId);
+    else
+        store_->setDeliveryState(messageId, ChatDeliveryState::Failed);
     if (m->deliveryState != ChatDeliveryState::Failed) {
         m->deliveryState = ChatDeliveryState::Failed;
         eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(*m, error); });
     }
-    retryBounced(to, messageId);
+    if (again) retryBounced(to, messageId);
 }
 
 void ChatClient::retryBounced(const std::string& to, const std::string& messageId) {

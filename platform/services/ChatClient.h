@@ -236,7 +236,8 @@ class ChatClient {
     void dropSending();
     void expireSend(const std::string& messageId);
     // True once they are all in the store.
-    bool didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline);
+    ChatTransport::Received didReceiveMessages(const std::vector<ChatMessage>& messages,
+                                               bool offline);
     void didLoseConnection();
     void didReceiveAck(const std::string& messageId, const std::string& from,
                        ChatTransport::Ack ack);

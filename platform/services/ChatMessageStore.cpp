@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "base/Crypto.h"
 #include "base/Sandbox.h"
@@ -218,6 +219,18 @@ bool hasRow(db::Database& db, std::string_view sql, std::initializer_list<base::
     auto rs = db.executeQuery(sql, args);
     return rs && rs->next();
 }
+
+// Whether two messages say the same: the bodies as their sender wrote them. What this device
+// adds to a received message later (its files' paths and states, a voice's measured length, the
+// extension's local flags) is left out, so a redelivery of a message stored long ago matches it.
+bool sameContent(const std::vector<ChatMessageBody>& a, const std::vector<ChatMessageBody>& b) {
+    auto said = [](const ChatMessageBody& body) {
+        return std::tie(body.messageBodyType, body.text, body.remotePath, body.thumbnailRemotePath,
+                        body.displayName, body.address, body.latitude, body.longitude);
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](const auto& x, const auto& y) { return said(x) == said(y); });
+}
 }  // namespace
 
 bool ChatMessageStore::insertMessage(const ChatMessage& message) {
@@ -235,18 +248,27 @@ bool ChatMessageStore::insertReceivedMessage(const ChatMessage& message) {
 
 std::vector<ChatMessage> ChatMessageStore::insertMessages(
     const std::vector<ChatMessage>& messages, bool* kept,
-    const std::function<void(ChatMessage&)>& prepare) {
+    const std::function<void(ChatMessage&)>& prepare, std::vector<std::size_t>* refused) {
     std::vector<ChatMessage> fresh;
+    std::vector<std::size_t> conflicts;
     bool ok = true;
     writeTransaction([&](db::Database& db, bool& rollback) {
-        for (const auto& received : messages) {
+        for (std::size_t place = 0; place < messages.size(); ++place) {
+            const ChatMessage& received = messages[place];
             if (received.messageId.empty()) continue;
-            // Already here from this sender: a message comes once.
-            if (hasRow(db,
-                       "SELECT 1 FROM messages WHERE sender = ? AND "
-                       "ifnull(wire_id, message_id) = ?",
-                       {base::Value(received.from), base::Value(received.messageId)}))
+            // Already here from this sender: a message comes once. The same id with other
+            // content is another message, which this one's id cannot name: it is refused.
+            if (auto rs =
+                    db.executeQuery("SELECT bodies FROM messages WHERE sender = ? AND "
+                                    "ifnull(wire_id, message_id) = ?",
+                                    {base::Value(received.from), base::Value(received.messageId)});
+                rs && rs->next()) {
+                const auto stored = chatcoding::decodeBodies(rs->stringForColumn("bodies"),
+                                                             chatcoding::Origin::Store);
+                if (!stored || !sameContent(*stored, received.messageBodies))
+                    conflicts.push_back(place);
                 continue;
+            }
             ChatMessage m = received;
             std::string wire;
             // Another sender's message holds the id: this one gets a key of its own.
@@ -268,9 +290,11 @@ std::vector<ChatMessage> ChatMessageStore::insertMessages(
         if (!ok) {
             rollback = true;
             fresh.clear();
+            conflicts.clear();
         }
     });
     if (kept) *kept = ok;
+    if (refused) *refused = std::move(conflicts);
     return fresh;
 }
 

@@ -45,10 +45,13 @@ class ChatMessageStore {
     // Keeps a batch of received messages in one transaction (an offline batch, a history); the
     // ones that were new, each under its key in the store. `prepare` (when given) sees each new
     // one under that key before it is written (to name its files). `kept` (when given) tells
-    // whether every one with an id is in the store now.
+    // whether every one with an id is in the store now. `refused` (when given) gets the places in
+    // `messages` of those whose sender has a message of other content under the same id here:
+    // the stored one stays, and these are not kept (nor counted against `kept`).
     std::vector<ChatMessage> insertMessages(
         const std::vector<ChatMessage>& messages, bool* kept = nullptr,
-        const std::function<void(ChatMessage&)>& prepare = nullptr);
+        const std::function<void(ChatMessage&)>& prepare = nullptr,
+        std::vector<std::size_t>* refused = nullptr);
     // The id the sender gave the message under this key (the key itself for most); empty when
     // there is no such message.
     std::string wireId(const std::string& messageId) const;

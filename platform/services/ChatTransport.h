@@ -4,6 +4,7 @@
 // brings messages. Answers and messages arrive on the main run loop, never inside the call that
 // asked.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,10 +17,18 @@ namespace services {
 class ChatTransport {
   public:
     using LoginDone = std::function<void(const std::optional<ChatError>& error)>;
+    // What became of a run of received messages. `kept`: every one is kept (stored, or there
+    // already); only then may the service hear that they arrived. `refused`: the places in the
+    // run of messages whose sender used the id for a message of other content before; they are
+    // not kept, and their sender hears that they were refused instead of that they arrived.
+    struct Received {
+        bool kept = false;
+        std::vector<std::size_t> refused;
+    };
     // Messages for the logged-in account; `offline` marks those kept while it was away (they may
-    // come in several runs). True once the messages are kept (stored, or there already): only
-    // then may the service hear that they arrived.
-    using MessageSink = std::function<bool(const std::vector<ChatMessage>& messages, bool offline)>;
+    // come in several runs).
+    using MessageSink =
+        std::function<Received(const std::vector<ChatMessage>& messages, bool offline)>;
     // The connection of the logged-in account broke.
     using ConnectionLost = std::function<void()>;
     // The service took a message of the logged-in account, or refused it.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdint>
@@ -51,6 +52,13 @@ constexpr long kMaxAttachmentBytes = 64L * 1024 * 1024;
 // The longest stanza the chat server takes from a client (its c2s_stanza_size_limit); a longer
 // one would end the stream.
 constexpr std::size_t kMaxStanzaBytes = 256 * 1024;
+
+// What the sender of a received message hears once it is handled (in the order they came): a
+// delivery receipt, or that the message was refused.
+struct Answer {
+    std::string to, id;
+    bool refused = false;
+};
 
 bool isLoopbackChatHost(const std::string& host) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
@@ -285,6 +293,7 @@ struct XmppChatTransport::Incoming {
     // and where its delivery receipt goes once it is stored (empty: none asked).
     std::uint64_t sequence = 0;
     std::string receiptTo;
+    std::string senderJid;  // a received message's sender, where a refusal of it goes
 };
 
 // What a connection's thread has handed over and the main run loop has not taken yet, in the
@@ -421,12 +430,25 @@ class XmppChatTransport::Connection {
     // On the connection's thread: the messages of these places are stored. Their receipts go
     // out, and the server hears how far the stream's stanzas are safe, so it keeps (and gives
     // again after the next login) only what is not.
+    // A refused message (its sender's id names another message here) is handled too: its
+    // sender hears so as an error of that id, the way a server returns what it cannot deliver.
     void stored(xmpp_conn_t* conn, const std::vector<std::pair<std::uint64_t, std::string>>& done,
-                const std::vector<std::pair<std::string, std::string>>& receipts) {
+                const std::vector<Answer>& answers) {
         for (const auto& [sequence, id] : done) unstored_.erase(sequence);
         if (!xmpp_conn_is_connected(conn)) return;
-        for (const auto& [to, id] : receipts)
-            sendAcknowledgement(conn, to, "received", kReceiptsNs, id);
+        for (const auto& [to, id, refused] : answers) {
+            if (!refused) {
+                sendAcknowledgement(conn, to, "received", kReceiptsNs, id);
+                continue;
+            }
+            xmpp_stanza_t* m = xmpp_message_new(ctx_, "error", to.c_str(), id.c_str());
+            xmpp_stanza_t* error = element(ctx_, "error", nullptr);
+            xmpp_stanza_set_type(error, "cancel");
+            addChild(error, element(ctx_, "conflict", "urn:ietf:params:xml:ns:xmpp-stanzas"));
+            addChild(m, error);
+            sendStanza(conn, m);
+            xmpp_stanza_release(m);
+        }
         sendHandled(conn, false);
     }
 
@@ -522,8 +544,11 @@ class XmppChatTransport::Connection {
         auto it = std::find_if(pending_.begin(), pending_.end(), [&](const PendingSend& p) {
             return p.id == bounce.id && p.to == to;
         });
+        // A conflict: the recipient has another message of this account under the id, and
+        // refuses this one (sending it again cannot help). Anything else may pass later.
         const ChatError error{
-            ChatErrorCode::MessageBounced,
+            bounce.condition == "conflict" ? ChatErrorCode::MessageRejected
+                                           : ChatErrorCode::MessageBounced,
             "came back: " + (bounce.condition.empty() ? std::string("error") : bounce.condition)};
         if (it != pending_.end()) {
             auto answer = std::move(it->answer);
@@ -535,6 +560,7 @@ class XmppChatTransport::Connection {
         in.kind = Incoming::Bounce;
         in.id = bounce.id;
         in.from = bounce.from;
+        in.errorCode = error.errorCode;
         in.payload = error.description;
         post(std::move(in));
     }
@@ -626,6 +652,7 @@ class XmppChatTransport::Connection {
         in.delayed = received->delayed;
         in.sequence = sequence;
         if (received->wantsReceipt) in.receiptTo = received->fromJid;
+        in.senderJid = received->fromJid;
         if (sequence) self->unstored_.insert(sequence);
         self->post(std::move(in));
         return 1;
@@ -848,8 +875,7 @@ void XmppChatTransport::handle(const Incoming& in) {
             break;
         }
         case Incoming::Bounce: {
-            if (bounceSink_)
-                bounceSink_(in.id, in.from, ChatError{ChatErrorCode::MessageBounced, in.payload});
+            if (bounceSink_) bounceSink_(in.id, in.from, ChatError{in.errorCode, in.payload});
             break;
         }
         case Incoming::Uploaded:
@@ -867,21 +893,30 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
     std::vector<Incoming> unkept;
     bool runOffline = false;
     std::vector<std::pair<std::uint64_t, std::string>> stored;
-    std::vector<std::pair<std::string, std::string>> receipts;
+    std::vector<Answer> answers;
     std::size_t taken = 0;  // of `stored`, the ones in flushed runs the sink kept
     auto flush = [&] {
         if (run.empty()) return;
         // The sink stores the run (one transaction) before it returns; what it did not keep
-        // stays unhandled (no receipt, no acknowledgement), and the server keeps it.
-        const bool kept = sink_ && sink_(run, runOffline);
-        if (!kept) {
-            std::erase_if(receipts, [&](const auto& r) {
-                return std::any_of(run.begin(), run.end(),
-                                   [&](const ChatMessage& m) { return m.messageId == r.second; });
-            });
+        // stays unhandled (no receipt, no acknowledgement), and the server keeps it. What it
+        // refused is handled, and its sender hears of the refusal instead of a receipt.
+        const ChatTransport::Received result =
+            sink_ ? sink_(run, runOffline) : ChatTransport::Received{};
+        if (!result.kept) {
             stored.resize(taken);
             unkept.insert(unkept.end(), std::make_move_iterator(runItems.begin()),
                           std::make_move_iterator(runItems.end()));
+        } else {
+            for (std::size_t i = 0; i < runItems.size(); ++i) {
+                const Incoming& item = runItems[i];
+                if (std::find(result.refused.begin(), result.refused.end(), i) !=
+                    result.refused.end()) {
+                    if (!item.senderJid.empty())
+                        answers.push_back({item.senderJid, item.message.messageId, true});
+                } else if (!item.receiptTo.empty()) {
+                    answers.push_back({item.receiptTo, item.message.messageId, false});
+                }
+            }
         }
         taken = stored.size();
         run.clear();
@@ -909,7 +944,6 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
         if (offline != runOffline) flush();
         runOffline = offline;
         stored.emplace_back(in.sequence, m.messageId);
-        if (!in.receiptTo.empty()) receipts.emplace_back(in.receiptTo, m.messageId);
         runItems.push_back(in);
         runItems.back().message = m;
         run.push_back(std::move(m));
@@ -920,10 +954,10 @@ void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::s
     } else if (connection && connection == unkeptConnection_.lock() && unkept_.empty()) {
         keepPause_ = kFirstKeepPause;
     }
-    if (!connection || connection != connection_ || (stored.empty() && receipts.empty())) return;
+    if (!connection || connection != connection_ || (stored.empty() && answers.empty())) return;
     connection->submit(
-        [connection = connection.get(), stored = std::move(stored), receipts = std::move(receipts)](
-            xmpp_ctx_t*, xmpp_conn_t* conn) { connection->stored(conn, stored, receipts); });
+        [connection = connection.get(), stored = std::move(stored), answers = std::move(answers)](
+            xmpp_ctx_t*, xmpp_conn_t* conn) { connection->stored(conn, stored, answers); });
 }
 
 void XmppChatTransport::keepAgainLater(std::vector<Incoming> items,

@@ -146,7 +146,8 @@ void StorageWrapperBase::initStorage() {
     if (began) {
         inDatabase([&](db::Database& database) {
             if (database.isInTransaction() && !database.commit()) {
-                database.rollback();
+                // A COMMIT that could not write may have ended the transaction itself.
+                if (database.isInTransaction()) database.rollback();
                 committed = false;
             }
         });

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "TempDir.h"
 
@@ -384,6 +389,43 @@ TEST(ObjectStoreOpenTest, SchemaChecksAndAddedPropertiesOnAnOlderFile) {
     auto first = now->objects("A").first();
     EXPECT_EQ(now->value(first),
               Value::dictionary({{"name", "first"}, {"level", 3}, {"words", Value::array()}}));
+}
+
+// A COMMIT that cannot write (no room for the file to grow) may end the transaction in SQLite
+// itself: the store does not roll back a transaction that is gone, so the commit's own error is
+// the one reported and no "cannot rollback" is logged. Nothing of the write is kept.
+TEST_F(ObjectStoreTest, ACommitThatCannotWriteReportsItsOwnError) {
+    ASSERT_TRUE(store->write([&] {
+        store->add("Everything", Value::dictionary({{"name", "a"}}));
+    }));
+    // Files may grow only a little past what they hold now (as on a disk that is nearly full).
+    std::uintmax_t largest = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (entry.is_regular_file()) largest = std::max<std::uintmax_t>(largest, entry.file_size());
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = static_cast<rlim_t>(largest + 16 * 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(store->beginWrite());
+    const bool added =
+        store->add("Everything", Value::dictionary({{"name", std::string(400000, 'x')}})).isValid();
+    const bool committed = store->commitWrite();
+    const std::string error = store->lastError();
+    const bool stillOpen = store->isInWriteTransaction();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    signal(SIGXFSZ, oldSignal);
+
+    EXPECT_TRUE(added);
+    EXPECT_FALSE(committed);
+    EXPECT_FALSE(stillOpen);
+    EXPECT_NE(error.find("cannot commit"), std::string::npos) << error;
+    EXPECT_EQ(error.find("no transaction is active"), std::string::npos) << error;
+    EXPECT_EQ(logged.find("cannot rollback"), std::string::npos) << logged;
+    EXPECT_EQ(store->objects("Everything").count(), 1u);
 }
 
 }  // namespace

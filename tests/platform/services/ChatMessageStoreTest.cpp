@@ -198,6 +198,57 @@ TEST_F(ChatMessageStoreTest, EveryBodyKindAndTheExtSurviveAReopen) {
     EXPECT_EQ(back->ext.get("marks").count(), 2u);
 }
 
+// A sender's message comes once: the same message again is no news and no refusal, also after
+// this device has fetched its file, measured it and marked it; a message of the same sender under
+// the same id that says something else is refused (the stored one stays), while another sender's
+// message under that id is one of its own.
+TEST_F(ChatMessageStoreTest, ASendersReusedIdIsRefusedOnlyForOtherContent) {
+    ChatMessageStore store("u1001");
+    ChatMessage voice = received("v1", "u2001", 10);
+    ChatMessageBody body(ChatBodyType::Voice, "");
+    body.remotePath = "http://files.example/v1.amr";
+    body.duration = 3;
+    voice.messageBodies = {body};
+    bool kept = false;
+    ASSERT_EQ(store.insertMessages({received("t1", "u2001", 1, "Page 4"), voice}, &kept).size(),
+              2u);
+    ChatMessage local = *store.message("v1");
+    local.messageBodies[0].localPath = store.attachmentFolder() + "/v1.amr";
+    local.messageBodies[0].attachmentStatus = services::ChatAttachmentStatus::Downloaded;
+    local.messageBodies[0].duration = 4;
+    local.ext = base::Value::dictionary({{"isPlayed", true}});
+    ASSERT_TRUE(store.updateMessage(local));
+
+    ChatMessage otherVoice = voice;
+    otherVoice.messageBodies[0].remotePath = "http://files.example/other.amr";
+    const struct Case {
+        const char* label;
+        ChatMessage message;
+        bool refused;
+    } cases[] = {
+        {"the same text again", received("t1", "u2001", 2, "Page 4"), false},
+        {"the same voice again", voice, false},
+        {"another text under the id", received("t1", "u2001", 3, "Page 5"), true},
+        {"another file under the id", otherVoice, true},
+        {"another sender's message", received("t1", "u2002", 4, "Page 5"), false},
+    };
+    std::vector<ChatMessage> batch;
+    std::vector<std::size_t> expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        batch.push_back(cases[i].message);
+        if (cases[i].refused) expected.push_back(i);
+    }
+    std::vector<std::size_t> refused;
+    const auto fresh = store.insertMessages(batch, &kept, nullptr, &refused);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(refused, expected);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].from, "u2002");
+    EXPECT_EQ(store.message("t1")->messageBodies.at(0).text, "Page 4");
+    EXPECT_EQ(store.message("v1")->messageBodies.at(0).remotePath, "http://files.example/v1.amr");
+    EXPECT_EQ(store.messageCount("u2001"), 2);
+}
+
 TEST_F(ChatMessageStoreTest, AFileOfTheFirstVersionIsCarriedOver) {
     const std::string path = ChatMessageStore("u1001").path();
     base::FileManager::remove(path);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 
 #include "ChatServerProcess.h"
 #include "base/FileManager.h"
@@ -349,6 +350,7 @@ class RawPeer {
         xmpp_conn_set_jid(conn_, jid.c_str());
         xmpp_conn_set_pass(conn_, password.c_str());
         xmpp_handler_add(conn_, &RawPeer::onError, nullptr, "message", "error", this);
+        xmpp_handler_add(conn_, &RawPeer::onMessage, nullptr, "message", nullptr, this);
         xmpp_connect_client(conn_, settings.host.c_str(),
                             static_cast<unsigned short>(settings.port), &RawPeer::onConnection,
                             this);
@@ -374,6 +376,12 @@ class RawPeer {
     // Queues `xml` as it is; pump() writes it out (and reads what comes) a turn at a time.
     void send(const std::string& xml) { xmpp_send_raw(conn_, xml.data(), xml.size()); }
     void pump() { xmpp_run_once(ctx_, 1); }
+    // What came for this peer: delivery receipts by the id they name, errors by the id of the
+    // message that came back (with their condition), messages with a body by their id, and the
+    // address of the last one's sender.
+    std::map<std::string, int> receipts, messages;
+    std::map<std::string, std::vector<std::string>> errors;
+    std::string lastSender;
 
   private:
     bool pumpUntil(const std::function<bool()>& done) {
@@ -394,6 +402,25 @@ class RawPeer {
     }
     static int onError(xmpp_conn_t*, xmpp_stanza_t*, void* self) {
         ++static_cast<RawPeer*>(self)->errors_;
+        return 1;
+    }
+    static int onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* self) {
+        auto* peer = static_cast<RawPeer*>(self);
+        const char* id = xmpp_stanza_get_id(stanza);
+        const char* type = xmpp_stanza_get_type(stanza);
+        if (type && std::string(type) == "error") {
+            xmpp_stanza_t* error = xmpp_stanza_get_child_by_name(stanza, "error");
+            xmpp_stanza_t* condition = error ? xmpp_stanza_get_children(error) : nullptr;
+            const char* name = condition ? xmpp_stanza_get_name(condition) : nullptr;
+            peer->errors[id ? id : ""].push_back(name ? name : "");
+        } else if (xmpp_stanza_t* r = xmpp_stanza_get_child_by_name_and_ns(stanza, "received",
+                                                                           "urn:xmpp:receipts")) {
+            const char* acked = xmpp_stanza_get_attribute(r, "id");
+            ++peer->receipts[acked ? acked : ""];
+        } else if (xmpp_stanza_get_child_by_name(stanza, "body")) {
+            ++peer->messages[id ? id : ""];
+            if (const char* from = xmpp_stanza_get_from(stanza)) peer->lastSender = from;
+        }
         return 1;
     }
     xmpp_ctx_t* ctx_ = nullptr;
@@ -505,6 +532,106 @@ TEST_F(XmppChatTest, AFarFutureStampFromAPeerDoesNotMoveItsLiveMessages) {
     EXPECT_EQ(teacher->client->message(next->messageId)->timestamp, arrival + 5);
     EXPECT_LT(teacher->client->message(next->messageId)->timestamp,
               teacher->client->message(later->messageId)->timestamp);
+}
+
+// A peer's message is known by its sender and id. The same message again (a redelivery) is
+// stored once and acknowledged as each copy comes; another message under an id the peer used
+// already is not stored and not acknowledged: the peer hears it was refused (a conflict), and
+// the first stays as it was.
+TEST_F(XmppChatTest, AReusedIdWithOtherContentIsRefusedAndNeverAcknowledged) {
+    int code = -1;
+    auto teacher = connect("u1002", "chat-1002", &code);
+    ASSERT_EQ(code, 0);
+    RawPeer peer(server_->settings(), "u2002", "chat-2002");
+    ASSERT_TRUE(peer.connected());
+    auto message = [&](const std::string& id, const std::string& text) {
+        return R"(<message to="u1002@)" + server_->settings().domain + R"(" type="chat" id=")" +
+               id + R"("><body>)" + text +
+               R"(</body><request xmlns="urn:xmpp:receipts"/></message>)";
+    };
+    const struct Case {
+        const char* id;
+        const char* second;
+        int receipts;  // of the id
+        bool refused;
+    } cases[] = {
+        {"reused-same", "Hand in page 4", 2, false},
+        {"reused-other", "Hand in page 5", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string marker = std::string(c.id) + "-next";
+        peer.send(message(c.id, "Hand in page 4"));
+        peer.send(message(c.id, c.second));
+        // The answers come in the order the messages came: the next message's receipt is the
+        // last of them.
+        peer.send(message(marker, "next"));
+        ASSERT_TRUE(waitFor([&] {
+            peer.pump();
+            return peer.receipts[marker] > 0;
+        }));
+        EXPECT_EQ(peer.receipts[c.id], c.receipts);
+        EXPECT_EQ(peer.errors[c.id],
+                  c.refused ? std::vector<std::string>{"conflict"} : std::vector<std::string>{});
+        const auto stored = teacher->client->message(c.id);
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->messageBodies.size(), 1u);
+        EXPECT_EQ(stored->messageBodies[0].text, "Hand in page 4");
+        EXPECT_EQ(std::count_if(teacher->events->live.begin(), teacher->events->live.end(),
+                                [&](const ChatMessage& m) { return m.messageId == c.id; }),
+                  1);
+    }
+    EXPECT_EQ(teacher->client->loadMessages("u2002", 0, 100).size(), 4u);
+}
+
+// A message the recipient refused (it has another message of ours under the id) shows failed
+// and is not sent again by itself: a new copy would be refused the same way.
+TEST_F(XmppChatTest, AMessageTheRecipientRefusesShowsFailedAndIsNotSentAgain) {
+    int code = -1;
+    auto teacher = connect("u1003", "chat-1003", &code);
+    ASSERT_EQ(code, 0);
+    RawPeer peer(server_->settings(), "u2003", "chat-2003");
+    ASSERT_TRUE(peer.connected());
+    std::optional<ChatError> failure;
+    struct Failures : services::ChatClientDelegate {
+        std::optional<ChatError>* failure;
+        void didSendMessage(const ChatMessage&, const std::optional<ChatError>& e) override {
+            if (e) *failure = e;
+        }
+    };
+    auto failures = std::make_shared<Failures>();
+    failures->failure = &failure;
+    teacher->client->addDelegate(failures);
+    const auto sent = teacher->client->sendMessage("u2003", {{ChatBodyType::Text, "Page 4"}});
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(waitFor([&] {
+        peer.pump();
+        return peer.messages[sent->messageId] > 0 &&
+               std::count(teacher->events->sent.begin(), teacher->events->sent.end(),
+                          sent->messageId) > 0;
+    }));
+    peer.send(R"(<message type="error" to=")" + peer.lastSender + R"(" id=")" + sent->messageId +
+              R"("><error type="cancel"><conflict xmlns="urn:ietf:params:xml:ns:xmpp-stanzas"/>)"
+              R"(</error></message>)");
+    ASSERT_TRUE(waitFor([&] {
+        peer.pump();
+        return failure.has_value();
+    }));
+    EXPECT_EQ(failure->errorCode, services::ChatErrorCode::MessageRejected);
+    EXPECT_EQ(teacher->client->message(sent->messageId)->deliveryState,
+              services::ChatDeliveryState::Failed);
+    // Long past the pauses after which a message that came back goes again; then the next
+    // message, which would follow any copy sent again.
+    base::RunLoop::main().runFor(ChatClient::kFirstRetryPause * 8);
+    const auto next = teacher->client->sendMessage("u2003", {{ChatBodyType::Text, "Page 5"}});
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(waitFor([&] {
+        peer.pump();
+        return peer.messages[next->messageId] > 0;
+    }));
+    EXPECT_EQ(peer.messages[sent->messageId], 1);
+    EXPECT_EQ(teacher->client->message(sent->messageId)->deliveryState,
+              services::ChatDeliveryState::Failed);
 }
 
 TEST(XmppSettingsTest, TheSettingsNameTheServer) {
