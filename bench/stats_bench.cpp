@@ -370,7 +370,9 @@ void BM_ClassTabOpen(benchmark::State& state) {
         classAnswer.jsonBody = base::Json::write(base::Value::array({base::Value::dictionary(
             {{"id", 301}, {"name", "大班"}, {"count", students}, {"image", ""}})}));
         server.setOverride("/group", classAnswer, "GET");
+        // The window host's kept pixels exist before the tab opens.
         WindowFrames frames(*world.window);
+        frames.draw();
         auto& loop = base::RunLoop::main();
         const double kbBefore = residentKb();
         state.ResumeTiming();

@@ -62,16 +62,15 @@ std::vector<base::Value> rowValues(const ChatMessage& m) {
 }
 
 // The latest message of one conversation (`who`: NEW.chatter or OLD.chatter in a trigger) put in
-// its place in conversation_latest, or its entry taken away when it has no message left.
+// its place in conversation_latest (none when it has no message left).
 std::string refreshLatest(const std::string& who) {
-    return "INSERT OR REPLACE INTO conversation_latest SELECT chatter, seq, message_id, "
-           "chat_type, sender, recipient, group_sender, bodies, ext, timestamp, is_sender, "
-           "is_read, is_read_acked, is_delivered_acked, delivery_state"
-           " FROM messages WHERE chatter = " +
-           who +
-           " ORDER BY timestamp DESC, seq DESC LIMIT 1; "
-           "DELETE FROM conversation_latest WHERE chatter = " +
-           who + " AND NOT EXISTS (SELECT 1 FROM messages WHERE chatter = " + who + "); ";
+    // Taken away and put back rather than replaced: in a trigger, the conflict rule of the
+    // statement that fired it (the history's INSERT OR IGNORE) would overrule a REPLACE.
+    return "DELETE FROM conversation_latest WHERE chatter = " + who +
+           "; INSERT INTO conversation_latest SELECT chatter, seq, message_id, chat_type, sender, "
+           "recipient, group_sender, bodies, ext, timestamp, is_sender, is_read, is_read_acked, "
+           "is_delivered_acked, delivery_state FROM messages WHERE chatter = " +
+           who + " ORDER BY timestamp DESC, seq DESC LIMIT 1; ";
 }
 
 // Every conversation's latest message, from the history.
