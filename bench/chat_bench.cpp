@@ -28,7 +28,9 @@
 //    "vs_1000_messages" is its time against the store of 1,000 measured just before it (1:
 //    flat in the history's length); "steps" and "queries" are SQLite's own count of the work.
 //  - ConversationList/N: the conversation list of 1,001 conversations (each one's latest message
-//    and unread count, as the list reads them) over N messages (1,001 and 100,100);
+//    and unread count, as the list reads them) over N messages (1,001 and 100,100), cold as a
+//    session's start meets it: on a store opened anew, its file dropped from the system's page
+//    cache before (the opening itself is not timed);
 //    "vs_1001_messages" against the first, "queries" the statements one list costs.
 // For the opening, the counter "ratio" is the time of one open against one 60 Hz frame
 // (16.7 ms): below 1 fits a frame.
@@ -170,18 +172,39 @@ void BM_OpenStore(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenStore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Drops a file's pages from the system's page cache, as a new session after a reboot or a long
+// pause meets them (clean pages only: the store is closed and its log checkpointed first).
+void dropFromPageCache(const std::string& path) {
+    for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
 void BM_ConversationList(benchmark::State& state) {
     static double smallSeconds = 0;
     const int count = int(state.range(0));
     fillStore("u1001", count, 1001);
-    services::ChatMessageStore store("u1001");
+    std::string path;
+    { path = services::ChatMessageStore("u1001").path(); }  // a file's first opening
     double seconds = 0;
     const DbWork work;
     for (auto _ : state) {
+        // Cold, as a session's start meets it: a store opened anew on a file out of the cache.
+        state.PauseTiming();
+        dropFromPageCache(path);
+        auto store = std::make_unique<services::ChatMessageStore>("u1001");
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        auto list = store.conversations();
+        auto list = store->conversations();
         benchmark::DoNotOptimize(list);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
     work.report(state);
     const double each = seconds / double(state.iterations());

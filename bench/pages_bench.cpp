@@ -6,9 +6,18 @@
 // cache, as a teacher meets them. Times are CPU time on the virtual clock; the clock is
 // moved (untimed) to let each turn finish. The counters "cpu_ms" (mean CPU time of the timed
 // part), "goal_ms" and "ratio" (cpu_ms / goal_ms, below 1 meets it) print beside each result.
+//
+// BM_OpenSampleLessonToFirstDrawnPage runs first, once, cold in the process (nothing of the
+// engine, its templates, fonts or pictures made before): the first sample lesson as the teacher
+// downloaded it (all its pages), opened to its title page, slid in (the clock moved a second,
+// its work counted) and drawn, then turned on to its first content page, slid in and the window
+// drawn at the screen's scale. "cpu_ms" is the process's CPU time of all that (to the first
+// drawn content page), "title_cpu_ms" of its first part, "wall_ms" the wall time; the label names
+// the page shown. The goal is the open's 100 ms.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "BenchWorld.h"
@@ -20,6 +29,9 @@
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Layer.h"
+#include "gfx/Renderer.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
@@ -96,6 +108,70 @@ struct PagesWorld {
         base::resetAllForTesting();
     }
 };
+
+void BM_OpenSampleLessonToFirstDrawnPage(benchmark::State& state) {
+    PagesWorld world;
+    if (!world.ready) return state.SkipWithError("the sample lessons could not be put in place");
+    // The first lesson as its course document has it, in place of the gathered course.
+    const auto lessons = bench::sampleLessons();
+    if (lessons.empty()) return state.SkipWithError("no sample lesson");
+    base::Value lesson = lessons.front().second.copy();
+    lesson.set("id", "c1");
+    if (!TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
+            lesson, "select/b1", "c1"))
+        return state.SkipWithError("the lesson could not be cached");
+    gfx::Bitmap pixels;
+    gfx::Renderer::Options options;
+    options.scale = 2;
+    options.opaque = true;
+    const gfx::Size screen = world.window->bounds().size;
+    std::shared_ptr<TeacherPageManager> engine;
+    double cpu = 0, wall = 0, titleCpu = 0;
+    std::string shown;
+    for (auto _ : state) {
+        const auto wallBegin = std::chrono::steady_clock::now();
+        const double begin = bench::cpuSeconds();
+        engine = TeacherPageManager::create("c1", 0, world.parent);
+        engine->removeCurrentView();
+        engine->setCurrentTestIndex(0);
+        const auto draw = [&] {
+            world.window->layoutIfNeeded();
+            gfx::Renderer::renderStackInto(
+                pixels, {world.window->layer().get()}, screen,
+                {gfx::Rect{0, 0, screen.width * options.scale, screen.height * options.scale}},
+                options);
+            benchmark::DoNotOptimize(pixels.data());
+        };
+        engine->showNextPage(0);
+        base::RunLoop::main().runFor(1);
+        draw();
+        titleCpu += bench::cpuSeconds() - begin;
+        // The lesson's title page first; the teacher turns on to its first content page.
+        for (int turn = 0; turn < 3 && engine->currentView() &&
+                           engine->currentView()->className() == "CourseTitleView";
+             ++turn) {
+            engine->showNextPage(0);
+            base::RunLoop::main().runFor(1);
+        }
+        draw();
+        cpu += bench::cpuSeconds() - begin;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+        state.PauseTiming();
+        if (engine->currentView()) shown = engine->currentView()->className();
+        engine->clear();
+        engine.reset();
+        base::RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+    }
+    bench::reportAgainstGoal(state, kOpenGoalMs, cpu);
+    state.counters["wall_ms"] = wall * 1e3 / double(state.iterations());
+    state.counters["title_cpu_ms"] = titleCpu * 1e3 / double(state.iterations());
+    state.SetLabel(lessons.front().first + ": " + shown);
+}
+BENCHMARK(BM_OpenSampleLessonToFirstDrawnPage)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_OpenCourseOf300PagesToFirstPage(benchmark::State& state) {
     PagesWorld world;

@@ -14,6 +14,14 @@
 // switches to another, the window drawn), with the shown report view released inside the timed
 // part.
 //
+// BM_ClassTabOpen: the teacher opens the class tab on a class of 60, 500 and 5,000 students, cold
+// in the process (the caches of pictures, fonts and settings reset before it, as at a session's
+// start): the screen made and shown, the class list and the first class's members asked of the
+// local service over loopback, the tiles of the members laid out and the window drawn. "cpu_ms"
+// is the main thread's CPU time from the screen's making to the drawn frame (the service's work
+// and the wait for it are not counted); "wall_ms" the wall time of the same; "kb_per_student"
+// the growth of the process's resident memory while the tab is shown, over the class's size.
+//
 // BM_WordSplitOf20000Words: the word split of a 20,000-word course text, the first step of every
 // word count.
 //
@@ -21,7 +29,10 @@
 // one frame). Judge the numbers on a Release build.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -39,6 +50,8 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/StringTools.h"
+#include "src/classes/ManageClassViewController.h"
+#include "src/classes/StudentContainerView.h"
 #include "src/net/NetworkTools.h"
 #include "src/stats/ClassStatisticsDisplayView.h"
 #include "src/stats/ClassStatisticsGetter.h"
@@ -46,6 +59,7 @@
 #include "src/stats/ClassStatisticsReport.h"
 #include "src/storage/BackgroundArchives.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "ui/NavigationController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -309,6 +323,103 @@ BENCHMARK(BM_ClassReport)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
+
+// The process's resident memory (KB).
+double residentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+void BM_ClassTabOpen(benchmark::State& state) {
+    const int students = static_cast<int>(state.range(0));
+    double cpu = 0, wall = 0, grownKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Cold, as at a session's start: the world reset (its caches with it), no cached list.
+        StatsWorld world(0);
+        devserver::Server server;
+        if (!server.start(0)) {
+            state.SkipWithError("the local service did not start");
+            return;
+        }
+        NetworkTools::setLinkProbeForTesting([] { return true; });
+        base::Settings::reloadForTesting(base::Value::dictionary(
+            {{"servers",
+              base::Value::array({base::Value::dictionary({{"host", "none.test"}}),
+                                  base::Value::dictionary({{"host", server.hostAndPort()}})})}}));
+        CommonInfoPersistenceManager::saveTokenId(server.issueToken("teacher"));
+        base::Value members = base::Value::array();
+        for (int i = 0; i < students; ++i) {
+            // One in ten has a picture of his own; the others show the stock figure.
+            const std::string figure =
+                i % 10 == 0 ? "http://" + server.hostAndPort() + "/assets/res/figure/2001.png" : "";
+            members.append(base::Value::dictionary({{"id", 5000 + i},
+                                                    {"username", "s" + std::to_string(i)},
+                                                    {"nickname", ""},
+                                                    {"realname", "学生" + std::to_string(i)},
+                                                    {"figure_url", figure}}));
+        }
+        devserver::RouteOverride memberAnswer;
+        memberAnswer.jsonBody = base::Json::write(members);
+        server.setOverride("/group/301", memberAnswer, "GET");
+        devserver::RouteOverride classAnswer;
+        classAnswer.jsonBody = base::Json::write(base::Value::array({base::Value::dictionary(
+            {{"id", 301}, {"name", "大班"}, {"count", students}, {"image", ""}})}));
+        server.setOverride("/group", classAnswer, "GET");
+        // The window host's kept pixels exist before the tab opens.
+        WindowFrames frames(*world.window);
+        frames.draw();
+        auto& loop = base::RunLoop::main();
+        const double kbBefore = residentKb();
+        state.ResumeTiming();
+
+        const auto wallBegin = std::chrono::steady_clock::now();
+        const double begin = threadCpuSeconds();
+        auto screen = ManageClassViewController::create();
+        world.window->setRootViewController(ui::NavigationController::create(screen));
+        const bool shown = loop.runUntil(
+            [&] {
+                return screen->studentArray().size() == static_cast<std::size_t>(students) &&
+                       screen->studentContainer() && screen->studentContainer()->superview();
+            },
+            60);
+        world.window->layoutIfNeeded();
+        frames.draw();
+        benchmark::DoNotOptimize(frames.pixels());
+        cpu += threadCpuSeconds() - begin;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+
+        state.PauseTiming();
+        if (!shown) {
+            state.SkipWithError("the class's members were not shown");
+            return;
+        }
+        grownKb += residentKb() - kbBefore;
+        world.window->setRootViewController(nullptr);
+        screen.reset();
+        loop.runUntilIdle();
+        background_archives::waitForPendingWrites();
+        NetworkTools::setLinkProbeForTesting(nullptr);
+        server.stop();
+        state.ResumeTiming();
+    }
+    report(state, cpu);
+    const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
+    state.counters["wall_ms"] = wall * 1e3 / n;
+    state.counters["kb_per_student"] = grownKb / n / students;
+}
+BENCHMARK(BM_ClassTabOpen)
+    ->ArgName("students")
+    ->Arg(60)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 std::string courseText(int words) {
     const char* const sample[] = {"The",    "children's", "men",     "don't",   "like", "Tom's",

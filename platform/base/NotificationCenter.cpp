@@ -1,5 +1,6 @@
 #include "base/NotificationCenter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -22,8 +23,16 @@ struct ObserverList {
         std::atomic<bool> removed{false};
     };
 
+    // In the order added, which is the order of their ids. A removal by id leaves an empty slot
+    // (found by a binary search, so a screen of thousands of observing views goes away in
+    // n log n, not n squared); the slots are swept out once they are as many as the observers.
+    struct Slot {
+        std::uint64_t id = 0;
+        std::shared_ptr<Observer> observer;  // null: removed
+    };
     std::mutex mutex;
-    std::vector<std::shared_ptr<Observer>> observers;  // in the order added
+    std::vector<Slot> observers;
+    std::size_t emptySlots = 0;
     std::uint64_t nextId = 1;
 
     std::uint64_t add(const void* owner, std::string name, NotificationCallback callback,
@@ -35,8 +44,14 @@ struct ObserverList {
         observer->callback = std::move(callback);
         std::lock_guard lock(mutex);
         observer->id = nextId++;
-        observers.push_back(observer);
+        observers.push_back({observer->id, observer});
         return observer->id;
+    }
+
+    // Drops the empty slots (under the lock).
+    void sweep() {
+        std::erase_if(observers, [](const Slot& slot) { return !slot.observer; });
+        emptySlots = 0;
     }
 
     // Removes the observers that match; their callbacks are destroyed outside the lock, because
@@ -46,28 +61,37 @@ struct ObserverList {
         std::vector<std::shared_ptr<Observer>> dropped;
         {
             std::lock_guard lock(mutex);
-            auto keep = observers.begin();
-            for (auto& observer : observers) {
-                if (pred(*observer)) {
-                    observer->removed = true;
-                    dropped.push_back(std::move(observer));
-                } else {
-                    *keep++ = std::move(observer);
+            for (auto& slot : observers) {
+                if (slot.observer && pred(*slot.observer)) {
+                    slot.observer->removed = true;
+                    dropped.push_back(std::move(slot.observer));
                 }
             }
-            observers.erase(keep, observers.end());
+            sweep();
         }
     }
 
     void removeId(std::uint64_t id) {
-        removeIf([id](const Observer& o) { return o.id == id; });
+        std::shared_ptr<Observer> dropped;
+        {
+            std::lock_guard lock(mutex);
+            const auto it = std::lower_bound(
+                observers.begin(), observers.end(), id,
+                [](const Slot& slot, std::uint64_t wanted) { return slot.id < wanted; });
+            if (it == observers.end() || it->id != id || !it->observer) return;
+            it->observer->removed = true;
+            dropped = std::move(it->observer);
+            if (++emptySlots > observers.size() / 2) sweep();
+        }
     }
 
     void post(const Notification& notification) {
         std::vector<std::shared_ptr<Observer>> matching;
         {
             std::lock_guard lock(mutex);
-            for (const auto& observer : observers) {
+            for (const auto& slot : observers) {
+                const auto& observer = slot.observer;
+                if (!observer) continue;
                 if (!observer->name.empty() && observer->name != notification.name) continue;
                 if (!observer->sender.isNil() &&
                     !notification.object.isIdenticalTo(observer->sender))

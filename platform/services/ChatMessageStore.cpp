@@ -61,6 +61,53 @@ std::vector<base::Value> rowValues(const ChatMessage& m) {
             base::Value(m.isDeliveredAcked ? 1 : 0),
             base::Value(m.deliveryState)};
 }
+
+// The latest message of one conversation (`who`: NEW.chatter or OLD.chatter in a trigger) put in
+// its place in conversation_latest (none when it has no message left).
+std::string refreshLatest(const std::string& who) {
+    // Taken away and put back rather than replaced: in a trigger, the conflict rule of the
+    // statement that fired it (the history's INSERT OR IGNORE) would overrule a REPLACE.
+    return "DELETE FROM conversation_latest WHERE chatter = " + who +
+           "; INSERT INTO conversation_latest SELECT chatter, seq, message_id, chat_type, sender, "
+           "recipient, group_sender, bodies, ext, timestamp, is_sender, is_read, is_read_acked, "
+           "is_delivered_acked, delivery_state FROM messages WHERE chatter = " +
+           who + " ORDER BY timestamp DESC, seq DESC LIMIT 1; ";
+}
+
+// Every conversation's latest message, from the history.
+constexpr const char* kFillLatest =
+    "INSERT OR REPLACE INTO conversation_latest "
+    "WITH RECURSIVE chatters(chatter) AS ("
+    " SELECT min(chatter) FROM messages"
+    " UNION ALL SELECT (SELECT min(chatter) FROM messages WHERE chatter > chatters.chatter)"
+    " FROM chatters WHERE chatter IS NOT NULL) "
+    "SELECT m.chatter, m.seq, m.message_id, m.chat_type, m.sender, m.recipient, m.group_sender, "
+    "m.bodies, m.ext, m.timestamp, m.is_sender, m.is_read, m.is_read_acked, "
+    "m.is_delivered_acked, m.delivery_state "
+    "FROM chatters c JOIN messages m ON m.seq = (SELECT l.seq FROM messages l "
+    "WHERE l.chatter = c.chatter ORDER BY l.timestamp DESC, l.seq DESC LIMIT 1) "
+    "WHERE c.chatter IS NOT NULL";
+
+// The triggers that keep conversation_latest: any stored, changed or removed message refreshes its
+// conversation's entry (and, when its conversation changed, the one it left). Changes to columns
+// the entry does not hold (the wire id, the held and bounced flags) leave it alone.
+void createLatestTriggers(db::Database& db) {
+    db.executeUpdate(
+        "CREATE TRIGGER IF NOT EXISTS conversation_latest_insert AFTER INSERT ON "
+        "messages BEGIN " +
+        refreshLatest("NEW.chatter") + "END");
+    db.executeUpdate("CREATE TRIGGER IF NOT EXISTS conversation_latest_update AFTER UPDATE OF " +
+                     std::string(kColumns) + " ON messages BEGIN " + refreshLatest("NEW.chatter") +
+                     "END");
+    db.executeUpdate(
+        "CREATE TRIGGER IF NOT EXISTS conversation_latest_move AFTER UPDATE OF chatter ON "
+        "messages WHEN OLD.chatter IS NOT NEW.chatter BEGIN " +
+        refreshLatest("OLD.chatter") + "END");
+    db.executeUpdate(
+        "CREATE TRIGGER IF NOT EXISTS conversation_latest_delete AFTER DELETE ON "
+        "messages BEGIN " +
+        refreshLatest("OLD.chatter") + "END");
+}
 }  // namespace
 
 ChatMessageStore::ChatMessageStore(const std::string& account) {
@@ -121,6 +168,24 @@ ChatMessageStore::ChatMessageStore(const std::string& account) {
             "CREATE INDEX IF NOT EXISTS messages_held ON messages (seq) WHERE awaits_session = 1");
         db.executeUpdate(
             "CREATE INDEX IF NOT EXISTS messages_bounced ON messages (seq) WHERE bounced = 1");
+        // Each conversation's latest message, kept beside the history by triggers so that the
+        // conversation list reads a page or two of its own instead of one row a conversation
+        // spread over the whole history (which a session's first list would read from disk).
+        // Files written before it had the table get it filled once, in one transaction with its
+        // triggers.
+        if (!db.tableExists("conversation_latest")) {
+            db.beginTransaction();
+            db.executeUpdate(
+                "CREATE TABLE conversation_latest (chatter TEXT PRIMARY KEY, seq INTEGER, "
+                "message_id TEXT, chat_type INTEGER, sender TEXT, recipient TEXT, "
+                "group_sender TEXT, bodies TEXT, ext TEXT, timestamp REAL, is_sender INTEGER, "
+                "is_read INTEGER, is_read_acked INTEGER, is_delivered_acked INTEGER, "
+                "delivery_state INTEGER)");
+            db.executeUpdate(kFillLatest);
+            createLatestTriggers(db);
+            db.commit();
+        }
+        createLatestTriggers(db);
         // Files of the first version kept received texts only, in "message": carried over once.
         if (db.tableExists("message")) {
             db.beginTransaction();
@@ -405,17 +470,11 @@ namespace {
 // group them), each one's latest message by the same index from its end, its unread count from
 // messages_unread_by_chatter.
 constexpr const char* kConversations =
-    "WITH RECURSIVE chatters(chatter) AS ("
-    " SELECT min(chatter) FROM messages"
-    " UNION ALL SELECT (SELECT min(chatter) FROM messages WHERE chatter > chatters.chatter)"
-    " FROM chatters WHERE chatter IS NOT NULL) "
-    "SELECT m.message_id, m.chatter, m.chat_type, m.sender, m.recipient, m.group_sender, "
-    "m.bodies, m.ext, m.timestamp, m.is_sender, m.is_read, m.is_read_acked, "
-    "m.is_delivered_acked, m.delivery_state, "
+    "SELECT c.message_id, c.chatter, c.chat_type, c.sender, c.recipient, c.group_sender, "
+    "c.bodies, c.ext, c.timestamp, c.is_sender, c.is_read, c.is_read_acked, "
+    "c.is_delivered_acked, c.delivery_state, "
     "(SELECT count(*) FROM messages u WHERE u.chatter = c.chatter AND u.is_read = 0) AS unread "
-    "FROM chatters c JOIN messages m ON m.seq = (SELECT l.seq FROM messages l "
-    "WHERE l.chatter = c.chatter ORDER BY l.timestamp DESC, l.seq DESC LIMIT 1) "
-    "WHERE c.chatter IS NOT NULL ORDER BY m.timestamp DESC, m.seq DESC";
+    "FROM conversation_latest c ORDER BY c.timestamp DESC, c.seq DESC";
 }  // namespace
 
 std::vector<ChatConversation> ChatMessageStore::conversations() const {

@@ -520,6 +520,7 @@ void ManageClassViewController::actionsAfterGetStudentList(const base::Value* me
     if (isUpdateClassList_) {
         studentArray_.clear();
         if (members) {
+            studentArray_.reserve(members->count());
             for (const base::Value& record : members->items()) {
                 auto student = std::make_shared<Student>();
                 student->setStudentId(record.get("id").longLongValue());
@@ -533,7 +534,10 @@ void ManageClassViewController::actionsAfterGetStudentList(const base::Value* me
                 student->setClassId(currentClassId_);
                 auto tile = StudentView::initWithInfo(student);
                 tile->setSourceClassId(currentClassId_);
-                addStudent(tile);
+                // A new tile: no need to look for it among the others.
+                tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
+                studentArray_.push_back(tile);
+                adoptTile(tile);
             }
         }
         showStudentsListInClass(currentClassId_);
@@ -547,6 +551,10 @@ void ManageClassViewController::addStudent(const std::shared_ptr<StudentView>& t
     tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
     if (std::find(studentArray_.begin(), studentArray_.end(), tile) == studentArray_.end())
         studentArray_.push_back(tile);
+    adoptTile(tile);
+}
+
+void ManageClassViewController::adoptTile(const std::shared_ptr<StudentView>& tile) {
     tile->setFromNoClass(false);
     if (isViewLoaded()) tile->setManageClassContainer(view());
     tile->setClassContainer(classTableView_);

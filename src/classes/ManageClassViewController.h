@@ -90,6 +90,8 @@ class ManageClassViewController : public ui::ViewController,
 
     // --- Called by the tiles and the invitation cards ---
     void addStudent(const std::shared_ptr<StudentView>& tile);
+    // Ties a tile of this screen's list to the screen and its class column.
+    void adoptTile(const std::shared_ptr<StudentView>& tile);
     void startLoadingAnimation();
     void stopLoadingAnimation();
     void studentViewMoveStarted();

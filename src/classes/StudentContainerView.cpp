@@ -1,5 +1,7 @@
 #include "src/classes/StudentContainerView.h"
 
+#include <algorithm>
+
 #include "gfx/Font.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/PositionTools.h"
@@ -12,6 +14,22 @@
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
+
+namespace {
+
+// Places the tiles that scrolling brings near the visible part of the area.
+class TileScrollWatcher : public ui::ScrollViewDelegate {
+  public:
+    explicit TileScrollWatcher(std::weak_ptr<StudentContainerView> area) : area_(std::move(area)) {}
+    void scrollViewDidScroll(ui::ScrollView&) override {
+        if (auto area = area_.lock()) area->placeVisibleTiles();
+    }
+
+  private:
+    std::weak_ptr<StudentContainerView> area_;
+};
+
+}  // namespace
 
 StudentContainerBaseView::~StudentContainerBaseView() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
@@ -69,13 +87,15 @@ void StudentContainerView::setUp() {
     scrollArea_ = ui::ScrollView::create(
         gfx::Rect{0, kScrollTop, bounds().width(), std::max(0.0, bounds().height() - kScrollTop)});
     scrollArea_->setBackgroundColor(gfx::Color::clear());
+    scrollWatcher_ = std::make_shared<TileScrollWatcher>(self);
+    scrollArea_->setDelegate(scrollWatcher_);
     addSubview(scrollArea_);
     for (const auto& tile : studentArray_) {
-        scrollArea_->addSubview(tile);
         tile->updateIndexLabel();
         tile->setOriginalSuperview(scrollArea_);
         setStudentViewPosition_byIndex(tile, tile->index());
     }
+    placeVisibleTiles();
     if (classId_ == -1) {
         for (std::size_t j = 0; j < inviteArray_.size(); ++j) {
             scrollArea_->addSubview(inviteArray_[j]);
@@ -121,10 +141,27 @@ void StudentContainerView::setUp() {
 void StudentContainerView::addStudent(const std::shared_ptr<StudentView>& tile) {
     StudentContainerBaseView::addStudent(tile);
     if (!tile) return;
-    scrollArea_->addSubview(tile);
     tile->updateIndexLabel();
     tile->setOriginalSuperview(scrollArea_);
     setStudentViewPosition_byIndex(tile, tile->index());
+    placed_.erase(tile.get());
+    placeVisibleTiles();
+}
+
+void StudentContainerView::placeVisibleTiles() {
+    if (!scrollArea_ || placed_.size() >= studentArray_.size()) return;
+    const gfx::Rect seen = scrollArea_->bounds();
+    const double rowHeight = StudentView::kHeight + 22;
+    const double top = std::max(0.0, seen.y() - seen.height());
+    const double bottom = seen.maxY() + seen.height();
+    const auto firstRow = static_cast<std::size_t>(top / rowHeight);
+    const auto lastRow = static_cast<std::size_t>(bottom / rowHeight);
+    const std::size_t end = std::min(studentArray_.size(), (lastRow + 1) * kColumns);
+    for (std::size_t i = firstRow * kColumns; i < end; ++i) {
+        const auto& tile = studentArray_[i];
+        if (!placed_.insert(tile.get()).second) continue;
+        if (!tile->superview()) scrollArea_->addSubview(tile);
+    }
 }
 
 gfx::Point StudentContainerView::getStudentViewPosition_byIndex(const ui::View& tile,
@@ -194,6 +231,8 @@ void StudentContainerView::handleDeleteStudent(const base::Notification& notific
             self->setStudentViewPosition_byIndex(next, next->index());
         });
     }
+    placed_.erase(tile.get());
+    placeVisibleTiles();
     resetInviteViewsPositions();
 }
 

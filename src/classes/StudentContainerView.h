@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/NotificationCenter.h"
@@ -19,6 +20,7 @@
 namespace ui {
 class Label;
 class ScrollView;
+class ScrollViewDelegate;
 }  // namespace ui
 class InviteView;
 class StudentView;
@@ -92,6 +94,11 @@ class StudentContainerView : public StudentContainerBaseView {
     const std::shared_ptr<ui::ScrollView>& scrollArea() const { return scrollArea_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     bool fromNoClass() const { return false; }
+    // Tiles join the scroll area when they come near its visible part, so a class of thousands
+    // makes the views of a few screens of them, not of all: this puts the tiles of the rows
+    // within a screen of the visible part into the area, each once (afterwards a tile comes and
+    // goes by its own moves).
+    void placeVisibleTiles();
 
   protected:
     void setUp() override;
@@ -107,4 +114,6 @@ class StudentContainerView : public StudentContainerBaseView {
     base::ObserverToken deleteObserver_;
     base::ObserverToken removeObserver_;
     base::ObserverToken renameObserver_;
+    std::unordered_set<const StudentView*> placed_;
+    std::shared_ptr<ui::ScrollViewDelegate> scrollWatcher_;
 };

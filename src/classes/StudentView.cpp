@@ -24,11 +24,18 @@ namespace {
 
 constexpr double kAvatarSize = 80;
 
+// The stock figure, decoded once and shared by the tiles that show it (while any does).
 gfx::ImagePtr tileDefaultFigure() {
-    if (const auto path =
-            PathTools::getUpdatableResourcePathBySubpath(std::string("figure/default.png")))
-        return gfx::Image::fromFile(*path);
-    return nullptr;
+    static std::string sharedPath;
+    static std::weak_ptr<const gfx::Image> shared;
+    const auto path =
+        PathTools::getUpdatableResourcePathBySubpath(std::string("figure/default.png"));
+    if (!path) return nullptr;
+    if (auto image = shared.lock(); image && sharedPath == *path) return image;
+    gfx::ImagePtr image = gfx::Image::fromFile(*path);
+    sharedPath = *path;
+    shared = image;
+    return image;
 }
 
 base::Value tileObjectValue(const std::shared_ptr<base::Object>& object) {
@@ -52,6 +59,16 @@ StudentView::~StudentView() {
 
 void StudentView::setUp() {
     RemovableView::setUp();
+    relationshipInfoManager_ = std::make_shared<RelationshipInfoManager>(manageClassContainer_);
+}
+
+void StudentView::didMoveToSuperview() {
+    RemovableView::didMoveToSuperview();
+    if (superview()) makeContentIfNeeded();
+}
+
+void StudentView::makeContentIfNeeded() {
+    if (nameLabel_) return;
     setDefautAvatar();
     nameLabel_ = ui::Label::create();
     nameLabel_->setText(studentInfo_->realName().empty() ? studentInfo_->name()
@@ -71,7 +88,6 @@ void StudentView::setUp() {
     addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto self = weak.lock()) self->handleTap();
     }));
-    relationshipInfoManager_ = std::make_shared<RelationshipInfoManager>(manageClassContainer_);
 }
 
 bool StudentView::hasAvatar() const {

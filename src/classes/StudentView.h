@@ -97,6 +97,11 @@ class StudentView : public RemovableView, public ServerCommunicatorDelegate {
     const std::shared_ptr<ui::ImageView>& avatarView() const { return avatarView_; }
     const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
 
+    // The tile's picture, name and gestures, made when it first joins a view (a tile off screen
+    // costs only its record).
+    void makeContentIfNeeded();
+    void didMoveToSuperview() override;
+
   protected:
     void setUp() override;
 

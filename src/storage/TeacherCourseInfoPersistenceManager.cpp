@@ -123,13 +123,16 @@ std::string TeacherCourseInfoPersistenceManager::getStudentListInfoFilePathByCla
     return userFile(std::to_string(classId) + "-student.list");
 }
 
+// A class's members may be thousands: their file is written off the main thread, from a copy of
+// its own (the caller may change its list afterwards).
 bool TeacherCourseInfoPersistenceManager::saveStudentList_classId(const Value& students,
                                                                   std::int64_t classId) {
-    return write(students, getStudentListInfoFilePathByClassId(classId));
+    return background_archives::writeLater(getStudentListInfoFilePathByClassId(classId),
+                                           students.copy());
 }
 
 Value TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(std::int64_t classId) {
-    return read(getStudentListInfoFilePathByClassId(classId));
+    return background_archives::read(getStudentListInfoFilePathByClassId(classId));
 }
 
 bool TeacherCourseInfoPersistenceManager::checkIfHasStudents() {

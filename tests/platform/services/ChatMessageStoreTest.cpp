@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
@@ -300,6 +301,85 @@ TEST_F(ChatMessageStoreTest, AFileOfTheSecondVersionKeepsItsMessagesAndTellsSend
     EXPECT_NE(other[0].messageId, "m1");
     EXPECT_EQ(store.wireId(other[0].messageId), "m1");
     EXPECT_EQ(store.message("m1")->messageBodies.at(0).text, "旧的");
+}
+
+// The conversation list is kept beside the history; after every kind of change it shows what
+// the history itself says: each conversation's latest message (its state too) and unread count,
+// newest conversation first, and no conversation whose last message went.
+TEST_F(ChatMessageStoreTest, TheConversationListFollowsEveryChangeToTheHistory) {
+    ChatMessageStore store("u1001");
+    auto listed = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : store.conversations())
+            out.push_back(c.latest.conversationChatter + ":" + c.latest.messageId + ":" +
+                          std::to_string(c.unreadCount) + ":" +
+                          std::to_string(c.latest.deliveryState) + ":" +
+                          c.latest.messageBodies.at(0).text);
+        return out;
+    };
+    auto fromHistory = [&] {
+        std::vector<std::pair<double, std::string>> order;
+        for (const auto& chatter : {"u2001", "u2002", "u2003"}) {
+            const auto latest = store.latestMessage(chatter);
+            if (!latest) continue;
+            order.push_back(
+                {latest->timestamp, std::string(chatter) + ":" + latest->messageId + ":" +
+                                        std::to_string(store.unreadCountInConversation(chatter)) +
+                                        ":" + std::to_string(latest->deliveryState) + ":" +
+                                        latest->messageBodies.at(0).text});
+        }
+        std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        std::vector<std::string> out;
+        for (auto& o : order) out.push_back(o.second);
+        return out;
+    };
+    ChatMessage mine = received("s1", "u2002", 6, "mine");
+    mine.isSender = true;
+    mine.from = "u1001";
+    mine.deliveryState = 1;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::size_t conversations;
+    };
+    const Step steps[] = {
+        {"received", [&] { store.insertMessage(received("a1", "u2001", 1)); }, 1},
+        {"an older one after a newer",
+         [&] {
+             store.insertMessage(received("a3", "u2001", 3));
+             store.insertMessage(received("a2", "u2001", 2));
+         },
+         1},
+        {"a batch",
+         [&] {
+             store.insertMessages({received("b1", "u2002", 4), received("c1", "u2003", 5)});
+         },
+         3},
+        {"sent", [&] { store.insertMessage(mine); }, 3},
+        {"its delivery", [&] { store.setDeliveryState("s1", 2); }, 3},
+        {"an edit of the latest",
+         [&] {
+             ChatMessage edited = *store.message("a3");
+             edited.messageBodies = {{ChatBodyType::Text, "edited"}};
+             store.updateMessage(edited);
+         },
+         3},
+        {"one read", [&] { store.markMessageAsRead("a2"); }, 3},
+        {"all read", [&] { store.markAllMessagesAsReadInConversation("u2001"); }, 3},
+        {"the latest removed", [&] { store.removeMessage("a3"); }, 3},
+        {"the last one removed", [&] { store.removeMessage("c1"); }, 2},
+        {"a conversation removed", [&] { store.removeConversation("u2002"); }, 1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(listed(), fromHistory()) << step.what;
+        EXPECT_EQ(listed().size(), step.conversations) << step.what;
+    }
+    // And so it is when the store is opened again.
+    const auto before = listed();
+    ChatMessageStore reopened("u1001");
+    ASSERT_EQ(reopened.conversations().size(), before.size());
+    EXPECT_EQ(reopened.conversations().at(0).latest.messageId, "a2");
 }
 
 // Opening a store and listing its conversations read what they need through indexes: a history

@@ -9,8 +9,11 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "base/Json.h"
 #include "src/Common/state/PathTools.h"
 #include "src/classes/ManageClassViewController.h"
+#include "src/classes/StudentContainerView.h"
+#include "src/classes/StudentView.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/ListDriver.h"
 #include "testing/ScreenshotPath.h"
@@ -89,6 +92,42 @@ TEST_F(ClassScreensTest, TabletColumnShowsTheClassesThenNewApplicationsThenTheAd
     ASSERT_TRUE(runUntil([&] { return driver_.hasText("陈杰"); }));
     EXPECT_EQ(screen->currentClassId(), -1);
     EXPECT_FALSE(driver_.hasText("张涛"));
+}
+
+// A big class: its tiles stand in the grid, five to a row; those near the visible rows are shown
+// at once, the others as the teacher scrolls to them.
+TEST_F(ClassScreensTest, ABigClassShowsItsTilesAsTheTeacherScrollsToThem) {
+    constexpr int kStudents = 400;
+    base::Value members = base::Value::array();
+    for (int i = 0; i < kStudents; ++i)
+        members.append(base::Value::dictionary({{"id", 5000 + i},
+                                                {"username", "s" + std::to_string(i)},
+                                                {"nickname", ""},
+                                                {"realname", "学生" + std::to_string(i)},
+                                                {"figure_url", ""}}));
+    RouteOverride big;
+    big.jsonBody = base::Json::write(members);
+    server_.setOverride("/group/301", big, "GET");
+    auto screen = showManageClass();
+    ASSERT_TRUE(runUntil([&] {
+        return screen->studentArray().size() == std::size_t(kStudents) &&
+               screen->studentContainer() && screen->studentContainer()->superview();
+    }));
+    driver_.runFor(0.5);
+    auto area = screen->studentContainer()->scrollArea();
+    EXPECT_TRUE(driver_.hasText("学生0"));
+    EXPECT_TRUE(driver_.hasText("学生14"));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_big.png")));
+    // The grid holds them all; the last one is shown once the teacher scrolls down to it.
+    const auto& last = screen->studentArray().back();
+    EXPECT_DOUBLE_EQ(last->center().y, screen->studentArray()[kStudents - 5]->center().y);
+    EXPECT_GE(area->contentSize().height, last->frame().maxY());
+    area->setContentOffset(gfx::Point{0, area->contentSize().height - area->bounds().height()});
+    driver_.runFor(0.2);
+    EXPECT_EQ(last->superview(), area);
+    EXPECT_TRUE(driver_.hasText("学生399"));
+    EXPECT_TRUE(area->bounds().intersects(last->frame()));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_big_end.png")));
 }
 
 TEST_F(ClassScreensTest, MakingTheScreenFillsTheCacheBeforeItIsShown) {

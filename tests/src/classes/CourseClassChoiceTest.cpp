@@ -14,6 +14,7 @@
 #include "src/classes/ClassListViewController.h"
 #include "src/classes/RollCaller.h"
 #include "src/classes/Student.h"
+#include "src/storage/BackgroundArchives.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
@@ -89,6 +90,8 @@ TEST_F(CourseClassChoiceTest, ClassInfoManagerArchivesClassesThenEachClassesMemb
         // What an earlier run left: one class.
         ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(
             Value::array({Value::dictionary({{"id", 9}, {"name", "old"}})})));
+        // (Members' files are written on the archive worker: the last case's writes end first.)
+        background_archives::waitForPendingWrites();
         for (std::int64_t id : {301, 302})
             std::filesystem::remove(
                 TeacherCourseInfoPersistenceManager::getStudentListInfoFilePathByClassId(id));
