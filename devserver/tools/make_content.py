@@ -760,7 +760,7 @@ def main():
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "question": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
-        {"type": "multiple_choice", "id": "q52", "title": "Which is blue?", "right": ["sky"], "wrong": ["apple"]},
+        {"type": "multiple_choice", "id": "q52", "question": "Which is blue?", "right": ["sky"], "wrong": ["apple"]},
         {"type": "reading_comprehension", "id": "q53", "text": "The sky is blue.",
          "questions": [{"question": "What colour is the sky?", "right": ["blue"], "wrong": ["red"]}]},
     ])

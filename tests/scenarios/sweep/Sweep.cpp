@@ -443,6 +443,9 @@ struct Sweep {
                 play("tap \"三年级一班\"\nwait 2s");
                 if (engine->currentTestIndex() != index) continue;
             }
+            // The after-class test of a lesson without an exam shows the screen that makes one
+            // (its level to choose first): no page of the lesson's to walk.
+            if (!engine->currentView() && driver.hasText("请选择级别")) return;
             checkPage(where, engine->currentView(), engine->recordAtIndex(index));
             if (!engine->currentView()) return;
             if (index >= engine->totalTestCountInModule() + engine->pageIndexOffset() - 1) return;
@@ -568,7 +571,14 @@ struct Sweep {
                 if (driver.hasText(part)) return true;
             return false;
         };
-        const bool cover = waitFor([&] { return alerts.frontAlert() || onCover(); }, 20);
+        // A lesson with a price asks first: the student buys it (the sample student has the
+        // coins), as he would to study it.
+        const bool cover = waitFor(
+            [&] {
+                if (driver.hasText("余额") && driver.hasText("购买")) play("tap \"购买\"\nwait 2s");
+                return alerts.frontAlert() || onCover();
+            },
+            20);
         if (checkAlert(where) || !cover) {
             if (!cover) {
                 if (std::getenv("PELINOR_SWEEP_DUMP"))
@@ -631,23 +641,39 @@ struct Sweep {
             auto& pages = engine->run().pages;
             const std::int32_t index = pages.currentTestIndex;
             where.page = index + 1;
+            // The pages answered wrongly come back once more after the part's last page, each
+            // to be answered again: that retake is walked as a part of its own ("重做").
+            const std::string partTab = first ? "" : part;
+            where.tab = engine->run().inTestDoWrongedItemsStatus()
+                            ? (partTab.empty() ? "" : partTab + "/") + "重做"
+                            : partTab;
+            if (std::getenv("PELINOR_SWEEP_TRACE"))
+                std::fprintf(stderr, "sweep: part %s section %lld redo %d index %d\n", part.c_str(),
+                             static_cast<long long>(engine->run().courseSection()),
+                             engine->run().inTestDoWrongedItemsStatus() ? 1 : 0, index);
             if (!seen.insert(where.pageLabel()).second) {
                 flag(where, "held", "the page came back after it was left");
                 return;
             }
             checkPage(where, engine->currentView(), pages.testItemInfo);
-            // The page's own way on: a swipe; a page that asks for an answer is answered.
-            play("swipe left\nwait 1500ms");
-            checkAlert(where);
-            waitFor([&] { return !engine->isTransitioning(); }, 3);
-            if (studentEngine() != engine) return;
             auto turned = [&] {
                 return studentEngine() != engine || engine->run().pages.currentTestIndex != index ||
                        engine->currentViewIsTestStatisticView() || engine->currentViewIsCoverView();
             };
-            if (turned()) continue;
+            // In the retake a page is there to be answered again: it is answered right (a swipe
+            // past it would only put it back on the list of pages to retake).
+            const bool retake = engine->run().inTestDoWrongedItemsStatus();
+            // The page's own way on: a swipe; a page that asks for an answer is answered.
+            if (!retake) {
+                play("swipe left\nwait 1500ms");
+                checkAlert(where);
+                waitFor([&] { return !engine->isTransitioning(); }, 3);
+                if (studentEngine() != engine) return;
+                if (turned()) continue;
+            }
             // A page that turns by its own button.
-            if (auto next = driver.findViewByAccessibilityIdentifier("nextPageButton")) {
+            if (auto next =
+                    retake ? nullptr : driver.findViewByAccessibilityIdentifier("nextPageButton")) {
                 driver.tap(next);
                 wait(1.5);
                 checkAlert(where);
