@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -387,6 +388,15 @@ struct ThreadPlace {
 };
 thread_local ThreadPlace tPlace;
 
+// The cores this process may run on (its affinity), as a pinned service sees them.
+std::size_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 HttpListener::HttpListener() = default;
@@ -417,12 +427,12 @@ int HttpListener::start(int port, int threads, Handler handler) {
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     stopping_ = false;
     maxThreads_ = static_cast<std::size_t>(std::max(1, threads));
-    // Loops outnumber the cores: clients on this machine (the app, tests) take turns with a
-    // loop's thread on a core, and a loop shared by several busy connections makes each wait
-    // for the others' answers (16 clients on 8 loops got half the answers of 16 loops). Half
-    // the threads at most, so that each loop has a thread to spare.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t loops = std::clamp<std::size_t>(maxThreads_ / 2, 1, 4 * cores);
+    // One loop per core the service may run on: a busy loop answers every connection that has
+    // bytes in one turn of its thread, and more loops than cores only make their threads take
+    // turns on the cores (a thread woken for each request, 16 clients on 32 loops sharing two
+    // cores got a quarter of the answers of two loops). Half the threads at most, so that each
+    // loop has a thread to spare.
+    const std::size_t loops = std::clamp<std::size_t>(maxThreads_ / 2, 1, usableCores());
     for (std::size_t i = 0; i < loops; ++i) {
         auto loop = std::make_unique<Loop>();
         loop->epoll = ::epoll_create1(EPOLL_CLOEXEC);
