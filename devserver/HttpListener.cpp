@@ -31,6 +31,7 @@ double secondsNow() {
         .count();
 }
 
+constexpr std::size_t kCopiedBodyBytes = 16u << 10;  // bodies up to this go out with their head
 constexpr int kWriteWaitMillis = 10000;  // a client that reads nothing for this long is dropped
 constexpr int kSweepMillis = 100;
 
@@ -296,9 +297,10 @@ std::optional<std::pair<std::size_t, std::size_t>> byteRange(std::string_view he
 }
 
 // Writes all of `data`, waiting for the client to read when its buffer is full.
-bool writeAll(int fd, const char* data, std::size_t size) {
+// flags: MSG_MORE when more of the answer follows at once (the head of a large body).
+bool writeAll(int fd, const char* data, std::size_t size, int flags = 0) {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | flags);
         if (n > 0) {
             data += n;
             size -= static_cast<std::size_t>(n);
@@ -881,8 +883,13 @@ bool HttpListener::readOnce(Connection* c) {
         if (res.status != 304 && res.status != 204)
             out += "Content-Length: " + std::to_string(length) + "\r\n";
         out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-        if (!head && !dropping && res.status != 304 && res.status != 204) out += body;
-        if (!writeAll(c->fd, out.data(), out.size()) || !keepAlive) {
+        // A large body goes out from where it is, after its head, rather than copied behind it.
+        const bool withBody = !head && !dropping && res.status != 304 && res.status != 204;
+        const bool apart = withBody && body.size() > kCopiedBodyBytes;
+        if (withBody && !apart) out += body;
+        const bool sent = writeAll(c->fd, out.data(), out.size(), apart ? MSG_MORE : 0) &&
+                          (!apart || writeAll(c->fd, body.data(), body.size()));
+        if (!sent || !keepAlive) {
             // A dropped answer ends without its body; a closing one after it.
             ::shutdown(c->fd, SHUT_WR);
             close(c);
