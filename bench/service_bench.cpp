@@ -6,19 +6,20 @@
 // ("answer_ms" / "goal_ms"; below 1 meets it). Before the service sent its answers at once, each
 // one waited some 40 ms for the client's delayed acknowledgement.
 //
-// BM_AgainstNginx/<clients>: <clients> clients, each on its own kept-alive connection, ask
-// GET /ping as fast as they are answered, first of an nginx started by the bench on loopback
-// (its reference: the same trivial answer from a web server built for speed, all cores), then of
-// the service; each client connects once all have started, and a connection that ends is opened
-// again, both inside the timing; a reopening counts under "errors" ("service_errors" for the
-// service's alone). Counters: "service_rps" and "nginx_rps" (answers a second), their p99 in ms,
-// and "ratio" = service_rps / nginx_rps (the goal is 0.9 or more, with no errors). Before the
-// service served its connections from one epoll set, a thread held each connection and closed it
-// after 20 answers: 0.78 at 1 client, 0.61 at 16 and 256, a p99 of 202 ms at 256.
+// BM_AgainstNginx/<clients>: wrk keeps <clients> kept-alive connections asking GET /ping as fast
+// as they are answered, of an nginx started by the bench on loopback (its reference: the same
+// trivial answer from a web server built for speed) and of the service, for a few seconds each,
+// the two taking turns at going first. The servers share the same two cores (nginx with one
+// worker per core); wrk runs on two other cores, so that the client never takes the servers'
+// time. Counters: "service_rps" and "nginx_rps" (answers a second), their p99 in ms, their errors
+// (wrk's socket errors and answers other than 2xx/3xx), and "ratio" = service_rps / nginx_rps
+// (the goal is 0.9 or more, with no errors). wrk comes with scripts/setup.
+// Before the client ran apart, 256 blocking client threads shared the servers' cores and the
+// ratio read 1.06-1.77 while wrk on a core of its own saw 0.23-0.89 at 16 clients.
 // Before its connections were spread over event loops, each answered in turn by one thread, 128
 // threads took turns on that one epoll set (a thread woken for every request, its lock and the
 // request log's shared by all cores): 0.2 at 16 clients, 0.5-0.67 at 256 (p99 6-20 ms).
-//
+
 // BM_MemoryAfterBigPosts/<posts>: eight clients post URL-encoded forms of 5 MB, <posts> in all,
 // to pelinor-devserver in a process of its own; once every answer is in, that process should be
 // back near its resting size and what its request log keeps. Counters "rest_mb" (resident
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +47,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +57,7 @@
 namespace {
 
 constexpr double kGoalMs = 1.0;
+constexpr const char* kWrk = "/usr/bin/wrk";
 
 int connectTo(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -150,9 +154,28 @@ int freePort() {
     return port;
 }
 
-// nginx on 127.0.0.1:<port> answering GET /ping with "pong", from a folder of its own; its
-// process, or -1 when it cannot be had (not installed: scripts/setup installs it).
-pid_t startNginx(const std::filesystem::path& dir, int port) {
+// The cores this process may run on, in order.
+std::vector<int> allowedCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &set)) cores.push_back(i);
+    return cores;
+}
+
+cpu_set_t coreSet(const std::vector<int>& cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int core : cores) CPU_SET(core, &set);
+    return set;
+}
+
+// nginx on 127.0.0.1:<port> answering GET /ping with "pong", from a folder of its own, with one
+// worker per core it is given and kept on those cores; its process, or -1 when it cannot be had
+// (not installed: scripts/setup installs it).
+pid_t startNginx(const std::filesystem::path& dir, int port, const std::vector<int>& cores) {
     const char* binary = "/usr/sbin/nginx";
     if (!std::filesystem::exists(binary)) return -1;
     std::filesystem::create_directories(dir / "tmp");
@@ -160,7 +183,7 @@ pid_t startNginx(const std::filesystem::path& dir, int port) {
     const std::string conf = d + "/nginx.conf";
     if (FILE* f = std::fopen(conf.c_str(), "w")) {
         std::fprintf(f,
-                     "worker_processes auto;\ndaemon off;\npid %s/nginx.pid;\n"
+                     "worker_processes %zu;\ndaemon off;\npid %s/nginx.pid;\n"
                      "error_log %s/error.log;\n"
                      "events { worker_connections 4096; }\n"
                      "http {\n access_log off;\n keepalive_requests 100000000;\n"
@@ -170,14 +193,16 @@ pid_t startNginx(const std::filesystem::path& dir, int port) {
                      " server {\n  listen 127.0.0.1:%d;\n"
                      "  location = /ping { default_type text/plain; return 200 \"pong\"; }\n"
                      " }\n}\n",
-                     d.c_str(), d.c_str(), d.c_str(), d.c_str(), d.c_str(), d.c_str(), d.c_str(),
-                     port);
+                     cores.size(), d.c_str(), d.c_str(), d.c_str(), d.c_str(), d.c_str(), d.c_str(),
+                     d.c_str(), port);
         std::fclose(f);
     } else {
         return -1;
     }
+    const cpu_set_t set = coreSet(cores);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::sched_setaffinity(0, sizeof set, &set);
         ::execl(binary, binary, "-q", "-p", d.c_str(), "-c", conf.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
@@ -199,100 +224,145 @@ pid_t startNginx(const std::filesystem::path& dir, int port) {
 struct LoadResult {
     double requestsPerSecond = 0;
     double p99Ms = 0;
-    int errors = 0;
+    long errors = 0;  // socket errors (connect, read, write, time-outs) and non-2xx answers
+    bool ran = false;
 };
 
-// `clients` threads, each on its own kept-alive connection, ask GET /ping `perClient` times;
-// a connection that ends is opened again within the timing and counted as an error.
-LoadResult keptAliveLoad(int port, int clients, int perClient) {
-    const std::string request = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    std::vector<std::vector<float>> latencies(static_cast<std::size_t>(clients));
-    std::atomic<int> errors{0};
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
-            auto& mine = latencies[static_cast<std::size_t>(c)];
-            mine.reserve(static_cast<std::size_t>(perClient));
-            std::string pending;
-            ++ready;
-            while (!go) std::this_thread::yield();
-            // Connected once every client has started (inside the timing): a connection opened
-            // early would sit idle while the others start, longer than a server keeps an idle
-            // connection on a busy machine.
-            int fd = connectTo(port);
-            for (int i = 0; i < perClient; ++i) {
-                const auto begin = std::chrono::steady_clock::now();
-                bool answered = false;
-                for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
-                    answered = fd >= 0 &&
-                               ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-                                   static_cast<ssize_t>(request.size()) &&
-                               readAnswer(fd, pending);
-                    if (!answered) {
-                        ++errors;
-                        if (fd >= 0) ::close(fd);
-                        fd = connectTo(port);
-                        pending.clear();
-                    }
-                }
-                mine.push_back(std::chrono::duration<float, std::milli>(
-                                   std::chrono::steady_clock::now() - begin)
-                                   .count());
-            }
-            if (fd >= 0) ::close(fd);
-        });
-    }
-    while (ready < clients) std::this_thread::yield();
-    const auto begin = std::chrono::steady_clock::now();
-    go = true;
-    for (auto& t : threads) t.join();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    std::vector<float> all;
-    for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+// A wrk figure with its unit ("68.00us", "1.20ms", "2.00s") in milliseconds.
+double milliseconds(const std::string& text) {
+    const double value = std::atof(text.c_str());
+    if (text.find("us") != std::string::npos) return value / 1e3;
+    if (text.find("ms") != std::string::npos) return value;
+    if (text.find('m') != std::string::npos) return value * 60e3;
+    if (text.find('s') != std::string::npos) return value * 1e3;
+    return value;
+}
+
+// wrk on `cores` (a thread each, at most one per connection) keeps `clients` connections asking
+// GET /ping on the port for `seconds`.
+LoadResult wrkLoad(int port, int clients, const std::vector<int>& cores, int seconds) {
     LoadResult result;
-    result.errors = errors;
-    result.requestsPerSecond = seconds > 0 ? double(all.size()) / seconds : 0;
-    if (!all.empty()) {
-        const auto at = all.begin() + static_cast<std::ptrdiff_t>(all.size() * 99 / 100);
-        std::nth_element(all.begin(), at, all.end());
-        result.p99Ms = *at;
+    int out[2];
+    if (::pipe(out) != 0) return result;
+    const std::string threads =
+        std::to_string(std::max<std::size_t>(1, std::min<std::size_t>(cores.size(), clients)));
+    const std::string connections = std::to_string(clients);
+    const std::string duration = std::to_string(seconds) + "s";
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/ping";
+    const cpu_set_t set = coreSet(cores);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::sched_setaffinity(0, sizeof set, &set);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(kWrk, kWrk, "-t", threads.c_str(), "-c", connections.c_str(), "-d",
+                duration.c_str(), "--latency", url.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return result;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "99%") {
+            std::string value;
+            words >> value;
+            result.p99Ms = milliseconds(value);
+        } else if (first == "Requests/sec:") {
+            words >> result.requestsPerSecond;
+            result.ran = true;
+        } else if (first == "Socket") {
+            // "Socket errors: connect 0, read 0, write 0, timeout 0"
+            for (std::string word; words >> word;)
+                if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])))
+                    result.errors += std::atol(word.c_str());
+        } else if (first == "Non-2xx") {
+            std::string word;
+            while (words >> word) {
+            }
+            result.errors += std::atol(word.c_str());
+        }
     }
     return result;
 }
 
 void BM_AgainstNginx(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
-    const int perClient = std::max(200, 60000 / clients);
+    if (!std::filesystem::exists(kWrk))
+        return state.SkipWithError("wrk is missing (scripts/setup)");
+    // The servers share two cores; the load client has two others to itself.
+    const std::vector<int> cores = allowedCores();
+    if (cores.size() < 3) return state.SkipWithError("fewer than three cores to run on");
+    const std::vector<int> serverCores(cores.end() - 2, cores.end());
+    const std::vector<int> clientCores(cores.end() - std::min<std::size_t>(4, cores.size()),
+                                       cores.end() - 2);
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("service_bench_nginx_" + std::to_string(::getpid()));
     const int nginxPort = freePort();
-    const pid_t nginx = startNginx(dir, nginxPort);
+    const pid_t nginx = startNginx(dir, nginxPort, serverCores);
     if (nginx <= 0) return state.SkipWithError("nginx could not be started (scripts/setup)");
+    // The service's threads are made by the thread that starts it, and keep its cores.
     devserver::Server server;
-    if (!server.start(0)) {
+    bool started = false;
+    {
+        cpu_set_t own;
+        ::sched_getaffinity(0, sizeof own, &own);
+        const cpu_set_t set = coreSet(serverCores);
+        ::sched_setaffinity(0, sizeof set, &set);
+        started = server.start(0);
+        ::sched_setaffinity(0, sizeof own, &own);
+    }
+    if (!started) {
         ::kill(nginx, SIGTERM);
         ::waitpid(nginx, nullptr, 0);
         return state.SkipWithError("the service did not start");
     }
+    // Both warm up, then take turns at going first.
+    wrkLoad(nginxPort, clients, clientCores, 1);
+    wrkLoad(server.port(), clients, clientCores, 1);
+    constexpr int kRounds = 2, kSeconds = 3;
     LoadResult reference, service;
+    bool failed = false;
     for (auto _ : state) {
-        reference = keptAliveLoad(nginxPort, clients, perClient);
-        service = keptAliveLoad(server.port(), clients, perClient);
+        for (int round = 0; round < kRounds && !failed; ++round) {
+            LoadResult r[2];
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool ours = (turn + round) % 2 == 1;
+                r[ours] = wrkLoad(ours ? server.port() : nginxPort, clients, clientCores, kSeconds);
+            }
+            failed = !r[0].ran || !r[1].ran;
+            for (int i = 0; i < 2; ++i) {
+                LoadResult& total = i ? service : reference;
+                total.requestsPerSecond += r[i].requestsPerSecond / kRounds;
+                total.p99Ms = std::max(total.p99Ms, r[i].p99Ms);
+                total.errors += r[i].errors;
+            }
+        }
     }
     server.stop();
     ::kill(nginx, SIGTERM);
     ::waitpid(nginx, nullptr, 0);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+    if (failed) return state.SkipWithError("wrk did not run");
     state.counters["nginx_rps"] = reference.requestsPerSecond;
     state.counters["service_rps"] = service.requestsPerSecond;
     state.counters["nginx_p99_ms"] = reference.p99Ms;
     state.counters["service_p99_ms"] = service.p99Ms;
-    state.counters["errors"] = reference.errors + service.errors;
-    state.counters["service_errors"] = service.errors;
+    state.counters["nginx_errors"] = static_cast<double>(reference.errors);
+    state.counters["service_errors"] = static_cast<double>(service.errors);
+    state.counters["server_cores"] = static_cast<double>(serverCores.size());
+    state.counters["client_cores"] = static_cast<double>(clientCores.size());
     state.counters["ratio"] = reference.requestsPerSecond > 0
                                   ? service.requestsPerSecond / reference.requestsPerSecond
                                   : 0;

@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -30,6 +31,7 @@ double secondsNow() {
         .count();
 }
 
+constexpr std::size_t kCopiedBodyBytes = 16u << 10;  // bodies up to this go out with their head
 constexpr int kWriteWaitMillis = 10000;  // a client that reads nothing for this long is dropped
 constexpr int kSweepMillis = 100;
 
@@ -295,9 +297,10 @@ std::optional<std::pair<std::size_t, std::size_t>> byteRange(std::string_view he
 }
 
 // Writes all of `data`, waiting for the client to read when its buffer is full.
-bool writeAll(int fd, const char* data, std::size_t size) {
+// flags: MSG_MORE when more of the answer follows at once (the head of a large body).
+bool writeAll(int fd, const char* data, std::size_t size, int flags = 0) {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | flags);
         if (n > 0) {
             data += n;
             size -= static_cast<std::size_t>(n);
@@ -387,6 +390,15 @@ struct ThreadPlace {
 };
 thread_local ThreadPlace tPlace;
 
+// The cores this process may run on (its affinity), as a pinned service sees them.
+std::size_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 HttpListener::HttpListener() = default;
@@ -417,12 +429,12 @@ int HttpListener::start(int port, int threads, Handler handler) {
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     stopping_ = false;
     maxThreads_ = static_cast<std::size_t>(std::max(1, threads));
-    // Loops outnumber the cores: clients on this machine (the app, tests) take turns with a
-    // loop's thread on a core, and a loop shared by several busy connections makes each wait
-    // for the others' answers (16 clients on 8 loops got half the answers of 16 loops). Half
-    // the threads at most, so that each loop has a thread to spare.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t loops = std::clamp<std::size_t>(maxThreads_ / 2, 1, 4 * cores);
+    // One loop per core the service may run on: a busy loop answers every connection that has
+    // bytes in one turn of its thread, and more loops than cores only make their threads take
+    // turns on the cores (a thread woken for each request, 16 clients on 32 loops sharing two
+    // cores got a quarter of the answers of two loops). Half the threads at most, so that each
+    // loop has a thread to spare.
+    const std::size_t loops = std::clamp<std::size_t>(maxThreads_ / 2, 1, usableCores());
     for (std::size_t i = 0; i < loops; ++i) {
         auto loop = std::make_unique<Loop>();
         loop->epoll = ::epoll_create1(EPOLL_CLOEXEC);
@@ -871,8 +883,13 @@ bool HttpListener::readOnce(Connection* c) {
         if (res.status != 304 && res.status != 204)
             out += "Content-Length: " + std::to_string(length) + "\r\n";
         out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-        if (!head && !dropping && res.status != 304 && res.status != 204) out += body;
-        if (!writeAll(c->fd, out.data(), out.size()) || !keepAlive) {
+        // A large body goes out from where it is, after its head, rather than copied behind it.
+        const bool withBody = !head && !dropping && res.status != 304 && res.status != 204;
+        const bool apart = withBody && body.size() > kCopiedBodyBytes;
+        if (withBody && !apart) out += body;
+        const bool sent = writeAll(c->fd, out.data(), out.size(), apart ? MSG_MORE : 0) &&
+                          (!apart || writeAll(c->fd, body.data(), body.size()));
+        if (!sent || !keepAlive) {
             // A dropped answer ends without its body; a closing one after it.
             ::shutdown(c->fd, SHUT_WR);
             close(c);

@@ -1,8 +1,8 @@
 #pragma once
 // devserver::HttpListener: the service's HTTP/1.1 connections on 127.0.0.1. Connections are
-// spread over event loops (four per core, at most half the threads), each an epoll set
-// served by one thread at a time: that thread reads a request, runs the handler, writes the
-// answer and goes on with the next connection that has bytes, without handing anything to
+// spread over event loops (one per core the process may run on, at most half the threads), each an
+// epoll set served by one thread at a time: that thread reads a request, runs the handler, writes
+// the answer and goes on with the next connection that has bytes, without handing anything to
 // another thread. A connection holds no thread while it waits for bytes.
 //
 // A handler that waits (a test's delayed answer, a client slow to read its answer) must hold up

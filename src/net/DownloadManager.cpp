@@ -111,11 +111,12 @@ bool DownloadManager::downloadResourceWithCategoryId(const std::optional<std::st
             if (!worker->isIdle()) return true;
         }
         // Nothing could be sent (no saved token): every identifier has failed, and no answer
-        // will come to end the run, so it ends here.
+        // will come to end the run, so it ends here (once the checks still out are back).
     }
     for (auto& worker : workers_) {
         if (!worker->isIdle()) return false;
     }
+    if (checksRunning_ > 0) return false;
     for (auto& worker : workers_) worker->clearEnvironment();
     stopTimer();
     if (auto d = delegate_.lock()) {
@@ -169,27 +170,38 @@ void DownloadManager::handleRequestCompletion_additionalInfo(net::HttpRequest& r
     const std::string suffix = worker->getResourceSuffix();
     const std::string path = worker->downloadDestinationPath();
     const std::string id = info.isString() ? info.string() : lastComponentWithoutExtension(path);
-    if (path.empty()) return checkDownloadedFile(tag, id, path, suffix, false);
-    // Hashing a video takes long enough to stall the screen: it runs off the main loop while the
-    // worker stays busy, so the run cannot end and the worker is not handed another file.
+    if (path.empty()) {
+        checkDownloadedFile(id, path, suffix, false);
+        finishWorker(tag);
+        download();
+        return;
+    }
+    // Hashing a video takes long enough to stall the screen: it runs off the main loop. The worker
+    // takes its next file meanwhile (a worker waiting for the check would leave its share of the
+    // bandwidth unused), and the run cannot end while a check is out.
+    ++checksRunning_;
     std::weak_ptr<DownloadManager> weakSelf = weak_from_this();
     const std::uint64_t generation = runGeneration_;
-    base::DispatchQueue::global().async([weakSelf, generation, tag, id, path, suffix] {
+    base::DispatchQueue::global().async([weakSelf, generation, id, path, suffix] {
         const bool valid =
             StudyResourceChecker::isValidResourceFile(path, lastComponentWithoutExtension(path));
-        base::RunLoop::main().post([weakSelf, generation, tag, id, path, suffix, valid] {
+        base::RunLoop::main().post([weakSelf, generation, id, path, suffix, valid] {
             auto self = weakSelf.lock();
             if (!self || self->runGeneration_ != generation) {
                 // Cancelled meanwhile: a file that failed its check must still not stay behind.
                 if (!valid) base::FileManager::remove(path);
                 return;
             }
-            self->checkDownloadedFile(tag, id, path, suffix, valid);
+            --self->checksRunning_;
+            if (!self->checkDownloadedFile(id, path, suffix, valid)) return;
+            self->download();
         });
     });
+    finishWorker(tag);
+    download();
 }
 
-void DownloadManager::checkDownloadedFile(std::int64_t tag, const std::string& id, std::string path,
+bool DownloadManager::checkDownloadedFile(const std::string& id, std::string path,
                                           const std::string& suffix, bool valid) {
     auto keep = shared_from_this();
     if (valid && (suffix == "mp4" || suffix == "mp3")) {
@@ -214,12 +226,11 @@ void DownloadManager::checkDownloadedFile(std::int64_t tag, const std::string& i
                 {{"TotalDownloadResourceNumber", totalDownloadResourceNumber_},
                  {"DownloadedResourceNumber", currentDownloadedResourceNumber_}}));
         // An observer may have cancelled the run (the user left the screen): nothing more starts.
-        if (generation != runGeneration_) return;
+        if (generation != runGeneration_) return false;
     } else {
         handleInvalidFile(id, path);
     }
-    finishWorker(tag);
-    download();
+    return true;
 }
 
 void DownloadManager::handleRequestFail_additionalInfo(net::HttpRequest& request,
@@ -336,6 +347,7 @@ void DownloadManager::stopTimer() {
 
 void DownloadManager::cancelDownload() {
     ++runGeneration_;
+    checksRunning_ = 0;  // the checks of the cancelled run report nothing
     stopTimer();
     for (auto& worker : workers_) {
         const std::string path =
