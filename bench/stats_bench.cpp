@@ -227,20 +227,26 @@ class CoverLike : public ClassStatisticsGetterDelegate {
     int finished_ = 0;
 };
 
-void BM_ClassReportArrival(benchmark::State& state) {
-    const int students = static_cast<int>(state.range(0));
-    StatsWorld world(students);
-    devserver::Server server;
-    if (!server.start(0)) {
-        state.SkipWithError("the local service did not start");
-        return;
-    }
+// Starts the local service on a free port, points the app at it and signs the sample teacher in.
+bool serveSampleTeacher(devserver::Server& server) {
+    if (!server.start(0)) return false;
     NetworkTools::setLinkProbeForTesting([] { return true; });
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers",
           base::Value::array({base::Value::dictionary({{"host", "none.test"}}),
                               base::Value::dictionary({{"host", server.hostAndPort()}})})}}));
     CommonInfoPersistenceManager::saveTokenId(server.issueToken("teacher"));
+    return true;
+}
+
+void BM_ClassReportArrival(benchmark::State& state) {
+    const int students = static_cast<int>(state.range(0));
+    StatsWorld world(students);
+    devserver::Server server;
+    if (!serveSampleTeacher(server)) {
+        state.SkipWithError("the local service did not start");
+        return;
+    }
     base::Value learning = base::Value::array();
     for (int i = 0; i < 30; ++i)
         learning.append(base::Value::dictionary(
@@ -342,16 +348,10 @@ void BM_ClassTabOpen(benchmark::State& state) {
         // Cold, as at a session's start: the world reset (its caches with it), no cached list.
         StatsWorld world(0);
         devserver::Server server;
-        if (!server.start(0)) {
+        if (!serveSampleTeacher(server)) {
             state.SkipWithError("the local service did not start");
             return;
         }
-        NetworkTools::setLinkProbeForTesting([] { return true; });
-        base::Settings::reloadForTesting(base::Value::dictionary(
-            {{"servers",
-              base::Value::array({base::Value::dictionary({{"host", "none.test"}}),
-                                  base::Value::dictionary({{"host", server.hostAndPort()}})})}}));
-        CommonInfoPersistenceManager::saveTokenId(server.issueToken("teacher"));
         base::Value members = base::Value::array();
         for (int i = 0; i < students; ++i) {
             // One in ten has a picture of his own; the others show the stock figure.
