@@ -74,16 +74,16 @@ const std::vector<std::string> kSentences = {
     "The sky is blue.",
 };
 const std::vector<std::string> kWords = {
-    "banana", "notebook", "black", "brush", "fruit", "pear", "animal", "picture", "swimming",
-    "raining",
+    "banana", "notebook", "black",   "brush",    "fruit",
+    "pear",   "animal",   "picture", "swimming", "raining",
 };
 
 struct Voice {
     const char* name;
     int speed;
 };
-constexpr Voice kVoices[] = {{"en-us+m1", 130},      {"en-gb+m5", 145},
-                             {"en-gb-x-rp+m6", 160}, {"en-029+f5", 175},
+constexpr Voice kVoices[] = {{"en-us+m1", 130},          {"en-gb+m5", 145},
+                             {"en-gb-x-rp+m6", 160},     {"en-029+f5", 175},
                              {"en-gb-x-gbcwmd+m8", 190}, {"en-us-nyc+annie", 155}};
 
 enum class Noise { Clean, White, Pink };
@@ -158,8 +158,7 @@ std::vector<std::int16_t> spoken(const std::string& text, const Voice& voice) {
 
 // Noise `db` below the recording's RMS: white, or pink (Paul Kellet's filter of white noise),
 // from a fixed seed.
-std::vector<std::int16_t> withNoise(const std::vector<std::int16_t>& clean, Noise kind,
-                                    double db) {
+std::vector<std::int16_t> withNoise(const std::vector<std::int16_t>& clean, Noise kind, double db) {
     std::uint32_t state = 4242;
     auto uniform = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -201,8 +200,8 @@ const std::vector<Recording>& recordings() {
             for (const auto& voice : kVoices) {
                 auto clean = spoken(text, voice);
                 if (clean.empty()) continue;
-                const std::string source = std::string(voice.name) + "@" +
-                                           std::to_string(voice.speed);
+                const std::string source =
+                    std::string(voice.name) + "@" + std::to_string(voice.speed);
                 list.push_back({text, source + "+white", sentence, Noise::White,
                                 withNoise(clean, Noise::White, kWhiteDb)});
                 list.push_back({text, source + "+pink", sentence, Noise::Pink,
@@ -328,10 +327,10 @@ Outcome decodeOne(const Recording& r) {
     Outcome o;
     const auto target = words(r.text);
     o.targetWords = target.size();
-    const std::string heard = PocketSphinxRecognizer::recognizeSamples(r.samples, r.text)
-                                  .value_or("");
-    const std::string freely = PocketSphinxRecognizer::recognizeSamplesFreely(r.samples)
-                                   .value_or("");
+    const std::string heard =
+        PocketSphinxRecognizer::recognizeSamples(r.samples, r.text).value_or("");
+    const std::string freely =
+        PocketSphinxRecognizer::recognizeSamplesFreely(r.samples).value_or("");
     o.errors = std::min(wordErrors(target, words(heard)), target.size());
     o.lmErrors = std::min(wordErrors(target, words(freely)), target.size());
     for (const auto& other : wrongTargetsFor(r)) {
