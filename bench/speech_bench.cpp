@@ -29,8 +29,12 @@
 // common subsequence of the prepared texts over the longer one's length). "max_similarity" must
 // stay below kPassing, the lowest ratio the result feedback praises (0.7, "great");
 // "over_passing" counts the wrong answers at or above it, "mean_similarity" is the mean, and
-// "lm_max_similarity" what the plain language model's text would score. The label names the
-// worst case.
+// "lm_max_similarity" what the plain language model's text would score. "earn_points" counts the
+// wrong answers that earn any points under the app's rules in sentence mode (any target word heard
+// does), "lm_earn_points" the same for the plain language model's text. The label names the worst
+// case.
+// With SPEECH_BENCH_LIST set in the environment, the wrong answers that earn points are listed on
+// the standard error.
 // BM_LongSentence: the long sentence, about nine and a half seconds (en-us, 120 words a minute);
 // "rtf" in wall-clock time per iteration against the goal of 0.2 ("ratio" = rtf / 0.2, below 1
 // meets it), "accuracy" its word accuracy. Judge the numbers on a Release build.
@@ -301,6 +305,21 @@ double similarity(const std::string& heard, const std::string& target) {
     return longer == 0 ? 0 : double(commonSubsequence(a, b)) / double(longer);
 }
 
+// The points the app gives `heard` for `target` in sentence mode: a single-word target always
+// matches, a longer one when a heard word is one of its words; a match earns the similarity times
+// the target's letters times 0.6, truncated, and at least 1.
+long pointsInSentenceMode(const std::string& heard, const std::string& target) {
+    const auto said = words(heard), wanted = words(target);
+    bool matches = wanted.size() == 1;
+    for (const auto& w : said)
+        matches = matches || std::find(wanted.begin(), wanted.end(), w) != wanted.end();
+    const double s = similarity(heard, target);
+    if (!matches || s <= 0) return 0;
+    std::size_t letters = 0;
+    for (const auto& w : wanted) letters += w.size();
+    return std::max(1L, long(std::trunc(s * double(letters) * 0.6)));
+}
+
 // Wrong answers for a recording: up to three texts of its own set that share no word (in any of
 // its forms) with what was said, at least one of them a single word when there is one.
 std::vector<std::string> wrongTargetsFor(const Recording& r) {
@@ -398,12 +417,12 @@ void BM_RightAnswers(benchmark::State& state) {
 void BM_WrongAnswers(benchmark::State& state) {
     if (!ready(state)) return;
     double sum = 0, highest = -1, freeHighest = -1;
-    std::size_t answers = 0, overPassing = 0;
+    std::size_t answers = 0, overPassing = 0, earning = 0, freeEarning = 0;
     std::string highestText;
     for (auto _ : state) {
         sum = 0;
         highest = freeHighest = -1;
-        answers = overPassing = 0;
+        answers = overPassing = earning = freeEarning = 0;
         for (const auto& r : recordings()) {
             if (r.set == Set::Samples) continue;
             const std::string freely =
@@ -415,6 +434,12 @@ void BM_WrongAnswers(benchmark::State& state) {
                 sum += s;
                 ++answers;
                 if (s >= kPassing) ++overPassing;
+                const bool earns = pointsInSentenceMode(heard, target) > 0;
+                earning += earns;
+                if (earns && std::getenv("SPEECH_BENCH_LIST"))
+                    std::fprintf(stderr, "earns: %s said \"%s\" for \"%s\" -> \"%s\"\n",
+                                 r.source.c_str(), r.text.c_str(), target.c_str(), heard.c_str());
+                freeEarning += pointsInSentenceMode(freely, target) > 0;
                 freeHighest = std::max(freeHighest, similarity(freely, target));
                 if (s > highest) {
                     highest = s;
@@ -429,6 +454,8 @@ void BM_WrongAnswers(benchmark::State& state) {
     state.counters["mean_similarity"] = answers ? sum / double(answers) : 0;
     state.counters["over_passing"] = double(overPassing);
     state.counters["lm_max_similarity"] = freeHighest;
+    state.counters["earn_points"] = double(earning);
+    state.counters["lm_earn_points"] = double(freeEarning);
     state.SetLabel("highest: " + highestText);
 }
 
