@@ -257,10 +257,12 @@ struct StudentState::Impl {
         return day;
     }
 
-    // What a book or lesson costs: its price in the sample's "prices"; one the lists offer
-    // without a price is free, as the app shows it (it buys such a lesson without asking).
+    // What a book or lesson costs: its price in the sample's "prices". A lesson ("c…") the
+    // lists offer without a price is free, as the app shows it (it buys such a lesson without
+    // asking); a book without one costs 10 coins.
     std::int64_t price(const std::string& bookCourseId) const {
-        return progress.value("prices", json::object()).value(bookCourseId, std::int64_t{0});
+        const std::int64_t unlisted = bookCourseId.rfind('c', 0) == 0 ? 0 : 10;
+        return progress.value("prices", json::object()).value(bookCourseId, unlisted);
     }
 
     // A history entry as the student's course lists read it: the course's name, type and

@@ -1,5 +1,8 @@
 #include "src/chat/UserChatManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/KeyedArchive.h"
 #include "base/TestReset.h"
 #include "base/Timer.h"
@@ -167,6 +170,19 @@ void UserChatManager::createTitleViewWithTitle_subTitle(
     subLabel_->sizeToFit();
     PositionTools::placeView_atTheBottomMiddleOfTheView_offset(subLabel_, titleView_,
                                                                teacherPad ? 3 : 9);
+    if (teacherPad) {
+        // The teacher tablet's strip is 36 points high, less than the two lines with the offsets
+        // above: the title takes its line's height at the top (or the middle, alone) and the
+        // lower line sits at the bottom, so the two never cover each other.
+        const double lineHeight = std::ceil(titleLabel_->font().lineHeight());
+        gfx::Rect title = titleLabel_->frame();
+        title.size.height = lineHeight;
+        title.origin.y = subTitle && !subTitle->empty() ? 0 : (height - lineHeight) / 2;
+        titleLabel_->setFrame(title);
+        gfx::Rect sub = subLabel_->frame();
+        sub.origin.y = std::max(height - sub.height(), lineHeight - 4);
+        subLabel_->setFrame(sub);
+    }
 }
 
 void UserChatManager::setTitleColor_subColor(const gfx::Color& title, const gfx::Color& sub) {

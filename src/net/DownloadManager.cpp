@@ -111,12 +111,11 @@ bool DownloadManager::downloadResourceWithCategoryId(const std::optional<std::st
             if (!worker->isIdle()) return true;
         }
         // Nothing could be sent (no saved token): every identifier has failed, and no answer
-        // will come to end the run, so it ends here (once the checks still out are back).
+        // will come to end the run, so it ends here.
     }
     for (auto& worker : workers_) {
         if (!worker->isIdle()) return false;
     }
-    if (checksRunning_ > 0) return false;
     for (auto& worker : workers_) worker->clearEnvironment();
     stopTimer();
     if (auto d = delegate_.lock()) {
@@ -170,38 +169,27 @@ void DownloadManager::handleRequestCompletion_additionalInfo(net::HttpRequest& r
     const std::string suffix = worker->getResourceSuffix();
     const std::string path = worker->downloadDestinationPath();
     const std::string id = info.isString() ? info.string() : lastComponentWithoutExtension(path);
-    if (path.empty()) {
-        checkDownloadedFile(id, path, suffix, false);
-        finishWorker(tag);
-        download();
-        return;
-    }
-    // Hashing a video takes long enough to stall the screen: it runs off the main loop. The worker
-    // takes its next file meanwhile (a worker waiting for the check would leave its share of the
-    // bandwidth unused), and the run cannot end while a check is out.
-    ++checksRunning_;
+    if (path.empty()) return checkDownloadedFile(tag, id, path, suffix, false);
+    // Hashing a video takes long enough to stall the screen: it runs off the main loop while the
+    // worker stays busy, so the run cannot end and the worker is not handed another file.
     std::weak_ptr<DownloadManager> weakSelf = weak_from_this();
     const std::uint64_t generation = runGeneration_;
-    base::DispatchQueue::global().async([weakSelf, generation, id, path, suffix] {
+    base::DispatchQueue::global().async([weakSelf, generation, tag, id, path, suffix] {
         const bool valid =
             StudyResourceChecker::isValidResourceFile(path, lastComponentWithoutExtension(path));
-        base::RunLoop::main().post([weakSelf, generation, id, path, suffix, valid] {
+        base::RunLoop::main().post([weakSelf, generation, tag, id, path, suffix, valid] {
             auto self = weakSelf.lock();
             if (!self || self->runGeneration_ != generation) {
                 // Cancelled meanwhile: a file that failed its check must still not stay behind.
                 if (!valid) base::FileManager::remove(path);
                 return;
             }
-            --self->checksRunning_;
-            if (!self->checkDownloadedFile(id, path, suffix, valid)) return;
-            self->download();
+            self->checkDownloadedFile(tag, id, path, suffix, valid);
         });
     });
-    finishWorker(tag);
-    download();
 }
 
-bool DownloadManager::checkDownloadedFile(const std::string& id, std::string path,
+void DownloadManager::checkDownloadedFile(std::int64_t tag, const std::string& id, std::string path,
                                           const std::string& suffix, bool valid) {
     auto keep = shared_from_this();
     if (valid && (suffix == "mp4" || suffix == "mp3")) {
@@ -226,11 +214,12 @@ bool DownloadManager::checkDownloadedFile(const std::string& id, std::string pat
                 {{"TotalDownloadResourceNumber", totalDownloadResourceNumber_},
                  {"DownloadedResourceNumber", currentDownloadedResourceNumber_}}));
         // An observer may have cancelled the run (the user left the screen): nothing more starts.
-        if (generation != runGeneration_) return false;
+        if (generation != runGeneration_) return;
     } else {
         handleInvalidFile(id, path);
     }
-    return true;
+    finishWorker(tag);
+    download();
 }
 
 void DownloadManager::handleRequestFail_additionalInfo(net::HttpRequest& request,
@@ -347,7 +336,6 @@ void DownloadManager::stopTimer() {
 
 void DownloadManager::cancelDownload() {
     ++runGeneration_;
-    checksRunning_ = 0;  // the checks of the cancelled run report nothing
     stopTimer();
     for (auto& worker : workers_) {
         const std::string path =

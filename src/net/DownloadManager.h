@@ -12,9 +12,8 @@
 //
 // A file that fails its check is fetched again, at most kMaxAttemptsPerResource times in all; a
 // 401 answer ends the run as failed. Identifiers that are not 32 hex digits are never fetched.
-// A file's MD5 is computed on the global queue while its worker fetches the next file; the run
-// ends only once every check is back on the main loop. After cancelDownload() no result is acted
-// on and nothing is reported.
+// A file's MD5 is computed on the global queue, its worker staying busy until the result is
+// back on the main loop; after cancelDownload() no result is acted on and nothing is reported.
 // Main thread only. Make one with create<...>(list, courseId) and keep it alive while it runs.
 
 #include <cstdint>
@@ -127,10 +126,8 @@ class DownloadManager : public ServerCommunicatorDelegate,
   private:
     ServerCommunicator* workerForTag(std::int64_t tag) const;
     void finishWorker(std::int64_t tag);
-    // Stores a checked file or queues its identifier again; false when an observer cancelled
-    // the run meanwhile.
-    bool checkDownloadedFile(const std::string& id, std::string path, const std::string& suffix,
-                             bool valid);
+    void checkDownloadedFile(std::int64_t tag, const std::string& id, std::string path,
+                             const std::string& suffix, bool valid);
     void recordStoredFile(const std::string& path);
     void handleInvalidFile(const std::string& resourceId, const std::string& path);
     void recordFailure(const std::string& resourceId,
@@ -153,7 +150,6 @@ class DownloadManager : public ServerCommunicatorDelegate,
     std::deque<std::string> targetResources_;  // taken from the front, retried at the back
     // Raised by cancelDownload(): a file check still running for an older run is dropped.
     std::uint64_t runGeneration_ = 0;
-    std::int64_t checksRunning_ = 0;  // downloaded files whose check has not come back yet
     std::weak_ptr<DownloadManagerDelegate> delegate_;
     std::map<std::string, int> attempts_;
     std::vector<std::string> failedResourceIds_;

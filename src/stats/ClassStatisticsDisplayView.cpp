@@ -16,6 +16,7 @@
 #include "src/stats/ClassStatisticsReport.h"
 #include "src/stats/CourseCoverScoreCell.h"
 #include "src/stats/LearningCountManager.h"
+#include "src/storage/BackgroundArchives.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -112,7 +113,9 @@ std::shared_ptr<const ClassReportMembers> classMembers(const std::string& classI
     const std::int64_t id = Value(classId).longLongValue();
     const std::string path =
         TeacherCourseInfoPersistenceManager::getStudentListInfoFilePathByClassId(id);
-    const std::optional<FileStamp> stamp = fileStamp(path);
+    // A list still being written is newer than the file's stamp says: read it, keep nothing.
+    const std::optional<FileStamp> stamp =
+        background_archives::waiting(path) ? std::nullopt : fileStamp(path);
     KeptClassList& kept = keptClassList();
     if (stamp && kept.members && kept.path == path && kept.stamp == *stamp) return kept.members;
     auto members = std::make_shared<const ClassReportMembers>(

@@ -96,6 +96,12 @@ bool exists(const std::string& path) {
     return base::FileManager::exists(path);
 }
 
+bool waiting(const std::string& path) {
+    Writer& w = writer();
+    std::lock_guard guard(w.lock);
+    return w.newest.count(path) > 0;
+}
+
 void waitForPendingWrites() {
     Writer& w = writer();
     std::unique_lock guard(w.lock);

@@ -26,6 +26,8 @@ bool writeLater(const std::string& path, base::Value root);
 base::Value read(const std::string& path);
 // Whether the file exists or a write of it waits.
 bool exists(const std::string& path);
+// Whether a write of the file waits: until it is done, the file on disk is behind read().
+bool waiting(const std::string& path);
 // Blocks until every write asked for so far is done. Not on the writer's own thread.
 void waitForPendingWrites();
 

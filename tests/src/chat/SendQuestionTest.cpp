@@ -111,7 +111,7 @@ TEST_F(SendQuestionTest, TheMarkedPageGoesFirstThenTheText) {
 }
 
 TEST_F(SendQuestionTest, TheOpenerHearsOncePerQuestion) {
-    const services::ChatError refused{1007, "refused"}, other{1010, "other"},
+    const services::ChatError refused{1007, "refused"}, other{1099, "other"},
         upload{services::ChatErrorCode::AttachmentFailed, "upload failed"},
         away{services::ChatErrorCode::ServerNotReachable, "not sent in time"};
     struct Case {

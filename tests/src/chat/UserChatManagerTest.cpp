@@ -161,7 +161,7 @@ TEST_F(UserChatManagerTest, RecordingTitleFramesFollowTheDeviceAndEdition) {
         double titleSize, subSize;
     };
     const Case cases[] = {
-        {"tablet", 1, 36, gfx::Rect(15, 6, 120, 15), 33, 16, 12},
+        {"tablet", 1, 36, gfx::Rect(15, 0, 120, 19), 36, 16, 12},  // lines kept apart
         {"tablet", 0, 60, gfx::Rect(15, 4, 120, 27), 51, 22, 14},
         {"phone-4.7", 1, 47, gfx::Rect(25, 4, 100, 20.5), 38, 17, 10},
     };

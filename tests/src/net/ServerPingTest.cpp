@@ -35,12 +35,17 @@ class ServerPingTest : public nettest::NetWorld {
         NetWorld::TearDown();
     }
     // One change of reachability, run to its end: the ping has been answered and its result
-    // handled on the main thread.
-    void changeAndWait() {
+    // handled on the main thread. The check marks itself done before its result is posted, so
+    // the wait is for the result the server's answer should give (a wrong one times out).
+    void changeAndWait(bool expected) {
         auto& global = CommonGlobal::sharedInstance();
         global.setIsCheckedCanReachServer(false);
         ReachabilityManager::reachabilityChanged();
-        ASSERT_TRUE(runUntil([&] { return global.isCheckedCanReachServer(); }));
+        ASSERT_TRUE(runUntil([&] {
+            return global.isCheckedCanReachServer() &&
+                   ReachabilityManager::lastPingResult() == expected &&
+                   global.canReachServer() == expected;
+        }));
         base::RunLoop::main().runUntilIdle();
     }
     void answerPing(const std::optional<RouteOverride>& answer) {
@@ -100,7 +105,7 @@ TEST_F(ServerPingTest, TheFlagFollowsEveryCheckAndEachFlipIsPostedOnce) {
         SCOPED_TRACE("step " + std::to_string(++n));
         answerPing(s.serverUp ? std::nullopt
                               : std::optional<RouteOverride>(RouteOverride::answering(503)));
-        changeAndWait();
+        changeAndWait(s.serverUp);
         EXPECT_EQ(CommonGlobal::sharedInstance().canReachServer(), s.serverUp);
         EXPECT_EQ(ReachabilityManager::lastPingResult(), s.serverUp);
         EXPECT_EQ(posts_, s.postsSoFar);
@@ -108,7 +113,7 @@ TEST_F(ServerPingTest, TheFlagFollowsEveryCheckAndEachFlipIsPostedOnce) {
     // A new watch (another server chosen) keeps the last result: the same answer posts nothing.
     ReachabilityManager::startReachabilityWithHost("http://" + server_.hostAndPort() + "/ping");
     ReachabilityManager::stopReachability();
-    changeAndWait();
+    changeAndWait(true);
     EXPECT_EQ(posts_, (std::vector<bool>{true, false, true}));
 }
 
