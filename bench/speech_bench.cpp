@@ -53,10 +53,15 @@
 #include <string>
 #include <vector>
 
+#include "SpeechText.h"
 #include "media/AudioFormat.h"
 #include "media/PocketSphinxRecognizer.h"
 
 namespace {
+
+using speech_text::commonSubsequence;
+using speech_text::wordErrors;
+using speech_text::words;
 
 namespace fs = std::filesystem;
 using media::PocketSphinxRecognizer;
@@ -249,47 +254,6 @@ const std::vector<Recording>& recordings() {
         return list;
     }();
     return all;
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    std::string current;
-    for (unsigned char c : text) {
-        if (std::isalpha(c) || c == '\'') {
-            current.push_back(char(std::tolower(c)));
-        } else if (!current.empty()) {
-            out.push_back(current);
-            current.clear();
-        }
-    }
-    if (!current.empty()) out.push_back(current);
-    return out;
-}
-
-// Word edit distance (substitutions, deletions, insertions) between the target and the heard.
-std::size_t wordErrors(const std::vector<std::string>& target,
-                       const std::vector<std::string>& heard) {
-    std::vector<std::size_t> previous(heard.size() + 1), current(heard.size() + 1);
-    for (std::size_t j = 0; j <= heard.size(); ++j) previous[j] = j;
-    for (std::size_t i = 1; i <= target.size(); ++i) {
-        current[0] = i;
-        for (std::size_t j = 1; j <= heard.size(); ++j)
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1,
-                                   previous[j - 1] + (target[i - 1] == heard[j - 1] ? 0 : 1)});
-        std::swap(previous, current);
-    }
-    return previous[heard.size()];
-}
-
-std::size_t commonSubsequence(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> previous(b.size() + 1, 0), current(b.size() + 1, 0);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j)
-            current[j] =
-                a[i - 1] == b[j - 1] ? previous[j - 1] + 1 : std::max(previous[j], current[j - 1]);
-        std::swap(previous, current);
-    }
-    return previous[b.size()];
 }
 
 // The scoring's similarity: each word followed by one space, then the longest common
