@@ -54,6 +54,11 @@ function(_pelinor_make_pch target)
   add_library(${target} STATIC ${stub})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform)
   target_precompile_headers(${target} PRIVATE ${ARGN})
+  # Without its headers' modification times in it, the same header built in another checkout is
+  # the same file, so the compiler cache can reuse what was compiled against it.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 function(_pelinor_speed_up target pch)
