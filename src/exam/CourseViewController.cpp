@@ -26,6 +26,7 @@
 #include "src/exam/run/TestInfoManager.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/media/MoviePlayerView.h"
+#include "src/media/PLEAudioManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentStorageWrapper.h"
@@ -86,6 +87,9 @@ CourseViewController::~CourseViewController() {
     if (tipImageView_) tipImageView_->removeFromSuperview();
     observers_.clear();
     clearTestController();
+    // The course's sounds (a page's audio, the recorder, the music) end with the screen, unless a
+    // newer course screen has taken over.
+    if (!current()) PLEAudioManager::sharedInstance()->clear();
 }
 
 ui::InterfaceOrientationMask CourseViewController::supportedInterfaceOrientations() const {
@@ -488,6 +492,10 @@ void CourseViewController::setPageTitle(const std::string& title) {
 
 std::shared_ptr<ui::View> CourseViewController::createStatisticView(const gfx::Rect& frame) {
     return TestStatisticView::initWithFrame_viewController(frame, sharedAs<CourseViewController>());
+}
+
+void CourseViewController::setPageTitleStyle(const gfx::TextAttributes& style) {
+    if (auto nav = navigationController()) nav->navigationBar()->setTitleTextAttributes(style);
 }
 
 void CourseViewController::setPageTitleView(const std::shared_ptr<ui::View>& titleView) {

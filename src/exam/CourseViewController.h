@@ -153,6 +153,7 @@ class CourseViewController : public ui::ViewController,
     void setTitle(const std::string& title) override;
     // StudentPageHost
     void setPageTitle(const std::string& title) override;
+    void setPageTitleStyle(const gfx::TextAttributes& style) override;
     void setPageTitleView(const std::shared_ptr<ui::View>& titleView) override;
     void createFuncButtons() override {}
     std::shared_ptr<ui::View> progressLineContainer() override;

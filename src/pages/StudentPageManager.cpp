@@ -4,6 +4,7 @@
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "base/Random.h"
+#include "gfx/AttributedString.h"
 #include "gfx/Color.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
@@ -155,7 +156,7 @@ void StudentPageManager::showNextView() {
     CourseRun& run = *run_;
     if (run.pageIndexIsNotOverLastPage()) {
         showCoursePage();
-        if (doingWrong_) setTitle(app().getProgressInfo(run) + kRedoTitleFormat);
+        if (doingWrong_) setProgressTitle(app().getProgressInfo(run) + kRedoTitleFormat);
     } else {
         run.setCurrentTestItemInfo();
         if (run.needRedoDoWrongedItems()) {
@@ -215,7 +216,7 @@ void StudentPageManager::showCoursePage() {
     progressHidden_ = false;
     run.checkIsLastPage();
     run.setCurrentTestItemInfo();
-    setTitle(app().getProgressInfo(run));
+    setProgressTitle(app().getProgressInfo(run));
     nextView_ = testViewCreator_->getTestView();
     addProgressIndicator();
     run.setSubTestIndex(0);
@@ -303,7 +304,7 @@ void StudentPageManager::redoDoWrongedItems() {
     run.testDoWrongedItems();
     nextView_ = testViewCreator_->getTestView();
     addProgressIndicator();
-    setTitle(app().getProgressInfo(run) + kRedoTitleFormat);
+    setProgressTitle(app().getProgressInfo(run) + kRedoTitleFormat);
     doingWrong_ = true;
     if (isFirstShowDoWrongTip()) {
         showDoWrongTip();
@@ -416,6 +417,16 @@ void StudentPageManager::setTitle(const std::string& title) {
     if (auto host = host_.lock()) host->setPageTitle(title);
 }
 
+void StudentPageManager::setProgressTitle(const std::string& title) {
+    if (auto host = host_.lock()) {
+        gfx::TextAttributes style;
+        style.font = PLECommonTools::pingFangLightFont(16);
+        style.foregroundColor = gfx::Color::black();
+        host->setPageTitleStyle(style);
+    }
+    setTitle(title);
+}
+
 // ---- Slide ------------------------------------------------------------------------------------
 
 void StudentPageManager::addPageSlideAnimation(std::int64_t direction) {
@@ -486,7 +497,7 @@ double studyModeTitleFontSize() {
 void StudentPageManager::showTitleViewBtType(std::int64_t kind) {
     auto host = host_.lock();
     if (kind != 1) {
-        setTitle(app().getProgressInfo(*run_));
+        setProgressTitle(app().getProgressInfo(*run_));
         return;
     }
     if (!studyModeBtn_) {

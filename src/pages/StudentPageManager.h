@@ -23,6 +23,9 @@
 #include "base/NotificationCenter.h"
 #include "gfx/Geometry.h"
 
+namespace gfx {
+struct TextAttributes;
+}
 namespace ui {
 class Button;
 class ImageView;
@@ -40,6 +43,8 @@ class StudentPageHost {
     virtual ~StudentPageHost() = default;
     // The navigation title (the progress text, the course name, a redo mark).
     virtual void setPageTitle(const std::string& title) { (void)title; }
+    // How the navigation title is drawn from now on (the progress text's style).
+    virtual void setPageTitleStyle(const gfx::TextAttributes& style) { (void)style; }
     // A view in place of the navigation title (the study-mode button).
     virtual void setPageTitleView(const std::shared_ptr<ui::View>& titleView) { (void)titleView; }
     // At the start of every slide, so that the screen rebuilds its buttons for the coming page.
@@ -175,6 +180,8 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     void showDoWrongTip();
     void addProgressIndicator();
     void setTitle(const std::string& title);
+    // The progress text (and its redo mark), black in PingFang light 16.
+    void setProgressTitle(const std::string& title);
     void addPageSlideAnimation(std::int64_t direction);
     void finishSlide(const std::shared_ptr<ui::View>& outgoing);
     void updateStudyModeArrow();

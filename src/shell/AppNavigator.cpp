@@ -60,7 +60,10 @@ void AppNavigator::openStudentCourse(const base::Value& course,
     if (!presenter) return;
     auto screen = CourseViewController::createForDevice();
     screen->setIsRecommend(student.studyType() != 0);
-    presenter->presentViewController(CourseViewController::wrap(screen), false, [course] {
+    // The course fades in over the list it was chosen from; it is told its course once it is up.
+    auto navigation = CourseViewController::wrap(screen);
+    navigation->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+    presenter->presentViewController(navigation, true, [course] {
         base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, course);
     });
 }

@@ -31,6 +31,7 @@
 #include "src/storage/Achievement.h"
 #include "src/templates/student/LearnWordView.h"
 #include "src/templates/student/PageBehaviourRecord.h"
+#include "src/templates/student/StudentAskHelpView.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Button.h"
@@ -154,7 +155,9 @@ void LearnWordTemplate::createCustomView() {
     SelfStudyTemplate::createCustomView();
     if (auto engine = StudentPageManager::current()) engine->showTitleViewBtType(1);
     audioManager_ = PLEAudioManager::create();
-    if (courseRun().contentSource() != 1) createCompareRecorder();
+    // The ask-for-help bar, and the recorder except in a notebook run; both invisible until
+    // "Words".
+    createTransparentAskForHelpView();
     const auto recorder = studentComapreRecorder();
     const learn_word_template::Metrics m = learn_word_template::metrics();
     const bool pad = DeviceTools::isPad();
@@ -254,6 +257,11 @@ void LearnWordTemplate::createCustomView() {
     const double bottomOffset = recorder ? bounds().height() - recorder->frame().maxY() : 12;
     spellButton_->setCenter({bounds().width() / 2, bounds().height() - bottomOffset -
                                                        spellButton_->bounds().height() / 2});
+    const auto bar = studentAskForHelpView();
+    if (bar) {
+        bar->assignGuidanceButtonType(StudentAskHelpView::Pronunciation);
+        bringSubviewToFront(bar);
+    }
     if (recorder) bringSubviewToFront(recorder);
     bringSubviewToFront(spellButton_);
 
@@ -429,10 +437,12 @@ void LearnWordTemplate::keyButtonClicked() {
     if (mainContentView_->alpha() < 1) {
         auto content = mainContentView_;
         auto recorder = studentComapreRecorder();
+        auto bar = studentAskForHelpView();
         auto spell = spellButton_;
         const bool spelling = studyMode() == StudyModeSelectView::kSpellMode;
-        ui::View::animate(kWordsSeconds, [content, recorder, spell, spelling] {
+        ui::View::animate(kWordsSeconds, [content, recorder, bar, spell, spelling] {
             content->setAlpha(1);
+            if (bar) bar->setAlpha(1);
             if (spelling)
                 spell->setAlpha(1);
             else if (recorder)
@@ -533,6 +543,7 @@ void LearnWordTemplate::actionsAfterRecordFinished() {
 // --- Recording ---
 
 void LearnWordTemplate::didRecordBegin() {
+    if (auto bar = studentAskForHelpView()) bar->setAlpha(0);
     hasCompareFinish_ = false;
     recognizeFinish_ = false;
     if (audioManager_) audioManager_->stopPlayer();
@@ -543,11 +554,17 @@ void LearnWordTemplate::didRecordBegin() {
 }
 
 void LearnWordTemplate::didRecordFinish() {
+    const auto bar = studentAskForHelpView();
+    if (bar) {
+        bar->setAlpha(1);
+        bar->showNextPageButton();
+    }
     isRecording_ = false;
     mainContentView_->setHidden(false);
     makeSelfCanSwipeToLeft();
     addGesture();
     actionsAfterRecordFinished();
+    if (bar) bar->showGuidanceButton();
 }
 
 void LearnWordTemplate::didRecognizeFinished(

@@ -21,6 +21,7 @@
 #include "src/exam/results/ResultInfos.h"
 #include "src/exam/results/TestResultManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/media/PLEAudioManager.h"
 #include "src/library/StudentCategoryViewController.h"
 #include "src/pages/StudentPageManager.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
@@ -218,6 +219,38 @@ TEST_F(CourseScreenTest, BackLeavesFromTheCoverAsksOnAPageAndReturnsToTheCoverFr
     EXPECT_FALSE(alerts.frontAlert());
     EXPECT_FALSE(isPresented());
     EXPECT_FALSE(screen_->testController());
+}
+
+// A course's sounds end when its screen goes, but not when an older screen goes after a newer
+// one has taken over.
+TEST_F(CourseScreenTest, TheCoursesSoundsEndWithItsScreenUnlessANewerOneTookOver) {
+    const std::string wav = PathTools::getDocumentDirectoryPath() + "/course-tone.wav";
+    std::vector<std::int16_t> tone(8000 * 30);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = std::int16_t(8000 * std::sin(2 * M_PI * 440 * double(i) / 8000));
+    ASSERT_TRUE(media::writePcmFile(wav, tone, 8000));
+    const auto audio = PLEAudioManager::sharedInstance();
+
+    for (const bool newerTookOver : {false, true}) {
+        SCOPED_TRACE(newerTookOver ? "a newer screen is current" : "the screen is the current one");
+        present("phone-4.7");
+        selectLesson();
+        ASSERT_TRUE(coverShown());
+        ASSERT_TRUE(audio->playAudio_volumn_loop(wav, 1, true));
+        ASSERT_TRUE(audio->isPlaying());
+        auto newer = newerTookOver ? CourseViewController::createForDevice() : nullptr;
+        if (newer) CourseViewController::setCurrentForTesting(newer);
+
+        std::weak_ptr<CourseViewController> gone = screen_;
+        screen_->goBackAcitonsForRecommedCourses();
+        base::RunLoop::main().runUntilIdle();
+        ASSERT_FALSE(isPresented());
+        screen_.reset();
+        base::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(gone.expired());
+        EXPECT_EQ(audio->isPlaying(), newerTookOver);
+        audio->clear();
+    }
 }
 
 TEST_F(CourseScreenTest, ANotebookRunKeepsOneBackButtonOnTabletsAndIsTitledOnPhones) {

@@ -11,6 +11,7 @@
 #include "base/KeyedArchive.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "gfx/AttributedString.h"
 #include "gfx/Color.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
@@ -62,10 +63,12 @@ class FakeStudentPage : public ui::View, public StudentPageHooks {
 class FakeHost : public StudentPageHost {
   public:
     void setPageTitle(const std::string& t) override { titles.push_back(t); }
+    void setPageTitleStyle(const gfx::TextAttributes& s) override { styles.push_back(s); }
     void createFuncButtons() override { ++buttonRebuilds; }
     void chooseIfGoToNextCourse() override { ++nextCourseQuestions; }
     void setPageTitleView(const std::shared_ptr<ui::View>& view) override { titleView = view; }
     std::vector<std::string> titles;
+    std::vector<gfx::TextAttributes> styles;
     std::shared_ptr<ui::View> titleView;
     int buttonRebuilds = 0;
     int nextCourseQuestions = 0;
@@ -180,12 +183,17 @@ TEST_F(StudentPageEngineTest, TheCoverLeadsToTheStoredIndexAndBackFromTheFirstPa
     EXPECT_TRUE(engine->currentViewIsCoverView());
     EXPECT_EQ(host->titles.back(), "Unit 1");
     EXPECT_FALSE(loading->progress()->superview());
+    EXPECT_TRUE(host->styles.empty()) << "the cover's title keeps the bar's style";
 
     swipe(StudentPageManager::Backward);  // from the cover either way shows the stored page
     settle();
     EXPECT_EQ(shownId(), "a");
     EXPECT_EQ(run().currentTestIndex(), 0);
     EXPECT_EQ(host->titles.back(), "Unit 1 (第1页/共2页)");
+    // A page's progress title is black PingFang light 16.
+    ASSERT_EQ(host->styles.size(), 1u);
+    EXPECT_EQ(host->styles.back().font, PLECommonTools::pingFangLightFont(16));
+    EXPECT_EQ(host->styles.back().foregroundColor, gfx::Color::black());
 
     swipe(StudentPageManager::Backward);
     settle();

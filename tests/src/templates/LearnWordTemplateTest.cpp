@@ -33,6 +33,7 @@
 #include "src/storage/Achievement.h"
 #include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/LearnWordView.h"
+#include "src/templates/student/StudentAskHelpView.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/SmallDisk.h"
 #include "ui/Button.h"
@@ -452,6 +453,39 @@ TEST_F(LearnWordTemplateTest, EachSpokenAttemptGetsOneFullFeedbackWhicheverEndsL
     EXPECT_EQ(page->currentPageTotalCoin(), 60);
     EXPECT_EQ(page->audioCreditArray(), Value::array({80, 40}));
     EXPECT_TRUE(page->isInterrupt()) << "recorded before the sentence was ever heard out";
+}
+
+// The ask-for-help bar comes with "Words", steps aside while the student records, and then
+// offers "求点评发音" and the next page.
+TEST_F(LearnWordTemplateTest, TheAskForHelpBarComesWithWordsAndOffersEvaluationAfterARecording) {
+    guidesPending({});
+    auto page = show();
+    const auto bar = page->studentAskForHelpView();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->alpha(), 0);
+    EXPECT_EQ(bar->guidanceButton()->titleForState(ui::ControlState::Normal), "求点评发音");
+    tapWords(*page);
+    EXPECT_EQ(bar->alpha(), 1);
+    EXPECT_EQ(bar->guidanceButton()->alpha(), 0) << "nothing to evaluate before a recording";
+    ASSERT_TRUE(bar->nextPageButton());
+    EXPECT_EQ(bar->nextPageButton()->alpha(), 0);
+
+    page->didRecordBegin();
+    EXPECT_EQ(bar->alpha(), 0);
+    page->didRecordFinish();
+    EXPECT_EQ(bar->alpha(), 1);
+    EXPECT_EQ(bar->guidanceButton()->alpha(), 1);
+    EXPECT_EQ(bar->nextPageButton()->alpha(), 1);
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("learn-word-after-recording.png")));
+
+    std::vector<Value> turns;
+    base::NotificationCenter::defaultCenter().addObserver(
+        &turns, notify::kDidPageSwiped,
+        [&turns](const base::Notification& n) { turns.push_back(n.userInfo); });
+    ASSERT_TRUE(driver_.tap(bar->nextPageButton()));
+    base::NotificationCenter::defaultCenter().removeObserver(&turns);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].get("SwipeDirectionKey"), Value(0));
 }
 
 TEST_F(LearnWordTemplateTest, PicturesOfEachMode) {
