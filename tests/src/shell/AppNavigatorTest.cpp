@@ -60,7 +60,8 @@ TEST(AppNavigatorTest, AStudentsCourseFadesInAndIsToldItsCourseOnceItIsUp) {
 
     ScreenNavigator::current()->openStudentCourse(base::Value::dictionary({{"id", "c9"}}), list);
 
-    auto shown = std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController());
+    auto shown =
+        std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController());
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<CourseViewController>(shown->viewControllers().front()),
               nullptr);
