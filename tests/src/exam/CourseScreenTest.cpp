@@ -237,7 +237,7 @@ TEST_F(CourseScreenTest, TheCoursesSoundsEndWithItsScreenUnlessANewerOneTookOver
         selectLesson();
         ASSERT_TRUE(coverShown());
         ASSERT_TRUE(audio->playAudio_volumn_loop(wav, 1, true));
-        ASSERT_TRUE(audio->isPlaying());
+        ASSERT_TRUE(audio->isPlayingBackgroundMusic());
         auto newer = newerTookOver ? CourseViewController::createForDevice() : nullptr;
         if (newer) CourseViewController::setCurrentForTesting(newer);
 
@@ -248,7 +248,7 @@ TEST_F(CourseScreenTest, TheCoursesSoundsEndWithItsScreenUnlessANewerOneTookOver
         screen_.reset();
         base::RunLoop::main().runUntilIdle();
         ASSERT_TRUE(gone.expired());
-        EXPECT_EQ(audio->isPlaying(), newerTookOver);
+        EXPECT_EQ(audio->isPlayingBackgroundMusic(), newerTookOver);
         audio->clear();
     }
 }
