@@ -40,6 +40,7 @@
 #include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "gfx/Layer.h"
+#include "media/AudioOutput.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/PageType.h"
 #include "src/Common/widgets/ESSegmentedControl.h"
@@ -47,8 +48,11 @@
 #include "src/exam/run/CourseRun.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/media/PelinorAudioPlayer.h"
+#include "src/pages/DefaultTemplateView.h"
+#include "src/pages/StudentPageCreator.h"
 #include "src/pages/StudentPageManager.h"
 #include "src/pages/TeacherPageContainerViewController.h"
+#include "src/pages/TeacherPageCreator.h"
 #include "src/pages/TeacherPageManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
@@ -323,7 +327,9 @@ struct Sweep {
             }
             const bool isControl = dynamic_cast<ui::Control*>(v.get()) != nullptr;
             // A page's own play button plays what it names.
-            if (isControl && v->accessibilityIdentifier().find("play") != std::string::npos)
+            const std::string& id = v->accessibilityIdentifier();
+            if (isControl && id.find("play") != std::string::npos &&
+                id.find("unplayable") == std::string::npos)
                 player = true;
             const std::string text = v->accessibilityText();
             // A text counts, but a button's title: a page of buttons alone draws nothing.
@@ -357,13 +363,79 @@ struct Sweep {
             }
         }
         if (content == 0) flag(where, "backdrop", "the page draws nothing but its backdrop");
+        // The page of a kind this edition does not show says so and offers its way on; it plays
+        // nothing, whatever its record names.
+        if (isFallbackPage(*page, record)) {
+            if (!driver.hasText("建议您升级"))
+                flag(where, "backdrop", "the page of a kind not shown here does not say so");
+            bool wayOn = false;
+            for (const auto& v : views)
+                if (dynamic_cast<ui::Button*>(v.get()) && v->accessibilityText() == "下一页" &&
+                    placedRect(*v, *page) &&
+                    screen.contains(v->convertRect_toView(v->bounds(), nullptr)))
+                    wayOn = true;
+            if (!wayOn) flag(where, "held", "the page of a kind not shown here has no next button");
+            return;
+        }
         // A listening or film page plays what it names.
+        if (namesSound(record) && !player && !playsWhenAsked(page))
+            flag(where, "player", "a listening or film page without a player");
+    }
+
+    // The page shown for a kind the edition's page creator has no page for.
+    bool isFallbackPage(const ui::View& page, const base::Value& record) const {
+        if (!dynamic_cast<const DefaultTemplateView*>(&page)) return false;
+        if (edition == "teacher")
+            return TeacherPageCreator::templateClassNameForRecord(record) == "DefaultTemplateView";
+        const auto name = StudentPageCreator::templateClassNameForItem(record);
+        return !name || *name == "DefaultTemplateView";
+    }
+
+    // Whether the page's kind plays a sound or a film its record names (an empty name names
+    // none). A title page shows its title only, and the student's select-words page plays only
+    // its film: a sound their record carries (the teacher's copy of the page plays it) is not
+    // theirs to play.
+    bool namesSound(const base::Value& record) const {
+        auto named = [&](const char* key) {
+            const auto value = record.get(key);
+            return value.isString() && !value.stringValue().empty();
+        };
         const std::int64_t type = record.get("type").intValue();
-        const bool listens = record.has("audio") || record.has("video") ||
-                             (record.has("voice") && (type == PageType::MultiMediaStudy ||
-                                                      type == PageType::MultiMediaStudyAlt ||
-                                                      type == PageType::MultiMediaStudyAlt2));
-        if (listens && !player) flag(where, "player", "a listening or film page without a player");
+        if (edition == "student" && type == PageType::Title) return false;
+        if (edition == "student" &&
+            (type == PageType::TextAnswer || type == PageType::TextAnswerForCoins))
+            return named("video");
+        return named("audio") || named("video") ||
+               (named("voice") &&
+                (type == PageType::MultiMediaStudy || type == PageType::MultiMediaStudyAlt ||
+                 type == PageType::MultiMediaStudyAlt2 || type == PageType::Dictation));
+    }
+
+    // A page whose sound comes when asked for: its play or voice button, the play-all control a
+    // dialogue shows once its lines have played, or a tap on the page (the teacher's dialogue
+    // brings its next line with that line's voice). It counts only when a sound starts: once the
+    // page has fallen silent, the control is tapped and something must play.
+    bool playsWhenAsked(const std::shared_ptr<ui::View>& page) {
+        auto& output = media::AudioOutput::shared();
+        if (!waitFor([&] { return output.activeCount() == 0; }, 10)) return false;
+        auto heard = [&] { return waitFor([&] { return output.activeCount() > 0; }, 1); };
+        driver.layout();
+        std::vector<std::shared_ptr<ui::View>> views;
+        visibleDescendants(page, views);
+        for (const auto& v : views) {
+            std::string id = v->accessibilityIdentifier();
+            std::transform(id.begin(), id.end(), id.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (id.find("unplayable") != std::string::npos ||
+                (id.find("play") == std::string::npos && id.find("voice") == std::string::npos))
+                continue;
+            if (!v->isUserInteractionEnabled() || !placedRect(*v, *page)) continue;
+            driver.tap(v);
+            if (heard()) return true;
+        }
+        const gfx::Rect r = page->convertRect_toView(page->bounds(), nullptr);
+        driver.tapAt({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
+        return heard();
     }
 
     // ---- Logging in ----
