@@ -138,8 +138,11 @@ std::vector<Known> readKnown(const std::string& path) {
 }
 
 std::string fileSafe(std::string text) {
+    // Letters of other scripts stay (the tabs' names: "听力测验" and "课后测验" apart).
     for (char& c : text)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
+        if (static_cast<unsigned char>(c) < 0x80 && !std::isalnum(static_cast<unsigned char>(c)) &&
+            c != '-' && c != '.')
+            c = '_';
     return text;
 }
 
