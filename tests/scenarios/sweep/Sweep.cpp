@@ -265,14 +265,21 @@ struct Sweep {
         }
     }
     // Where `view` lies in the window, when a user may see it or scroll to it: none when it lies
-    // in a scroll view (what runs past a scroll view's edge is scrolled to, not lost) or when the
-    // views of the page around it cut it away entirely (a panel kept out of sight). The page and
-    // what holds it do not count: a text they cut is a text off the screen.
-    static std::optional<gfx::Rect> placedRect(const ui::View& view, const ui::View& page) {
+    // in a scroll view (what runs past a scroll view's edge is scrolled to, not lost), when the
+    // views of the page around it cut it away entirely, or when a view of the page that holds it
+    // lies wholly off the screen (a panel parked out of sight until it slides in: its controls
+    // come with it). The page and what holds it do not count: a text they cut is a text off the
+    // screen.
+    static std::optional<gfx::Rect> placedRect(const ui::View& view, const ui::View& page,
+                                               const gfx::Rect& screen = {}) {
         const gfx::Rect r = view.convertRect_toView(view.bounds(), nullptr);
         gfx::Rect seen = r;
         for (auto v = view.superview(); v && v.get() != &page; v = v->superview()) {
             if (dynamic_cast<const ui::ScrollView*>(v.get())) return std::nullopt;
+            const gfx::Rect holder = v->convertRect_toView(v->bounds(), nullptr);
+            if (!screen.isEmpty() && holder.size.width >= 1 && holder.size.height >= 1 &&
+                holder.intersection(screen).isEmpty())
+                return std::nullopt;
             if (v->clipsToBounds()) {
                 seen = seen.intersection(v->convertRect_toView(v->bounds(), nullptr));
                 if (seen.isEmpty()) return std::nullopt;
@@ -350,7 +357,7 @@ struct Sweep {
             // Texts and controls within the screen.
             const bool isText = dynamic_cast<ui::Label*>(v.get()) && !text.empty();
             if ((isText || (isControl && v->isUserInteractionEnabled())) && !screen.isEmpty()) {
-                const auto r = placedRect(*v, *page);
+                const auto r = placedRect(*v, *page, screen);
                 if (!r || r->size.width < 1 || r->size.height < 1) continue;
                 constexpr double slack = 2;
                 if (r->origin.x < screen.origin.x - slack ||
