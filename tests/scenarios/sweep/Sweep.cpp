@@ -54,6 +54,7 @@
 #include "src/pages/TeacherPageContainerViewController.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/pages/TeacherPageManager.h"
+#include "src/templates/teacher/CourseFunctionButton.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
 #include "testing/Script.h"
@@ -241,6 +242,13 @@ struct Sweep {
             if (dynamic_cast<const ui::Button*>(v.get())) return true;
         return false;
     }
+    // The round tools in a teacher page's corner (questions, passage, page information): they
+    // act on what the page draws and are none of it.
+    static bool insideFunctionButton(const ui::View& view) {
+        for (auto v = view.superview(); v; v = v->superview())
+            if (dynamic_cast<const CourseFunctionButton*>(v.get())) return true;
+        return false;
+    }
     static void dumpTree(const std::shared_ptr<ui::View>& view, int depth) {
         const gfx::Rect r = view->convertRect_toView(view->bounds(), nullptr);
         std::fprintf(stderr, "%*s%s%s (%.0f,%.0f %.0fx%.0f) \"%s\" id=%s%s\n", depth * 2, "",
@@ -345,13 +353,14 @@ struct Sweep {
             // A text counts, but a button's title: a page of buttons alone draws nothing.
             if (!text.empty() && !dynamic_cast<ui::Button*>(v.get()) && !insideButton(*v))
                 ++content;
-            // So does a picture, in a view or a button, that is not the page's backdrop.
+            // So does a picture, in a view or a button, that is not the page's backdrop (nor the
+            // picture of one of the page's corner tools).
             const gfx::Rect r = v->convertRect_toView(v->bounds(), nullptr);
             const bool small = r.size.width * r.size.height < 0.8 * pageArea;
             auto image = dynamic_cast<ui::ImageView*>(v.get());
             const bool pictured =
                 (image && image->image()) || (v->layer() && v->layer()->contents());
-            if (pictured && small) ++content;
+            if (pictured && small && !insideFunctionButton(*v)) ++content;
             // A second picture the size of the page is the page's own (a scene over the backdrop).
             if (pictured && !small && ++pagePictures > 1) ++content;
             // Texts and controls within the screen.
