@@ -689,6 +689,16 @@ struct Sweep {
             }
         }
         for (const char* part : kParts) {
+            // What the part just taken earned (its achievements, one after another) shows over
+            // the cover first: the cover is taken up once they have gone.
+            waitFor(onCover, 30);
+            if (std::getenv("PELINOR_SWEEP_TRACE"))
+                std::fprintf(stderr, "sweep: cover %s taken %d cover %d shown %d\n", part,
+                             int(partsTaken.count(part)), int(onCover()),
+                             int(driver.hasText(part)));
+            if (std::getenv("PELINOR_SWEEP_PICTURES"))
+                alerts.screenshot(shots + "/" + fileSafe(book + "-" + lesson + "-cover-" + part) +
+                                  ".png");
             if (partsTaken.count(part) || !onCover() || !driver.hasText(part)) continue;
             if (!startPart(part)) continue;
             if (checkAlert(where)) continue;
