@@ -397,8 +397,18 @@ struct Sweep {
             return;
         }
         // A listening or film page plays what it names.
-        if (namesSound(record) && !player && !playsWhenAsked(page))
-            flag(where, "player", "a listening or film page without a player");
+        if (namesSound(record) && !player) {
+            if (!playsWhenAsked(page)) {
+                flag(where, "player", "a listening or film page without a player");
+            } else if (std::getenv("PELINOR_SWEEP_PICTURES")) {
+                // The page as it plays, asked.
+                driver.layout();
+                alerts.screenshot(
+                    shots + "/" +
+                    fileSafe(where.book + "-" + where.lesson + "-p" + where.pageLabel()) +
+                    "-played.png");
+            }
+        }
     }
 
     // The page shown for a kind the edition's page creator has no page for.
