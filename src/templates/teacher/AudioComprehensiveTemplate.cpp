@@ -103,7 +103,19 @@ void AudioComprehensiveTemplate::addMedia() {
     ComprehensiveExplanationTemplate::addMedia();
     createAudioPlayer();
     // The passage area is made once: a page that becomes current again only gets a new player.
-    if (textImageManager_ || onlyImageView_) return;
+    if (!textImageManager_ && !onlyImageView_) createPassageArea();
+    // A page without a sound to play (its name empty) would show nothing until the teacher asks
+    // for its questions or its passage: it opens on its questions, else on its passage.
+    if (!audioPlayer_ && !openedWithoutSound_) {
+        openedWithoutSound_ = true;
+        if (questionButton_ && hasQuestion())
+            showQuestions();
+        else if (textButton_)
+            showFullTextView();
+    }
+}
+
+void AudioComprehensiveTemplate::createPassageArea() {
     textImageManager_ = UITextViewWithImageManager::create();
     textImageManager_->setIsTextOnly(!hasImage());
     textImageManager_->setAnnotationTools(annotationTools_);

@@ -87,6 +87,7 @@ class AudioComprehensiveTemplate : public ComprehensiveExplanationTemplate {
 
   private:
     void createAudioPlayer();
+    void createPassageArea();
     void createTextImageView();
     void initTextMixer();
     void initTextWithImage();
@@ -107,4 +108,5 @@ class AudioComprehensiveTemplate : public ComprehensiveExplanationTemplate {
     std::shared_ptr<ui::ScrollView> questionScrollView_;
     bool isTransitionFromQuestion_ = false;
     bool imageTapAdded_ = false;
+    bool openedWithoutSound_ = false;
 };

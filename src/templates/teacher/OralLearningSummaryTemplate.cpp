@@ -59,9 +59,15 @@ void OralLearningSummaryTemplate::addSentence() {
 void OralLearningSummaryTemplate::addVideo() {
     if (moviePlayer_) return;
     const double top = sentenceView_ ? sentenceView_->frame().maxY() + kVideoGap : kVideoGap;
+    gfx::Rect place{kVideoLeft, top, kVideoSize.width, kVideoSize.height};
+    if (place.maxY() + kSnapshotMargin > bounds().height()) {
+        place = {bounds().width() - kSideVideoRight - kSideVideoSize.width, kSideVideoTop,
+                 kSideVideoSize.width, kSideVideoSize.height};
+        if (sentenceView_) fitSentenceLeftOf(place.x() - kSnapshotMargin - kVideoGap);
+    }
     moviePlayer_ = MoviePlayerView::createWithFrame_withInfo_autoplay_showControl(
-        {0, 0, kVideoSize.width, kVideoSize.height}, info_, false, true);
-    moviePlayer_->setFrame({kVideoLeft, top, kVideoSize.width, kVideoSize.height});
+        {0, 0, place.width(), place.height()}, info_, false, true);
+    moviePlayer_->setFrame(place);
     const gfx::Rect movie = moviePlayer_->frame();
     snapshotView_ = FramedSnapshotImageView::create(
         {movie.x() - kSnapshotMargin, movie.y() - kSnapshotMargin,
@@ -69,6 +75,19 @@ void OralLearningSummaryTemplate::addVideo() {
         gfx::Image::imageNamed(kSnapshotImage));
     addSubview(snapshotView_);
     addSubview(moviePlayer_);
+}
+
+void OralLearningSummaryTemplate::fitSentenceLeftOf(double right) {
+    const gfx::Point origin = sentenceView_->frame().origin;
+    const double width = right - origin.x;
+    // Its height stays within the page, a margin above the page's bottom.
+    const double limit = bounds().height() - origin.y - kSnapshotMargin;
+    sentenceView_->setFrame({origin.x, origin.y, width, limit});
+    PLECommonTools::sizeToFitForTextView_withHeightLimit(sentenceView_, 0);
+    if (sentenceView_->frame().height() > limit) sentenceView_->setFrame({0, 0, width, limit});
+    gfx::Rect frame = sentenceView_->frame();
+    frame.origin = origin;
+    sentenceView_->setFrame(frame);
 }
 
 bool OralLearningSummaryTemplate::textViewShouldBeginEditing(ui::TextView& textView) {

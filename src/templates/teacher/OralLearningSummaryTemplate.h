@@ -2,7 +2,7 @@
 // OralLearningSummaryTemplate: the closing page of a speaking task (content page subtypes 108 and
 // 111) on the light notebook: the first model sentence of "simpleSentence" in a text the teacher
 // can enlarge with a pinch anywhere on the page (but not edit), and below it, with a "video", the
-// paused video as a framed snapshot.
+// paused video as a framed snapshot (beside it on a page too short for it below).
 
 #include <memory>
 #include <string>
@@ -24,6 +24,12 @@ class OralLearningSummaryTemplate : public CourseBaseTemplateView, public ui::Te
     static constexpr double kVideoLeft = 70;
     static constexpr double kVideoGap = 20;
     static constexpr double kSnapshotMargin = 20;
+    // A page too short for the film under the sentence (a phone held sideways) shows the film
+    // as the detail page does, at its size at the page's right (its right edge 60 from the
+    // page's, its top at 120), and narrows the sentence to its left.
+    static constexpr gfx::Size kSideVideoSize{200, 150};
+    static constexpr double kSideVideoRight = 60;
+    static constexpr double kSideVideoTop = 120;
 
     static std::shared_ptr<OralLearningSummaryTemplate> create(const gfx::Rect& frame,
                                                                const base::Value& record);
@@ -36,6 +42,8 @@ class OralLearningSummaryTemplate : public CourseBaseTemplateView, public ui::Te
     double sentenceHeightLimit() const { return hasVideo() ? 300 : 600; }
     void addSentence();
     void addVideo();
+    // Narrows the sentence to end at x `right`, refitting its height within the page.
+    void fitSentenceLeftOf(double right);
 
     // The sentence is for showing and zooming only.
     bool textViewShouldBeginEditing(ui::TextView& textView) override;

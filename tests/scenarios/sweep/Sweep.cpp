@@ -40,6 +40,7 @@
 #include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "gfx/Layer.h"
+#include "media/AudioOutput.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/PageType.h"
 #include "src/Common/widgets/ESSegmentedControl.h"
@@ -47,9 +48,13 @@
 #include "src/exam/run/CourseRun.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/media/PelinorAudioPlayer.h"
+#include "src/pages/DefaultTemplateView.h"
+#include "src/pages/StudentPageCreator.h"
 #include "src/pages/StudentPageManager.h"
 #include "src/pages/TeacherPageContainerViewController.h"
+#include "src/pages/TeacherPageCreator.h"
 #include "src/pages/TeacherPageManager.h"
+#include "src/templates/teacher/CourseFunctionButton.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
 #include "testing/Script.h"
@@ -134,8 +139,11 @@ std::vector<Known> readKnown(const std::string& path) {
 }
 
 std::string fileSafe(std::string text) {
+    // Letters of other scripts stay (the tabs' names: "听力测验" and "课后测验" apart).
     for (char& c : text)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
+        if (static_cast<unsigned char>(c) < 0x80 && !std::isalnum(static_cast<unsigned char>(c)) &&
+            c != '-' && c != '.')
+            c = '_';
     return text;
 }
 
@@ -234,6 +242,13 @@ struct Sweep {
             if (dynamic_cast<const ui::Button*>(v.get())) return true;
         return false;
     }
+    // The round tools in a teacher page's corner (questions, passage, page information): they
+    // act on what the page draws and are none of it.
+    static bool insideFunctionButton(const ui::View& view) {
+        for (auto v = view.superview(); v; v = v->superview())
+            if (dynamic_cast<const CourseFunctionButton*>(v.get())) return true;
+        return false;
+    }
     static void dumpTree(const std::shared_ptr<ui::View>& view, int depth) {
         const gfx::Rect r = view->convertRect_toView(view->bounds(), nullptr);
         std::fprintf(stderr, "%*s%s%s (%.0f,%.0f %.0fx%.0f) \"%s\" id=%s%s\n", depth * 2, "",
@@ -258,14 +273,21 @@ struct Sweep {
         }
     }
     // Where `view` lies in the window, when a user may see it or scroll to it: none when it lies
-    // in a scroll view (what runs past a scroll view's edge is scrolled to, not lost) or when the
-    // views of the page around it cut it away entirely (a panel kept out of sight). The page and
-    // what holds it do not count: a text they cut is a text off the screen.
-    static std::optional<gfx::Rect> placedRect(const ui::View& view, const ui::View& page) {
+    // in a scroll view (what runs past a scroll view's edge is scrolled to, not lost), when the
+    // views of the page around it cut it away entirely, or when a view of the page that holds it
+    // lies wholly off the screen (a panel parked out of sight until it slides in: its controls
+    // come with it). The page and what holds it do not count: a text they cut is a text off the
+    // screen.
+    static std::optional<gfx::Rect> placedRect(const ui::View& view, const ui::View& page,
+                                               const gfx::Rect& screen = {}) {
         const gfx::Rect r = view.convertRect_toView(view.bounds(), nullptr);
         gfx::Rect seen = r;
         for (auto v = view.superview(); v && v.get() != &page; v = v->superview()) {
             if (dynamic_cast<const ui::ScrollView*>(v.get())) return std::nullopt;
+            const gfx::Rect holder = v->convertRect_toView(v->bounds(), nullptr);
+            if (!screen.isEmpty() && holder.size.width >= 1 && holder.size.height >= 1 &&
+                holder.intersection(screen).isEmpty())
+                return std::nullopt;
             if (v->clipsToBounds()) {
                 seen = seen.intersection(v->convertRect_toView(v->bounds(), nullptr));
                 if (seen.isEmpty()) return std::nullopt;
@@ -323,25 +345,28 @@ struct Sweep {
             }
             const bool isControl = dynamic_cast<ui::Control*>(v.get()) != nullptr;
             // A page's own play button plays what it names.
-            if (isControl && v->accessibilityIdentifier().find("play") != std::string::npos)
+            const std::string& id = v->accessibilityIdentifier();
+            if (isControl && id.find("play") != std::string::npos &&
+                id.find("unplayable") == std::string::npos)
                 player = true;
             const std::string text = v->accessibilityText();
             // A text counts, but a button's title: a page of buttons alone draws nothing.
             if (!text.empty() && !dynamic_cast<ui::Button*>(v.get()) && !insideButton(*v))
                 ++content;
-            // So does a picture, in a view or a button, that is not the page's backdrop.
+            // So does a picture, in a view or a button, that is not the page's backdrop (nor the
+            // picture of one of the page's corner tools).
             const gfx::Rect r = v->convertRect_toView(v->bounds(), nullptr);
             const bool small = r.size.width * r.size.height < 0.8 * pageArea;
             auto image = dynamic_cast<ui::ImageView*>(v.get());
             const bool pictured =
                 (image && image->image()) || (v->layer() && v->layer()->contents());
-            if (pictured && small) ++content;
+            if (pictured && small && !insideFunctionButton(*v)) ++content;
             // A second picture the size of the page is the page's own (a scene over the backdrop).
             if (pictured && !small && ++pagePictures > 1) ++content;
             // Texts and controls within the screen.
             const bool isText = dynamic_cast<ui::Label*>(v.get()) && !text.empty();
             if ((isText || (isControl && v->isUserInteractionEnabled())) && !screen.isEmpty()) {
-                const auto r = placedRect(*v, *page);
+                const auto r = placedRect(*v, *page, screen);
                 if (!r || r->size.width < 1 || r->size.height < 1) continue;
                 constexpr double slack = 2;
                 if (r->origin.x < screen.origin.x - slack ||
@@ -357,13 +382,89 @@ struct Sweep {
             }
         }
         if (content == 0) flag(where, "backdrop", "the page draws nothing but its backdrop");
+        // The page of a kind this edition does not show says so and offers its way on; it plays
+        // nothing, whatever its record names.
+        if (isFallbackPage(*page, record)) {
+            if (!driver.hasText("建议您升级"))
+                flag(where, "backdrop", "the page of a kind not shown here does not say so");
+            bool wayOn = false;
+            for (const auto& v : views)
+                if (dynamic_cast<ui::Button*>(v.get()) && v->accessibilityText() == "下一页" &&
+                    placedRect(*v, *page) &&
+                    screen.contains(v->convertRect_toView(v->bounds(), nullptr)))
+                    wayOn = true;
+            if (!wayOn) flag(where, "held", "the page of a kind not shown here has no next button");
+            return;
+        }
         // A listening or film page plays what it names.
+        if (namesSound(record) && !player) {
+            if (!playsWhenAsked(page)) {
+                flag(where, "player", "a listening or film page without a player");
+            } else if (std::getenv("PELINOR_SWEEP_PICTURES")) {
+                // The page as it plays, asked.
+                driver.layout();
+                alerts.screenshot(
+                    shots + "/" +
+                    fileSafe(where.book + "-" + where.lesson + "-p" + where.pageLabel()) +
+                    "-played.png");
+            }
+        }
+    }
+
+    // The page shown for a kind the edition's page creator has no page for.
+    bool isFallbackPage(const ui::View& page, const base::Value& record) const {
+        if (!dynamic_cast<const DefaultTemplateView*>(&page)) return false;
+        if (edition == "teacher")
+            return TeacherPageCreator::templateClassNameForRecord(record) == "DefaultTemplateView";
+        const auto name = StudentPageCreator::templateClassNameForItem(record);
+        return !name || *name == "DefaultTemplateView";
+    }
+
+    // Whether the page's kind plays a sound or a film its record names (an empty name names
+    // none). A title page shows its title only, and the student's select-words page plays only
+    // its film: a sound their record carries (the teacher's copy of the page plays it) is not
+    // theirs to play.
+    bool namesSound(const base::Value& record) const {
+        auto named = [&](const char* key) {
+            const auto value = record.get(key);
+            return value.isString() && !value.stringValue().empty();
+        };
         const std::int64_t type = record.get("type").intValue();
-        const bool listens = record.has("audio") || record.has("video") ||
-                             (record.has("voice") && (type == PageType::MultiMediaStudy ||
-                                                      type == PageType::MultiMediaStudyAlt ||
-                                                      type == PageType::MultiMediaStudyAlt2));
-        if (listens && !player) flag(where, "player", "a listening or film page without a player");
+        if (edition == "student" && type == PageType::Title) return false;
+        if (edition == "student" &&
+            (type == PageType::TextAnswer || type == PageType::TextAnswerForCoins))
+            return named("video");
+        return named("audio") || named("video") ||
+               (named("voice") &&
+                (type == PageType::MultiMediaStudy || type == PageType::MultiMediaStudyAlt ||
+                 type == PageType::MultiMediaStudyAlt2 || type == PageType::Dictation));
+    }
+
+    // A page whose sound comes when asked for: its play or voice button, the play-all control a
+    // dialogue shows once its lines have played, or a tap on the page (the teacher's dialogue
+    // brings its next line with that line's voice). It counts only when a sound starts: once the
+    // page has fallen silent, the control is tapped and something must play.
+    bool playsWhenAsked(const std::shared_ptr<ui::View>& page) {
+        auto& output = media::AudioOutput::shared();
+        if (!waitFor([&] { return output.activeCount() == 0; }, 10)) return false;
+        auto heard = [&] { return waitFor([&] { return output.activeCount() > 0; }, 1); };
+        driver.layout();
+        std::vector<std::shared_ptr<ui::View>> views;
+        visibleDescendants(page, views);
+        for (const auto& v : views) {
+            std::string id = v->accessibilityIdentifier();
+            std::transform(id.begin(), id.end(), id.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (id.find("unplayable") != std::string::npos ||
+                (id.find("play") == std::string::npos && id.find("voice") == std::string::npos))
+                continue;
+            if (!v->isUserInteractionEnabled() || !placedRect(*v, *page)) continue;
+            driver.tap(v);
+            if (heard()) return true;
+        }
+        const gfx::Rect r = page->convertRect_toView(page->bounds(), nullptr);
+        driver.tapAt({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
+        return heard();
     }
 
     // ---- Logging in ----
@@ -598,6 +699,16 @@ struct Sweep {
             }
         }
         for (const char* part : kParts) {
+            // What the part just taken earned (its achievements, one after another) shows over
+            // the cover first: the cover is taken up once they have gone.
+            waitFor(onCover, 30);
+            if (std::getenv("PELINOR_SWEEP_TRACE"))
+                std::fprintf(stderr, "sweep: cover %s taken %d cover %d shown %d\n", part,
+                             int(partsTaken.count(part)), int(onCover()),
+                             int(driver.hasText(part)));
+            if (std::getenv("PELINOR_SWEEP_PICTURES"))
+                alerts.screenshot(shots + "/" + fileSafe(book + "-" + lesson + "-cover-" + part) +
+                                  ".png");
             if (partsTaken.count(part) || !onCover() || !driver.hasText(part)) continue;
             if (!startPart(part)) continue;
             if (checkAlert(where)) continue;

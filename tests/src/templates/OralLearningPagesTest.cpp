@@ -318,4 +318,26 @@ TEST_F(OralLearningPagesTest, SummarySentenceIsReadOnlyCappedByTheVideoAndTheVid
     }
 }
 
+TEST_F(OralLearningPagesTest, OnAPhoneTheSummaryFilmStandsBesideTheSentenceWithinThePage) {
+    useLandscapeProfile("phone-4.7");
+    const std::string video = storeVideo();
+    const std::string text =
+        "Last weekend I went to the park with my family. We went boating and had a picnic. I was "
+        "tired but very happy.";
+    auto page = show<Summary>(parse(R"({"type":0,"subtype":108,"simpleSentence":[")" + text +
+                                    R"("],"video":")" + video + "\"}"));
+    ASSERT_TRUE(page && page->moviePlayer() && page->snapshotView() && page->sentenceView());
+    const gfx::Rect bounds = page->bounds();
+    const gfx::Rect movie = page->moviePlayer()->frame();
+    const gfx::Rect frame = page->snapshotView()->frame();
+    const gfx::Rect sentence = page->sentenceView()->frame();
+    EXPECT_EQ(movie, (gfx::Rect{bounds.width() - 60 - 200, 120, 200, 150}));
+    EXPECT_EQ(frame, (gfx::Rect{movie.x() - 20, 100, 240, 190}));
+    EXPECT_TRUE(bounds.contains(frame)) << "the film and its frame lie within the page";
+    EXPECT_EQ(sentence.origin, (gfx::Point{50, 100}));
+    EXPECT_LE(sentence.maxX(), frame.x() - 20 + 1e-6) << "the sentence ends left of the film";
+    EXPECT_LE(sentence.maxY(), bounds.height() - 20 + 1e-6);
+    EXPECT_EQ(page->sentenceView()->text(), text);
+}
+
 }  // namespace oral_learning_pages_test

@@ -225,13 +225,6 @@ TEST_F(TeacherSampleLessonsTest, EveryPageOfEverySampleLessonShowsContent) {
                     const std::int32_t index = engine->currentTestIndex();
                     driver_.layout();
                     const Value record = engine->recordAtIndex(index);
-                    // The listening record whose sound is an empty name stays silent and shows
-                    // its passage only as the sound plays.
-                    if (record.get("checksum").stringValue() == "c1-listen-extra") {
-                        ++turned;
-                        if (index >= last || !turn(*engine)) break;
-                        continue;
-                    }
                     EXPECT_EQ(emptiness(engine->currentView(), record), "")
                         << device << ": lesson " << lesson << ", tab " << pageType << ", page "
                         << index + 1 << " of " << last + 1;

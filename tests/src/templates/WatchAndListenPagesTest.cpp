@@ -345,6 +345,50 @@ TEST_F(WatchAndListenPagesTest, AudioPageAlternatesPassageAndQuestionsShrinkingI
     EXPECT_TRUE(page->textImageManager()->bigImageDisplayView());
 }
 
+TEST_F(WatchAndListenPagesTest, AnAudioPageWithoutASoundOpensOnItsQuestionsElseItsPassage) {
+    struct Case {
+        const char* what;
+        std::string record;
+        bool questions;  // opens on its questions; else on its passage
+    };
+    const Case cases[] = {
+        {"questions and a passage",
+         R"({"type":9,"type_string":"group_test_item_audio","audio":"","video":null,)"
+         R"("text":"Apples are red or green.","list":)" +
+             std::string(kQuestions) + "}",
+         true},
+        {"a passage only",
+         R"({"type":9,"type_string":"group_test_item_audio","audio":"",)"
+         R"("text":"Apples are red or green."})",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = becomeCurrent<AudioPage>(parse(c.record));
+        ASSERT_TRUE(page);
+        driver_.runFor(AudioPage::kFadeSeconds + 0.05);
+        EXPECT_FALSE(page->audioPlayer()) << "no sound to play";
+        driver_.layout();
+        if (c.questions) {
+            ASSERT_TRUE(page->questionScrollView());
+            EXPECT_DOUBLE_EQ(page->questionScrollView()->alpha(), 1);
+            EXPECT_TRUE(driver_.hasText("What colour is the kite?"));
+            EXPECT_FALSE(page->questionButton()->isUserInteractionEnabled());
+            EXPECT_TRUE(page->textButton()->isUserInteractionEnabled());
+        } else {
+            EXPECT_FALSE(page->questionScrollView());
+            ASSERT_TRUE(page->textImageManager() && page->textImageManager()->textView());
+            EXPECT_DOUBLE_EQ(page->textImageManager()->textView()->alpha(), 1);
+            EXPECT_TRUE(driver_.hasText("Apples are red or green."));
+        }
+        // A page that becomes current again keeps what it shows.
+        page->addMedia();
+        driver_.runFor(AudioPage::kFadeSeconds + 0.05);
+        if (c.questions) EXPECT_DOUBLE_EQ(page->questionScrollView()->alpha(), 1);
+        page->removeFromSuperview();
+    }
+}
+
 TEST_F(WatchAndListenPagesTest, ThePicturesPlaceAfterOpeningThePassageByDevice) {
     struct Case {
         const char* profile;
