@@ -143,6 +143,15 @@ TEST_F(ConversationListTest, BadgeShowsTheCountInAFontByItsRange) {
         EXPECT_EQ(cell->unreadLabel()->text(), c.text);
         EXPECT_DOUBLE_EQ(cell->unreadLabel()->font().pointSize(), c.font);
     }
+    // A 9 as it reads in its badge.
+    cell->setName("王小明");
+    cell->setUnreadCount(9);
+    window_->setFrame(gfx::Rect{0, 0, 375, 70.38});
+    window_->setBackgroundColor(gfx::Color::white());
+    window_->addSubview(cell);
+    cell->layoutIfNeeded();
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("conversation_badge_nine.png")));
+    cell->removeFromSuperview();
     // Selecting clears backgrounds; the badge stays red.
     cell->setSelected_animated(true, false);
     EXPECT_EQ(cell->unreadLabel()->backgroundColor(), gfx::Color::red());

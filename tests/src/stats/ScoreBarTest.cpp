@@ -136,6 +136,15 @@ TEST_F(ScoreBarTest, TheSharesColumnHeadStandsTheGapAboveTheScores) {
             initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
                 DeviceTools::getDeviceViewHorizontalFrame(), base::Value(), std::nullopt, report,
                 std::string("301"), std::nullopt, c.displayType, base::Value());
+        auto window = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
+        window->makeKeyAndVisible();
+        window->setBackgroundColor(gfx::Color::white());
+        window->addSubview(view);
+        ui::testing::UIDriver driver(window);
+        driver.runFor(0.3);
+        ASSERT_TRUE(driver.screenshot(
+            ui::testing::screenshotPath(std::string("class_report_speech_") + c.device + "_" +
+                                        std::to_string(c.displayType) + ".png")));
         const auto& head = view->correctRateLabel();
         ASSERT_TRUE(head);
         EXPECT_FALSE(head->isHidden());

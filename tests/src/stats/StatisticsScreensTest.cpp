@@ -490,6 +490,9 @@ TEST_F(StatisticsScreensTest, TheLoadingBoxStandsBesideTheMiddleOfWhatLoads) {
         const gfx::Rect box = svc->loadingView()->frame();
         EXPECT_DOUBLE_EQ(box.minX(), c.left);
         EXPECT_DOUBLE_EQ(box.midY(), bounds.height() / 2);
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("statistics_loading_") +
+                                        (c.left > bounds.width() / 2 ? "list" : "rank") + ".png")));
         svc->stopLoadingView();
     }
     driver_.runFor(0.5);
