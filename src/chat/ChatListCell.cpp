@@ -41,8 +41,9 @@ double ChatListCell::tableView_heightForRowAtIndexPath(const ui::TableView&, con
 }
 
 double ChatListCell::badgeFontSizeForCount(std::int64_t count) {
-    if (count < 10) return 13;
-    if (count < 100) return 12;
+    // 1 to 8 in 13 points and 10 to 98 in 12; 9, and 99 or more, in 10.
+    if (count >= 1 && count <= 8) return 13;
+    if (count >= 10 && count <= 98) return 12;
     return 10;
 }
 

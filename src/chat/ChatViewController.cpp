@@ -351,6 +351,9 @@ void ChatViewController::viewWillAppear(bool) {
         isScrollToBottom_ = true;
     setIsInvisible(false);
     PLECommonTools::showStatusBar();
+    // The student's chat has a light bar: dark status text over it.
+    if (PLECommonTools::isStudentVersion())
+        ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::Default);
 }
 
 void ChatViewController::viewWillDisappear(bool) {

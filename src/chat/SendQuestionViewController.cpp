@@ -483,14 +483,24 @@ void SendQuestionViewController::sendQuestionWithMessageType_contentLength(const
 void SendQuestionViewController::hideQuestionBackView() {
     view()->endEditing(true);
     PLEAudioManager::setAudioSessionPlayback();
+    // The course screen's bar: on phones the stack this screen leaves, on tablets the one of the
+    // screen that presented it.
+    std::shared_ptr<ui::NavigationController> course;
     if (DeviceTools::isPad()) {
         auto presented =
             presentingViewController() ? sharedAs<ui::ViewController>() : navigationController();
+        if (auto below = presented ? presented->presentingViewController() : nullptr) {
+            course = std::dynamic_pointer_cast<ui::NavigationController>(below);
+            if (!course) course = below->navigationController();
+        }
         if (presented) presented->dismissViewControllerAnimated(true);
     } else if (auto navigation = navigationController()) {
+        course = navigation;
         navigation->popToRootViewControllerAnimated(true);
     }
     base::NotificationCenter::defaultCenter().post(notify::kMsgDidSendQuestionsToTeacher);
+    // Light grey again, after this screen's own dark bar has left it white.
+    if (course) course->navigationBar()->setBarTintColor(gfx::Color::fromRGB255(250, 250, 250));
 }
 
 void SendQuestionViewController::didSendMessage(const services::ChatMessage& message,

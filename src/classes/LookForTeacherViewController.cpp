@@ -122,13 +122,16 @@ void LookForTeacherViewController::viewDidLoad() {
     searchTxt_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
     findImageView_->addSubview(searchTxt_);
 
-    const double tableTop = findImageView_->frame().maxY() + 20;
+    // The results: under the panel and as wide as it, without lines, the white showing through.
+    const gfx::Rect panel = findImageView_->frame();
+    const double tableTop = panel.maxY() + 20;
     teacherTableView_ = ui::TableView::create(
-        gfx::Rect{pad ? (bounds.width() - 520) / 2 : 0.0, tableTop, pad ? 520 : bounds.width(),
-                  std::max(0.0, bounds.height() - tableTop)},
+        gfx::Rect{panel.x(), tableTop, panel.width(), std::max(0.0, bounds.height() - tableTop)},
         ui::TableViewStyle::Plain);
     teacherTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     teacherTableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    teacherTableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    teacherTableView_->setBackgroundColor(gfx::Color::clear());
     PLECommonTools::setExtraCellLineHidden(teacherTableView_);
     teacherTableView_->setHidden(true);
     view()->addSubview(teacherTableView_);

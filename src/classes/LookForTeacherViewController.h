@@ -96,6 +96,7 @@ class LookForTeacherViewController : public ui::ViewController,
     // ------------------------------------------------------------------------------------
     const std::shared_ptr<ui::TextField>& searchTxt() const { return searchTxt_; }
     const std::shared_ptr<ui::TableView>& teacherTableView() const { return teacherTableView_; }
+    const std::shared_ptr<ui::View>& findImageView() const { return findImageView_; }
     const std::vector<Teacher>& dataArray() const { return dataArray_; }
     const std::shared_ptr<ApplyViewProvider>& applyViewProvider() const {
         return applyViewProvider_;

@@ -443,8 +443,9 @@ void ClassStatisticsDisplayView::showExplainViewForSpeechStatistics() {
         correctRateLabel_->sizeToFit();
         const gfx::Rect table = scoreTableView_->frame();
         const gfx::Size size = correctRateLabel_->bounds().size;
+        // Over the column of the shares, right of the scale, its foot the gap above the table.
         correctRateLabel_->setFrame({table.maxX() - size.width,
-                                     table.y() - (pad ? 34 : 17) + (pad ? 10 : 0), size.width,
+                                     table.y() - (pad ? 34 : 17) - size.height, size.width,
                                      size.height});
         addSubview(correctRateLabel_);
     }

@@ -54,6 +54,8 @@ class ClassStatisticsDisplayView : public ui::View,
     const std::vector<std::shared_ptr<ui::Button>>& typeButtons() const { return typeButtons_; }
     const base::Value& studentArray() const { return studentArray_; }
     const std::shared_ptr<ui::TableView>& scoreTableView() const { return scoreTableView_; }
+    // The column head of a speech statistic's shares; none until one is shown.
+    const std::shared_ptr<ui::Label>& correctRateLabel() const { return correctRateLabel_; }
     const std::shared_ptr<ui::TableView>& learningTableView() const { return learningTableView_; }
     const std::shared_ptr<LearningCountManager>& learningCountManager() const {
         return learningCountManager_;

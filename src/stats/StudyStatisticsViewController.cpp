@@ -183,7 +183,10 @@ void StudyStatisticsViewController::placeLoadingView(double centreX) {
 
 void StudyStatisticsViewController::startLoadingView() {
     if (!loadingView_) return;
-    placeLoadingView((view()->bounds().width() + kMasterWidth) / 2);
+    // Its left edge at the middle of the right pane, as the ranking's stands at the middle of the
+    // screen.
+    placeLoadingView((view()->bounds().width() + kMasterWidth) / 2 +
+                     loadingView_->frame().width() / 2);
     loadingView_->setHidden(false);
     view()->bringSubviewToFront(loadingView_);
     loadingManager_->startLoadingAnimation();

@@ -74,6 +74,7 @@ class StudyStatisticsViewController : public ui::SplitViewController,
     void startLoadingView();
     void stopLoadingView();
     bool isLoading() const;
+    const std::shared_ptr<ui::View>& loadingView() const { return loadingView_; }
     // The panes lie under the screen's bar (as the reports' frames expect); the lists start
     // below it: the bottom of the bar, and that of the screen on show (0 without one).
     double topBarHeight() const;

@@ -895,6 +895,25 @@ TEST_F(ChatScreenTest, TeacherPhoneBarHasAWhiteTitleAndABackArrow) {
     EXPECT_NE(nav->topViewController(), screen_);
 }
 
+// The chat shows the status bar: light in the teacher edition, dark (default) in the student's.
+TEST_F(ChatScreenTest, TheStatusBarStyleFollowsTheEdition) {
+    struct Case {
+        const char* edition;
+        std::int64_t appType;
+        ui::StatusBarStyle style;
+    };
+    for (const Case& c : {Case{"teacher", 1, ui::StatusBarStyle::LightContent},
+                          Case{"student", 0, ui::StatusBarStyle::Default}}) {
+        SCOPED_TRACE(c.edition);
+        editiontest::useEdition(c.appType);
+        ui::Application::sharedApplication().setStatusBarStyle(
+            c.appType == 1 ? ui::StatusBarStyle::Default : ui::StatusBarStyle::LightContent);
+        open();
+        EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
+        EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), c.style);
+    }
+}
+
 // The browser zooms a photo to fill the screen only when little of it is cut off: a landscape
 // picture on a phone held upright is shown whole.
 TEST(PhotoBrowserZoom, FillsOnlyPhotosOfAboutTheScreensShape) {

@@ -120,15 +120,17 @@ class ConversationListTest : public nettest::NetUIWorld {
     int count_ = 0;
 };
 
-TEST_F(ConversationListTest, BadgeShowsTheCountInAFontByDigits) {
+// 1 to 8 read in 13 points and 10 to 98 in 12; 9, and 99 or more, in 10.
+TEST_F(ConversationListTest, BadgeShowsTheCountInAFontByItsRange) {
     ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
     struct Case {
         std::int64_t count;
         bool shown;
         double font;
         const char* text;
-    } cases[] = {{0, false, 0, ""},     {1, true, 13, "1"},   {9, true, 13, "9"},
-                 {10, true, 12, "10"},  {42, true, 12, "42"}, {99, true, 12, "99"},
+    } cases[] = {{0, false, 0, ""},     {1, true, 13, "1"},   {5, true, 13, "5"},
+                 {8, true, 13, "8"},    {9, true, 10, "9"},   {10, true, 12, "10"},
+                 {42, true, 12, "42"},  {98, true, 12, "98"}, {99, true, 10, "99"},
                  {120, true, 10, "120"}};
     auto cell = ChatListCell::create(ChatListCell::kReuseIdentifier);
     cell->setFrame(gfx::Rect{0, 0, 375, 70.38});
@@ -141,6 +143,15 @@ TEST_F(ConversationListTest, BadgeShowsTheCountInAFontByDigits) {
         EXPECT_EQ(cell->unreadLabel()->text(), c.text);
         EXPECT_DOUBLE_EQ(cell->unreadLabel()->font().pointSize(), c.font);
     }
+    // A 9 as it reads in its badge.
+    cell->setName("王小明");
+    cell->setUnreadCount(9);
+    window_->setFrame(gfx::Rect{0, 0, 375, 70.38});
+    window_->setBackgroundColor(gfx::Color::white());
+    window_->addSubview(cell);
+    cell->layoutIfNeeded();
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("conversation_badge_nine.png")));
+    cell->removeFromSuperview();
     // Selecting clears backgrounds; the badge stays red.
     cell->setSelected_animated(true, false);
     EXPECT_EQ(cell->unreadLabel()->backgroundColor(), gfx::Color::red());

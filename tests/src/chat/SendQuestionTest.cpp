@@ -337,6 +337,40 @@ TEST_F(SendQuestionTest, LeavingGivesTheBarBackItsBlackTitlesAndButtons) {
     }
 }
 
+// Sending closes the screen and leaves the course screen's bar light grey (250) again, whether
+// the question screen was pushed on it (phones) or presented over it (tablets).
+TEST_F(SendQuestionTest, ClosingTintsTheCourseBarLightGreyAgain) {
+    const gfx::Color lightGrey = gfx::Color::fromRGB255(250, 250, 250);
+    {
+        SCOPED_TRACE("phone");
+        open("t1001");
+        auto course = screen_->navigationController();
+        ASSERT_TRUE(course);
+        screen_->didClickedSendButtonWithMessage("问");
+        driver_.runFor(1);
+        EXPECT_EQ(screen_->navigationController(), nullptr);
+        EXPECT_EQ(course->navigationBar()->barTintColor(), lightGrey);
+    }
+    {
+        SCOPED_TRACE("tablet");
+        ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        auto course =
+            ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
+        window_->setRootViewController(course);
+        driver_.runFor(0.3);
+        screen_ = SendQuestionViewController::initWithImage(page_);
+        course->presentViewController(ui::NavigationController::create(screen_), false);
+        driver_.runFor(0.5);
+        screen_->createViewWithImage_chatter_isGroup(page_, "t1001", false);
+        screen_->didClickedSendButtonWithMessage("问");
+        driver_.runFor(1);
+        EXPECT_EQ(course->presentedViewController(), nullptr);
+        EXPECT_EQ(course->navigationBar()->barTintColor(), lightGrey);
+    }
+}
+
 TEST_F(SendQuestionTest, ScreenOnATablet) {
     ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
     open("t1001");

@@ -116,6 +116,12 @@ TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
     search("teacher");
     ASSERT_TRUE(waitFor([&] { return !screen_->dataArray().empty(); }));
     EXPECT_FALSE(screen_->teacherTableView()->isHidden());
+    // The results lie under the search panel, as wide as it, without lines between them.
+    const auto& results = *screen_->teacherTableView();
+    EXPECT_EQ(results.separatorStyle(), ui::TableViewCellSeparatorStyle::None);
+    EXPECT_EQ(results.backgroundColor(), gfx::Color::clear());
+    EXPECT_DOUBLE_EQ(results.frame().width(), screen_->findImageView()->frame().width());
+    EXPECT_DOUBLE_EQ(results.frame().minX(), screen_->findImageView()->frame().minX());
     driver_.runFor(0.5);
     auto firstRow = screen_->teacherTableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0});
     ASSERT_TRUE(firstRow);

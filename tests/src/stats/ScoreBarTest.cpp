@@ -2,10 +2,13 @@
 // unreadable maximum draws no bar rather than dividing by it. The report's rows as they look.
 #include <gtest/gtest.h>
 
+#include "base/Json.h"
 #include "base/Value.h"
 #include "gfx/Color.h"
+#include "src/Common/state/PathTools.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/stats/ClassStatisticsDisplayView.h"
+#include "src/stats/ClassStatisticsManager.h"
 #include "src/stats/CourseCoverScoreCell.h"
 #include "src/stats/LearningCountManager.h"
 #include "testing/ScreenshotPath.h"
@@ -104,6 +107,51 @@ TEST_F(ScoreBarTest, TheReportWrapsTaughtSentencesAndWritesScoresLarge) {
         ASSERT_TRUE(driver.screenshot(
             ui::testing::screenshotPath(std::string("class_report_taught_") + c.device + ".png")));
         view->removeFromSuperview();
+    }
+}
+
+// A speech statistic heads the column of the shares with "标准度 ", right-aligned with the score
+// table and its foot 34 points (phones 17) above it, on the cover and on the detail screen.
+TEST_F(ScoreBarTest, TheSharesColumnHeadStandsTheGapAboveTheScores) {
+    ASSERT_TRUE(base::Json::writeFile(
+        *PathTools::getSandBoxUpdatableResourcePathBySubpath(std::string("config/statistics.json")),
+        base::Value::dictionary(
+            {{"跟读", base::Value::dictionary({{"color", "#60B336"}, {"template", "Speech"}})}})));
+    ClassStatisticsManager::resetForTesting();
+    const base::Value report = base::Value::dictionary(
+        {{"type", base::Value::array({"跟读"})},
+         {"跟读",
+          base::Value::array({base::Value::dictionary(
+              {{"user_id", 1}, {"user_name", "王小明"}, {"score", 92}, {"standard", 85}})})}});
+    struct Case {
+        const char* device;
+        std::int64_t displayType;
+        double gap;
+    };
+    for (const Case& c : {Case{"tablet", 0, 34}, Case{"tablet", 1, 34}, Case{"phone-4.7", 0, 17}}) {
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.displayType));
+        ASSERT_TRUE(ui::DeviceProfile::select(c.device));
+        ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
+        auto view = ClassStatisticsDisplayView::
+            initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
+                DeviceTools::getDeviceViewHorizontalFrame(), base::Value(), std::nullopt, report,
+                std::string("301"), std::nullopt, c.displayType, base::Value());
+        auto window = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
+        window->makeKeyAndVisible();
+        window->setBackgroundColor(gfx::Color::white());
+        window->addSubview(view);
+        ui::testing::UIDriver driver(window);
+        driver.runFor(0.3);
+        ASSERT_TRUE(driver.screenshot(
+            ui::testing::screenshotPath(std::string("class_report_speech_") + c.device + "_" +
+                                        std::to_string(c.displayType) + ".png")));
+        const auto& head = view->correctRateLabel();
+        ASSERT_TRUE(head);
+        EXPECT_FALSE(head->isHidden());
+        EXPECT_EQ(head->text(), "标准度 ");
+        const gfx::Rect table = view->scoreTableView()->frame();
+        EXPECT_DOUBLE_EQ(head->frame().maxY(), table.y() - c.gap);
+        EXPECT_DOUBLE_EQ(head->frame().maxX(), table.maxX());
     }
 }
 

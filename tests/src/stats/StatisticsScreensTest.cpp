@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "../library/TestNavigator.h"
 #include "../net/NetTestWorld.h"
@@ -465,6 +466,37 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     EXPECT_FALSE(StudyStatisticsViewController::current());
     EXPECT_TRUE(window_->isKeyWindow());
     EXPECT_EQ(TeacherGlobal::sharedInstance().currentWindow(), window_);
+}
+
+// The loading box stands with its left edge at the middle of the right pane while a list loads
+// there, and at the middle of the screen while the ranking, over both panes, loads.
+TEST_F(StatisticsScreensTest, TheLoadingBoxStandsBesideTheMiddleOfWhatLoads) {
+    auto svc = openClass("301");
+    ASSERT_TRUE(svc);
+    const gfx::Rect bounds = svc->view()->bounds();
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        double left;
+    };
+    const Case cases[] = {
+        {"a list", [&] { svc->startLoadingView(); },
+         (bounds.width() + StudyStatisticsViewController::kMasterWidth) / 2},
+        {"the ranking", [&] { ASSERT_TRUE(driver_.tapText("排行")); }, bounds.width() / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        const gfx::Rect box = svc->loadingView()->frame();
+        EXPECT_DOUBLE_EQ(box.minX(), c.left);
+        EXPECT_DOUBLE_EQ(box.midY(), bounds.height() / 2);
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("statistics_loading_") +
+                                        (c.left > bounds.width() / 2 ? "list" : "rank") + ".png")));
+        svc->stopLoadingView();
+    }
+    driver_.runFor(0.5);
+    svc->backToManageClass();
 }
 
 TEST_F(StatisticsScreensTest, StudentScoresWithoutItemsShowAPicture) {
