@@ -29,6 +29,9 @@ void CourseOptionListViewController::loadView() {
 }
 
 void CourseOptionListViewController::viewDidLoad() {
+    // Pushed on a phone under the course screen's translucent bar: the first row starts below
+    // the bar instead of under it.
+    setEdgesForExtendedLayout(ui::RectEdges::None);
     const auto self = sharedAs<CourseOptionListViewController>();
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));

@@ -128,7 +128,7 @@ void PageContainerGestureManager::addGestures() {
     doubleFingerTap_->setDelegate(touchRules_);
 
     // The double tap also goes through the touch rules, so a double tap in a text view or on a
-    // slider stays the page's own.
+    // slider stays the page's own; it never recognises together with another recogniser.
     doubleTap_ = std::make_shared<ui::TapGestureRecognizer>();
     doubleTap_->setNumberOfTapsRequired(2);
     doubleTap_->addTarget_action(self, &PageContainerGestureManager::handleDoubleTapped);
@@ -248,6 +248,9 @@ bool PageContainerGestureManager::shouldReceiveTouchOnView(
 
 bool PageContainerGestureManager::shouldRecognizeSimultaneously(
     const ui::GestureRecognizer& recognizer, const ui::GestureRecognizer& other) const {
+    // The double tap takes the touch rules but recognises alone: a double tap that a page's own
+    // recogniser takes (a word card's picture enlarging) is not also the screen's double tap.
+    if (&recognizer == doubleTap_.get()) return false;
     if (&recognizer != doubleFingerTap_.get()) return true;
     return pagegestures::named(other.view(), "PLTextViewWithDictionaryView");
 }

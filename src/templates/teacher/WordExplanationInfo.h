@@ -17,11 +17,15 @@ class WordExplanationInfo {
     void setPhonetic(const base::Value& v) { phonetic_ = textOf(v); }
     const std::string& explanation() const { return explanation_; }
     void setExplanation(const base::Value& v) { explanation_ = textOf(v); }
+    // The sentence as plain text: the course's emphasis markup ("<b>apple</b>") is left out, for
+    // the cards that draw plain text and for the taught-word record.
     const std::string& sentence() const { return sentence_; }
-    // The sentence as the card shows it: the course's emphasis markup ("<b>apple</b>") is left
-    // out, the card draws plain text.
+    // The sentence as the course wrote it, for the card that renders it as HTML: the emphasis
+    // shows as emphasis there.
+    const std::string& sentenceMarkup() const { return sentenceMarkup_; }
     void setSentence(const base::Value& v) {
-        sentence_ = StringTools::filtHtmlTag(textOf(v));
+        sentenceMarkup_ = textOf(v);
+        sentence_ = StringTools::filtHtmlTag(sentenceMarkup_);
         hasSentence_ = true;
     }
     // False until a sentence is set: a card with no sentence at all, which the single-word card
@@ -64,6 +68,7 @@ class WordExplanationInfo {
     std::string phonetic_;
     std::string explanation_;
     std::string sentence_;
+    std::string sentenceMarkup_;
     bool hasSentence_ = false;
     std::string sentenceExplanation_;
 };

@@ -237,7 +237,7 @@ void WordExplanationView::setSentencetextView() {
     textView->setEditable(false);
     textView->setBackgroundColor(gfx::Color::clear());
     sentenceTextView_ = textView;
-    setSentenceTextViewText_fontSize(info_->sentence(), info_->fontSize);
+    setSentenceTextViewText_fontSize(info_->sentenceMarkup(), info_->fontSize);
     const gfx::Size content = textView->contentSize();
     textView->setBounds(
         gfx::Rect(0, 0, content.width, layoutMode_ == 4 ? info_->textHeight : content.height));
@@ -293,7 +293,7 @@ void WordExplanationView::setSentenceTextViewText_fontSize(const std::string& te
 }
 
 void WordExplanationView::setSentence() {
-    setSentenceTextViewText_fontSize(info_->sentence(), info_->fontSize);
+    setSentenceTextViewText_fontSize(info_->sentenceMarkup(), info_->fontSize);
     adjustSentenceTextView(sentenceTextView_);
 }
 
@@ -307,7 +307,7 @@ void WordExplanationView::adjustSentenceTextView(const std::shared_ptr<ui::TextV
     // the card's height would keep it there at every size: the floor ends the loop.
     while (bottom() > info_->viewHeight && size - 1 >= kMinSentenceFontSize) {
         size -= 1;
-        setSentenceTextViewText_fontSize(info_->sentence(), size);
+        setSentenceTextViewText_fontSize(info_->sentenceMarkup(), size);
         const gfx::Size content = textView->contentSize();
         textView->setBounds(gfx::Rect(0, 0, content.width, content.height));
         textView->setCenter(

@@ -202,6 +202,36 @@ TEST_F(PageContainerGestureManagerTest, TwoFingerTapYieldsOnlyToDictionaryTextVi
     EXPECT_TRUE(manager_->shouldRecognizeSimultaneously(twoFinger, *onDictionary));
     EXPECT_FALSE(manager_->shouldRecognizeSimultaneously(twoFinger, *elsewhere));
     EXPECT_TRUE(manager_->shouldRecognizeSimultaneously(*manager_->pan(), *elsewhere));
+    EXPECT_FALSE(manager_->shouldRecognizeSimultaneously(*manager_->getDoubleTap(), *elsewhere));
+}
+
+// A page view's own double tap (a word card's picture enlarging the card) keeps the double tap
+// for itself; a double tap beside it is the screen's.
+TEST_F(PageContainerGestureManagerTest, APagesOwnDoubleTapIsNotAlsoTheScreens) {
+    auto page = named("CourseContentTemplate", gfx::Rect{0, 0, 1024, 768});
+    auto picture = named("UIImageView", gfx::Rect{100, 100, 300, 300});
+    page->addSubview(picture);
+    int enlarged = 0;
+    auto cardDoubleTap =
+        std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++enlarged; });
+    cardDoubleTap->setNumberOfTapsRequired(2);
+    picture->addGestureRecognizer(cardDoubleTap);
+    screen_->view()->addSubview(page);
+    int doubles = 0;
+    manager_->setDidDoubleTapped([&] { ++doubles; });
+    beginManagingPages();
+    ui::testing::GestureInput input(window_);
+    ui::testing::UIDriver driver(window_);
+
+    input.tap(gfx::Point{250, 250}, 2);
+    driver.runFor(1);
+    EXPECT_EQ(enlarged, 1);
+    EXPECT_EQ(doubles, 0) << "the card's double tap is not also the screen's";
+
+    input.tap(gfx::Point{700, 500}, 2);
+    driver.runFor(1);
+    EXPECT_EQ(enlarged, 1);
+    EXPECT_EQ(doubles, 1);
 }
 
 TEST_F(PageContainerGestureManagerTest, VerticalFlingLeavesOrOpensTheDrawingPanel) {

@@ -41,6 +41,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopoverController.h"
@@ -420,6 +421,12 @@ TEST_F(TeacherPageContainerViewControllerTest, OnAPhoneTheMenuIsPushedAndThePick
         std::dynamic_pointer_cast<CourseOptionListViewController>(nav->viewControllers().back()),
         nullptr);
     EXPECT_EQ(screen_->myPopoverController(), nullptr);
+    // Every row stands below the bar, the first one too.
+    const auto firstRow = driver_.findViewByText("观看幻灯片");
+    ASSERT_TRUE(firstRow);
+    const gfx::Rect bar = nav->navigationBar()->convertRect_toView(nav->navigationBar()->bounds(),
+                                                                    nullptr);
+    EXPECT_GE(firstRow->convertRect_toView(firstRow->bounds(), nullptr).y(), bar.maxY() - 1e-6);
     ASSERT_TRUE(driver_.tapText("备注"));
     driver_.runFor(1);
     EXPECT_EQ(nav->viewControllers().back(), screen_) << "a chosen row closes the menu";

@@ -220,6 +220,32 @@ TEST_F(WordExplanationViewTest, ATallSentenceShrinksUntilItFitsAndNeverBelowTheF
     }
 }
 
+// The card renders its sentence as HTML: the course's emphasis shows as emphasis (the grammar
+// page's cards), while the taught-word record and the plain-text cards get the words alone.
+TEST_F(WordExplanationViewTest, EmphasisInTheSentenceIsDrawnBoldAndRecordedAsPlainText) {
+    auto info = cardInfo("apple", "I ate an <b>apple</b>.");
+    EXPECT_EQ(info->sentence(), "I ate an apple.");
+    auto card = show(info);
+    const gfx::AttributedString shown = card->sentenceTextView()->attributedText();
+    ASSERT_EQ(shown.string(), "I ate an apple.");
+    auto weightAt = [&](std::size_t index) {
+        const auto font = shown.attributesAt(index).font;
+        return font ? font->weight() : gfx::FontWeight::Regular;
+    };
+    EXPECT_EQ(weightAt(0), gfx::FontWeight::Regular) << "\"I\"";
+    EXPECT_EQ(weightAt(9), gfx::FontWeight::Bold) << "\"apple\"";
+    EXPECT_EQ(weightAt(14), gfx::FontWeight::Regular) << "\".\"";
+
+    tapPicture(card);
+    const base::Value learning = WordsLearningRecorder::sharedInstance()->savedWordInfo();
+    ASSERT_EQ(learning.count(), 1u);
+    EXPECT_EQ(learning.at(0).get("sentence").stringValue(), "I ate an apple.");
+
+    auto menuCard = WordExplanationWithMenuView::create(info, {0, 0, 400, 600});
+    window_->addSubview(menuCard);
+    EXPECT_EQ(menuCard->sentenceWithMenuTextView()->text(), "I ate an apple.");
+}
+
 TEST_F(WordExplanationViewTest, TransitionTargetsFollowTheCardsZoom) {
     auto card = show(cardInfo("apple", "I ate an apple."));
     const auto& picture = card->explanationImageView();
