@@ -239,7 +239,7 @@ class ServerCommunicator : public std::enable_shared_from_this<ServerCommunicato
 
     static std::string getInnerServerBase();
     void getAuditStatus(const std::string& identifier);
-    void submitAuditStatusWithId_andStatus(std::int32_t auditId, std::int32_t status);
+    void submitAuditStatusWithId_andStatus(std::int64_t auditId, std::int32_t status);
     void getTagsByCategoryId_pageId(const std::string& courseId, const std::string& pageId);
     void getHintsTagsByInput(const std::string& text);
     void addTags_byCategoryId_pageId(const std::vector<std::string>& values,

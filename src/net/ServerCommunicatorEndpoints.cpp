@@ -323,7 +323,7 @@ void ServerCommunicator::getAuditStatus(const std::string& identifier) {
         getInnerServerBase() + "/manager/audit/" + endpoint::encode(identifier), false);
 }
 
-void ServerCommunicator::submitAuditStatusWithId_andStatus(std::int32_t auditId,
+void ServerCommunicator::submitAuditStatusWithId_andStatus(std::int64_t auditId,
                                                            std::int32_t status) {
     // A decision is made in the signed-in reviewer's name: it needs the login.
     const auto q = tokenQueryOrUnauthorized();

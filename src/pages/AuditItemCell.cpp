@@ -201,8 +201,8 @@ void AuditItemCell::audit(int segment) {
     serverCommunicator_->prepare_loadingInView(
         std::static_pointer_cast<ServerCommunicatorDelegate>(sharedAs<AuditItemCell>()),
         sharedAs<ui::View>());
-    serverCommunicator_->submitAuditStatusWithId_andStatus(
-        static_cast<std::int32_t>(info_->auditNumberId), *statusForSegment(segment));
+    serverCommunicator_->submitAuditStatusWithId_andStatus(info_->auditNumberId,
+                                                           *statusForSegment(segment));
 }
 
 void AuditItemCell::handleBatchAudit(const base::Notification& notification) {

@@ -265,6 +265,13 @@ TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
          "/manager/audit",
          {{"access_token", t}},
          {{"id", "5"}, {"status", "2"}, {"username", "teacher"}}},
+        // Item ids are 64-bit on the wire; one past 32 bits goes back whole.
+        {"audit decision, large id",
+         [](auto& c) { c.submitAuditStatusWithId_andStatus(5000000001LL, -1); },
+         "POST",
+         "/manager/audit",
+         {{"access_token", t}},
+         {{"id", "5000000001"}, {"status", "-1"}, {"username", "teacher"}}},
         {"hint tags",
          [](auto& c) { c.getHintsTagsByInput("ani"); },
          "POST",
