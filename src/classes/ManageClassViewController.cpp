@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/DispatchQueue.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -27,6 +28,7 @@
 #include "src/classes/Student.h"
 #include "src/classes/StudentContainerView.h"
 #include "src/classes/StudentView.h"
+#include "src/net/ServerAnswer.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
@@ -261,6 +263,8 @@ void ManageClassViewController::getClassList(bool isUpdateClassList) {
 // --- Answers ----------------------------------------------------------------------------------
 
 void ManageClassViewController::handleRequestCompletion(net::HttpRequest& request) {
+    if (request.tag() == kTagGetStudents || request.tag() == kTagGetNoGroupStudents)
+        return decodeMembersLater(request);
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
     // Runs beside the row load, whose indicator it leaves alone.
     if (request.tag() == kTagReloadNoClass) return handleCompletionNoClass(reply);
@@ -274,11 +278,6 @@ void ManageClassViewController::handleRequestCompletion(net::HttpRequest& reques
             return handleCompletionEditClass(reply);
         case kTagDeleteClass:
             return handleCompletionDeleteClass();
-        case kTagGetStudents:
-            if (reply.isArray()) actionsAfterGetStudentList(&reply);
-            return;
-        case kTagGetNoGroupStudents:
-            return handleCompletionPending(reply);
         case kTagChangeCover: {
             // The new cover shows once the service has taken it.
             if (!pendingCover_) return;
@@ -301,6 +300,33 @@ void ManageClassViewController::handleRequestCompletion(net::HttpRequest& reques
         default:
             return;
     }
+}
+
+void ManageClassViewController::decodeMembersLater(net::HttpRequest& request) {
+    // A big class's members take longer to decode than a frame lasts: they are decoded on a
+    // worker, and the loading indicator stays until they are shown. A newer request replaces the
+    // communicator meanwhile, and the answer is dropped as its request would have been.
+    const auto& data = request.responseData();
+    std::string body(reinterpret_cast<const char*>(data.data()), data.size());
+    std::weak_ptr<ManageClassViewController> weak = sharedAs<ManageClassViewController>();
+    std::weak_ptr<TeacherServerCommunicator> asked = serverCommunicator_;
+    const std::int64_t tag = request.tag();
+    base::DispatchQueue::global().async([weak, asked, tag, body = std::move(body)]() mutable {
+        base::Value reply = ServerAnswer::parseObject(body);
+        body = std::string();
+        base::DispatchQueue::main().async([weak, asked, tag, reply = std::move(reply)] {
+            const auto self = weak.lock();
+            const auto communicator = asked.lock();
+            if (!self || !communicator || self->serverCommunicator_ != communicator) return;
+            self->handleMembers(tag, reply);
+        });
+    });
+}
+
+void ManageClassViewController::handleMembers(std::int64_t tag, const base::Value& reply) {
+    stopLoadingAnimation();
+    if (tag == kTagGetNoGroupStudents) return handleCompletionPending(reply);
+    if (reply.isArray()) actionsAfterGetStudentList(&reply);
 }
 
 void ManageClassViewController::handleRequestFail(net::HttpRequest& request) {
@@ -542,8 +568,10 @@ void ManageClassViewController::actionsAfterGetStudentList(const base::Value* me
         }
         showStudentsListInClass(currentClassId_);
     }
+    // The answer's list, which nothing changes afterwards (a move or a delete changes a copy).
     if (members)
-        TeacherCourseInfoPersistenceManager::saveStudentList_classId(*members, currentClassId_);
+        TeacherCourseInfoPersistenceManager::keepAnsweredStudentList_classId(*members,
+                                                                             currentClassId_);
 }
 
 void ManageClassViewController::addStudent(const std::shared_ptr<StudentView>& tile) {

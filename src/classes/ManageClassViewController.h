@@ -167,6 +167,10 @@ class ManageClassViewController : public ui::ViewController,
     void createChatButton();
     void selectRow(std::size_t row);
     void actionsAfterGetStudentList(const base::Value* members);
+    // A member answer (tags 4 and 5) decoded on a worker, then handled here if its request is
+    // still the current one.
+    void decodeMembersLater(net::HttpRequest& request);
+    void handleMembers(std::int64_t tag, const base::Value& reply);
     void addInviteViewsWithInfo(const base::Value* applications);
     void showStudentsListInClass(std::int64_t classId);
     void addStudent_toClass(const base::Value& record, std::int64_t classId);

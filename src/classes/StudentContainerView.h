@@ -99,6 +99,9 @@ class StudentContainerView : public StudentContainerBaseView {
     // within a screen of the visible part into the area, each once (afterwards a tile comes and
     // goes by its own moves).
     void placeVisibleTiles();
+    // The delete state as it reaches the tiles: passed on to those with content.
+    void showTilesDeleteButtons(const base::Notification& notification);
+    void hideTilesDeleteButtons();
 
   protected:
     void setUp() override;
@@ -114,6 +117,10 @@ class StudentContainerView : public StudentContainerBaseView {
     base::ObserverToken deleteObserver_;
     base::ObserverToken removeObserver_;
     base::ObserverToken renameObserver_;
+    base::ObserverToken tilesDeleteShowObserver_;
+    base::ObserverToken tilesDeleteHideObserver_;
+    // The long press's message while the delete state lasts.
+    std::optional<base::Notification> deleteState_;
     std::unordered_set<const StudentView*> placed_;
     std::shared_ptr<ui::ScrollViewDelegate> scrollWatcher_;
 };

@@ -49,7 +49,8 @@ std::shared_ptr<StudentView> StudentView::initWithInfo(std::shared_ptr<Student> 
 }
 
 StudentView::StudentView(std::shared_ptr<Student> student)
-    : RemovableView(gfx::Rect{0, 0, kWidth, kHeight}), studentInfo_(std::move(student)) {
+    : RemovableView(gfx::Rect{0, 0, kWidth, kHeight}, DeleteStateListener::Owner),
+      studentInfo_(std::move(student)) {
     if (!studentInfo_) studentInfo_ = std::make_shared<Student>();
 }
 
@@ -59,7 +60,6 @@ StudentView::~StudentView() {
 
 void StudentView::setUp() {
     RemovableView::setUp();
-    relationshipInfoManager_ = std::make_shared<RelationshipInfoManager>(manageClassContainer_);
 }
 
 void StudentView::didMoveToSuperview() {
@@ -69,6 +69,7 @@ void StudentView::didMoveToSuperview() {
 
 void StudentView::makeContentIfNeeded() {
     if (nameLabel_) return;
+    addLongPress();
     setDefautAvatar();
     nameLabel_ = ui::Label::create();
     nameLabel_->setText(studentInfo_->realName().empty() ? studentInfo_->name()
@@ -256,6 +257,9 @@ void StudentView::handleRequestCompletion(net::HttpRequest& request) {
         case kTagDelete:
             if (screen) screen->stopLoadingAnimation();
             actionAfterRemoveSelf();
+            // Made with the tile before, when the tile knew no screen yet: no loading box.
+            if (!relationshipInfoManager_)
+                relationshipInfoManager_ = std::make_shared<RelationshipInfoManager>();
             relationshipInfoManager_->requestRelationshipInfo();
             break;
         case kTagMove: {
