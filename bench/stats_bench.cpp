@@ -16,11 +16,21 @@
 //
 // BM_ClassTabOpen: the teacher opens the class tab on a class of 60, 500 and 5,000 students, cold
 // in the process (the caches of pictures, fonts and settings reset before it, as at a session's
-// start): the screen made and shown, the class list and the first class's members asked of the
-// local service over loopback, the tiles of the members laid out and the window drawn. "cpu_ms"
-// is the main thread's CPU time from the screen's making to the drawn frame (the service's work
-// and the wait for it are not counted); "wall_ms" the wall time of the same; "kb_per_student"
-// the growth of the process's resident memory while the tab is shown, over the class's size.
+// start). The screen is made and shown, the class list asked of the local service over loopback
+// and shown, the first class's members asked for and the window drawn (the spinner over the empty
+// student area): "open_cpu_ms" is the main thread's CPU time of that. The service holds the
+// members' answer until the screen is quiet; the timed part starts when the answer has been read
+// and handed to the main loop, and ends with the window drawn showing the members: "cpu_ms" is the
+// main thread's CPU time of it (the decoding on a worker is not counted), "wall_ms" its wall time
+// (which is). A big class makes the tiles beyond its first rows in the turns after that frame:
+// "turn_max_ms" is the longest of those turns with its layout, "all_cpu_ms" the main thread's CPU
+// time until every tile is made. "kb_per_student" is the growth of the process's resident memory
+// from before the screen was made, over the class's size.
+//
+// BM_ClassRankingOpen: the class's ranking ("排行") on the statistics screen with 60, 500 and
+// 5,000 students, cold in the same way: the screen opened and quiet, the ranking asked for; the
+// timed part from the ranking's answer handed to the main loop to the window drawn showing it.
+// "cpu_ms", "wall_ms", "open_cpu_ms" and "kb_per_student" as above.
 //
 // BM_WordSplitOf20000Words: the word split of a 20,000-word course text, the first step of every
 // word count.
@@ -31,6 +41,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -377,7 +388,7 @@ constexpr double kAnswerDelaySeconds = 0.6;
 constexpr double kSettleSeconds = 0.3;
 
 struct ArrivalFigures {
-    double openCpu = 0, cpu = 0, wall = 0, grownKb = 0;
+    double openCpu = 0, cpu = 0, wall = 0, grownKb = 0, allCpu = 0, turnMax = 0;
     int runs = 0;
     void report(benchmark::State& state, int students) const {
         const double n = runs ? runs : 1;
@@ -387,6 +398,10 @@ struct ArrivalFigures {
         state.counters["ratio"] = cpu * 1e3 / n / kFrameMs;
         state.counters["wall_ms"] = wall * 1e3 / n;
         state.counters["kb_per_student"] = grownKb / n / students;
+        if (allCpu > 0) {
+            state.counters["all_cpu_ms"] = allCpu * 1e3 / n;
+            state.counters["turn_max_ms"] = turnMax * 1e3;
+        }
     }
 };
 
@@ -443,21 +458,35 @@ void BM_ClassTabOpen(benchmark::State& state) {
         }
         state.ResumeTiming();
 
-        // The members' answer has come: from here to the drawn frame.
+        // The members' answer has come: from here to the drawn frame that shows them.
         const auto wallBegin = std::chrono::steady_clock::now();
         const double begin = threadCpuSeconds();
-        const bool shown = loop.runUntil(
+        bool shown = loop.runUntil(
             [&] {
-                return screen->studentArray().size() == static_cast<std::size_t>(students) &&
-                       screen->studentContainer() && screen->studentContainer()->superview();
+                return !screen->studentArray().empty() && screen->studentContainer() &&
+                       screen->studentContainer()->superview();
             },
             60);
         world.window->layoutIfNeeded();
         frames.draw();
         benchmark::DoNotOptimize(frames.pixels());
-        figures.cpu += threadCpuSeconds() - begin;
+        const double firstFrame = threadCpuSeconds() - begin;
+        figures.cpu += firstFrame;
         figures.wall +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+        // The rest of a big class's tiles, made in the turns after: each turn (one task and the
+        // layout after it) must fit in a frame too.
+        double allCpu = firstFrame;
+        while (shown && screen->studentArray().size() < static_cast<std::size_t>(students)) {
+            const std::uint64_t ran = loop.tasksRun();
+            const double turnBegin = threadCpuSeconds();
+            shown = loop.runUntil([&] { return loop.tasksRun() > ran; }, 60);
+            world.window->layoutIfNeeded();
+            const double turn = threadCpuSeconds() - turnBegin;
+            figures.turnMax = std::max(figures.turnMax, turn);
+            allCpu += turn;
+        }
+        figures.allCpu += allCpu;
 
         state.PauseTiming();
         if (!shown) {

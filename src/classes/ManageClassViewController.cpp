@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/DispatchQueue.h"
+#include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -542,36 +543,60 @@ void ManageClassViewController::selectRow(std::size_t row) {
 
 // --- Tiles and cards --------------------------------------------------------------------------
 
+std::shared_ptr<StudentView> ManageClassViewController::makeTile(const base::Value& record) {
+    auto student = std::make_shared<Student>();
+    student->setStudentId(record.get("id").longLongValue());
+    student->setName(record.get("username").stringValue());
+    student->setRealName(record.get("realname").stringValue());
+    if (record.get("figure_url").isString())
+        student->setAvatar(record.get("figure_url").stringValue());
+    student->setNickName("");
+    if (record.get("nickname").isString())
+        student->setNickName(record.get("nickname").stringValue());
+    student->setClassId(currentClassId_);
+    auto tile = StudentView::initWithInfo(student);
+    tile->setSourceClassId(currentClassId_);
+    // A new tile: no need to look for it among the others.
+    tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
+    studentArray_.push_back(tile);
+    adoptTile(tile);
+    return tile;
+}
+
 void ManageClassViewController::actionsAfterGetStudentList(const base::Value* members) {
     if (isUpdateClassList_) {
         studentArray_.clear();
-        if (members) {
-            studentArray_.reserve(members->count());
-            for (const base::Value& record : members->items()) {
-                auto student = std::make_shared<Student>();
-                student->setStudentId(record.get("id").longLongValue());
-                student->setName(record.get("username").stringValue());
-                student->setRealName(record.get("realname").stringValue());
-                if (record.get("figure_url").isString())
-                    student->setAvatar(record.get("figure_url").stringValue());
-                student->setNickName("");
-                if (record.get("nickname").isString())
-                    student->setNickName(record.get("nickname").stringValue());
-                student->setClassId(currentClassId_);
-                auto tile = StudentView::initWithInfo(student);
-                tile->setSourceClassId(currentClassId_);
-                // A new tile: no need to look for it among the others.
-                tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
-                studentArray_.push_back(tile);
-                adoptTile(tile);
-            }
-        }
+        ++tileRound_;
+        const std::size_t count = members ? members->count() : 0;
+        // A big class shows its first rows at once and makes the rest of its tiles in the turns
+        // after, a part a turn. "新申请" makes all: its invitation cards follow the last tile.
+        const std::size_t now = currentClassId_ == -1 ? count : std::min(count, kTilesAtOnce);
+        studentArray_.reserve(count);
+        for (std::size_t i = 0; i < now; ++i) makeTile(members->at(i));
         showStudentsListInClass(currentClassId_);
+        if (studentContainer_) studentContainer_->makeRoomForTiles(count);
+        if (now < count) makeTilesLater(*members, now, tileRound_);
     }
     // The answer's list, which nothing changes afterwards (a move or a delete changes a copy).
     if (members)
         TeacherCourseInfoPersistenceManager::keepAnsweredStudentList_classId(*members,
                                                                              currentClassId_);
+}
+
+void ManageClassViewController::makeTilesLater(const base::Value& members, std::size_t from,
+                                               std::uint64_t round) {
+    std::weak_ptr<ManageClassViewController> weak = sharedAs<ManageClassViewController>();
+    base::RunLoop::main().post([weak, members, from, round] {
+        const auto self = weak.lock();
+        // A newer list (another class, the screen loaded again) ends the round.
+        if (!self || self->tileRound_ != round || !self->studentContainer_) return;
+        const std::size_t end = std::min(members.count(), from + kTilesPerTurn);
+        std::vector<std::shared_ptr<StudentView>> tiles;
+        tiles.reserve(end - from);
+        for (std::size_t i = from; i < end; ++i) tiles.push_back(self->makeTile(members.at(i)));
+        self->studentContainer_->addNewStudents(tiles);
+        if (end < members.count()) self->makeTilesLater(members, end, round);
+    });
 }
 
 void ManageClassViewController::addStudent(const std::shared_ptr<StudentView>& tile) {

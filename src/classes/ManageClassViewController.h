@@ -65,6 +65,10 @@ class ManageClassViewController : public ui::ViewController,
     static constexpr double kClassRowHeight = 166;
     static constexpr std::int64_t kClassNameLimit = 10;
     static constexpr const char* kNewApplyName = "新申请";
+    // A class's tiles made when its members come (enough for the rows near the top); the rest
+    // are made in the turns after, this many a turn.
+    static constexpr std::size_t kTilesAtOnce = 200;
+    static constexpr std::size_t kTilesPerTurn = 250;
 
     static std::shared_ptr<ManageClassViewController> create() {
         return ui::ViewController::make<ManageClassViewController>();
@@ -167,6 +171,9 @@ class ManageClassViewController : public ui::ViewController,
     void createChatButton();
     void selectRow(std::size_t row);
     void actionsAfterGetStudentList(const base::Value* members);
+    // A tile for a member record, added to the list.
+    std::shared_ptr<StudentView> makeTile(const base::Value& record);
+    void makeTilesLater(const base::Value& members, std::size_t from, std::uint64_t round);
     // A member answer (tags 4 and 5) decoded on a worker, then handled here if its request is
     // still the current one.
     void decodeMembersLater(net::HttpRequest& request);
@@ -198,6 +205,8 @@ class ManageClassViewController : public ui::ViewController,
     std::int64_t currentClassId_ = -1;
     std::string currentClassName_;
     std::vector<std::shared_ptr<StudentView>> studentArray_;
+    // Counts the member lists shown; the later tiles of an older one are not made.
+    std::uint64_t tileRound_ = 0;
     std::vector<std::shared_ptr<InviteView>> inviteArray_;
     bool isUpdateClassList_ = false;
     bool hasNewApply_ = false;

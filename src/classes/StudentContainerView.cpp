@@ -183,6 +183,30 @@ void StudentContainerView::addStudent(const std::shared_ptr<StudentView>& tile) 
     placeVisibleTiles();
 }
 
+void StudentContainerView::addNewStudents(const std::vector<std::shared_ptr<StudentView>>& tiles) {
+    double bottom = 0;
+    for (const auto& tile : tiles) {
+        tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
+        studentArray_.push_back(tile);
+        tile->updateIndexLabel();
+        tile->setOriginalSuperview(scrollArea_);
+        const gfx::Point p = getStudentViewPosition_byIndex(*tile, tile->index());
+        tile->setCenter(p);
+        tile->setOriginalPosition(p);
+        bottom = std::max(bottom, p.y + tile->bounds().height() / 2);
+    }
+    // The room made for them stays.
+    if (bottom + 10 > scrollArea_->contentSize().height) growContentTo(bottom);
+    placeVisibleTiles();
+}
+
+void StudentContainerView::makeRoomForTiles(std::size_t count) {
+    if (count == 0 || !scrollArea_) return;
+    const auto rows = static_cast<double>((count + kColumns - 1) / kColumns);
+    const double bottom = rows * (StudentView::kHeight + 22) - 22;
+    if (bottom + 10 > scrollArea_->contentSize().height) growContentTo(bottom);
+}
+
 void StudentContainerView::placeVisibleTiles() {
     if (!scrollArea_ || placed_.size() >= studentArray_.size()) return;
     const gfx::Rect seen = scrollArea_->bounds();

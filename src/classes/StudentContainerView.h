@@ -75,6 +75,10 @@ class StudentContainerView : public StudentContainerBaseView {
     std::string className() const override { return "StudentContainerView"; }
 
     void addStudent(const std::shared_ptr<StudentView>& tile) override;
+    // Tiles new to the area (none of them listed yet) put after the others at once.
+    void addNewStudents(const std::vector<std::shared_ptr<StudentView>>& tiles);
+    // The area's content reaches to where `count` tiles end, before they are all made.
+    void makeRoomForTiles(std::size_t count);
     std::int64_t getClassId() const override { return classId_; }
     // The grid place (centre) of the tile with index i, and placing the tile there.
     gfx::Point getStudentViewPosition_byIndex(const ui::View& tile, std::int64_t index) const;
