@@ -130,6 +130,45 @@ TEST_F(ClassScreensTest, ABigClassShowsItsTilesAsTheTeacherScrollsToThem) {
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_big_end.png")));
 }
 
+// A long press on a tile of a big class: the tiles on show get their close buttons, one the
+// teacher scrolls to while the state lasts gets its own as it comes, and a tap beside the tiles
+// takes them all away.
+TEST_F(ClassScreensTest, ABigClassTileScrolledToDuringTheDeleteStateShowsItsCloseButton) {
+    constexpr int kStudents = 600;
+    base::Value members = base::Value::array();
+    for (int i = 0; i < kStudents; ++i)
+        members.append(base::Value::dictionary({{"id", 5000 + i},
+                                                {"username", "s" + std::to_string(i)},
+                                                {"nickname", ""},
+                                                {"realname", "学生" + std::to_string(i)},
+                                                {"figure_url", ""}}));
+    RouteOverride big;
+    big.jsonBody = base::Json::write(members);
+    server_.setOverride("/group/301", big, "GET");
+    auto screen = showManageClass();
+    ASSERT_TRUE(runUntil([&] {
+        return screen->studentArray().size() == std::size_t(kStudents) &&
+               screen->studentContainer() && screen->studentContainer()->superview();
+    }));
+    driver_.runFor(0.5);
+    const auto tiles = screen->studentArray();
+    auto area = screen->studentContainer()->scrollArea();
+    ASSERT_TRUE(driver_.longPress(tiles[0]));
+    driver_.runFor(0.3);
+    EXPECT_TRUE(tiles[0]->closeButton());
+    EXPECT_TRUE(tiles[14]->closeButton());
+    // Far below: not shown yet, so nothing made for it.
+    EXPECT_FALSE(tiles.back()->hasContent());
+    EXPECT_FALSE(tiles.back()->closeButton());
+    area->setContentOffset(gfx::Point{0, area->contentSize().height - area->bounds().height()});
+    driver_.runFor(0.3);
+    ASSERT_EQ(tiles.back()->superview(), area);
+    EXPECT_TRUE(tiles.back()->closeButton());
+    base::NotificationCenter::defaultCenter().post(RemovableView::kHideDeleteButtonMessage);
+    driver_.runFor(0.3);
+    for (const auto& tile : {tiles[0], tiles[14], tiles.back()}) EXPECT_FALSE(tile->closeButton());
+}
+
 TEST_F(ClassScreensTest, MakingTheScreenFillsTheCacheBeforeItIsShown) {
     auto screen = ManageClassViewController::create();
     ASSERT_TRUE(runUntil(
