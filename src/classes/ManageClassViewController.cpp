@@ -154,8 +154,12 @@ void ManageClassViewController::viewDidLoad() {
                                             ui::ControlEvent::TouchUpInside);
     navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(help));
 
-    currentSelectedIndex_ = -1;
-    currentClassId_ = -1;
+    // The list asked for when the screen was made, still on its way, is shown when it comes.
+    const bool adoptPrefetch = prefetchPending_;
+    if (!adoptPrefetch) {
+        currentSelectedIndex_ = -1;
+        currentClassId_ = -1;
+    }
     const gfx::Rect bounds = view()->bounds();
     classTableView_ = ui::TableView::create(gfx::Rect{0, 0, kClassColumnWidth, bounds.height()},
                                             ui::TableViewStyle::Plain);
@@ -179,6 +183,14 @@ void ManageClassViewController::viewDidLoad() {
     view()->addSubview(spinner);
     spinner->setCenter(gfx::Point{kClassColumnWidth + (bounds.width() - kClassColumnWidth) / 2,
                                   bounds.height() / 2});
+    if (adoptPrefetch) {
+        // Not asked for again: the answer on its way is shown (the members too, if the class
+        // list has come and its first class's members are being fetched).
+        isUpdateClassList_ = true;
+        startLoadingAnimation();
+        if (!classArray_.empty()) classTableView_->reloadData();
+        return;
+    }
     getClassList(true);
 }
 
@@ -254,6 +266,7 @@ void ManageClassViewController::initServerCommunicator() {
 
 void ManageClassViewController::getClassList(bool isUpdateClassList) {
     isUpdateClassList_ = isUpdateClassList;
+    prefetchPending_ = !isUpdateClassList;
     classArray_.clear();
     initServerCommunicator();
     serverCommunicator_->setTag(kTagClassList);
@@ -325,6 +338,7 @@ void ManageClassViewController::decodeMembersLater(net::HttpRequest& request) {
 }
 
 void ManageClassViewController::handleMembers(std::int64_t tag, const base::Value& reply) {
+    prefetchPending_ = false;
     stopLoadingAnimation();
     if (tag == kTagGetNoGroupStudents) return handleCompletionPending(reply);
     if (reply.isArray()) actionsAfterGetStudentList(&reply);
@@ -333,6 +347,9 @@ void ManageClassViewController::handleMembers(std::int64_t tag, const base::Valu
 void ManageClassViewController::handleRequestFail(net::HttpRequest& request) {
     // A failed reload of the students in no class keeps their cached list.
     if (request.tag() == kTagReloadNoClass) return;
+    if (request.tag() == kTagClassList || request.tag() == kTagGetStudents ||
+        request.tag() == kTagGetNoGroupStudents)
+        prefetchPending_ = false;
     stopLoadingAnimation();
     switch (request.tag()) {
         case kTagClassList:
@@ -383,7 +400,10 @@ void ManageClassViewController::showClassListReloadView() {
 
 void ManageClassViewController::handleCompletionClassList(const base::Value& reply) {
     if (reloadViewManager_) reloadViewManager_->hideReloadView();
-    if (!reply.isArray()) return;
+    if (!reply.isArray()) {
+        prefetchPending_ = false;
+        return;
+    }
     classArray_.clear();
     for (const base::Value& record : reply.items()) {
         if (record.isDictionary()) classArray_.push_back(ManageClassInfo::fromRecord(record));

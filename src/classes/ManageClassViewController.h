@@ -11,7 +11,11 @@
 // One request at a time: every request of tags 0 to 5 replaces the communicator first, so an
 // older answer never overtakes a newer one. A failed class-list load leaves the reload view over
 // the screen (tapping it loads again). Each class-list answer is also kept as the cached class
-// list, each member answer as the cached member list of its class (-1 for "新申请").
+// list, each member answer as the cached member list of its class (-1 for "新申请"). Made, the
+// screen fills those caches for the first class; when its view loads while that is still on its
+// way, the answer is shown when it comes instead of being asked for again. A member answer is
+// decoded on a worker; a big class makes the tiles of its first rows when it comes and the rest a
+// part a turn after.
 
 #include <cstdint>
 #include <functional>
@@ -209,6 +213,9 @@ class ManageClassViewController : public ui::ViewController,
     std::uint64_t tileRound_ = 0;
     std::vector<std::shared_ptr<InviteView>> inviteArray_;
     bool isUpdateClassList_ = false;
+    // The class list (and its first class's members) asked for when the screen was made, not
+    // yet come: a view loaded meanwhile shows that answer rather than ask again.
+    bool prefetchPending_ = false;
     bool hasNewApply_ = false;
     base::Value notifications_ = base::Value::array();
     std::int64_t currentEditClassId_ = -1;

@@ -221,7 +221,8 @@ void StudentContainerView::placeVisibleTiles() {
         if (!placed_.insert(tile.get()).second) continue;
         const bool fresh = !tile->hasContent();
         if (!tile->superview()) scrollArea_->addSubview(tile);
-        if (fresh && deleteState_ && tile->hasContent()) tile->handleShowDeleteButton(*deleteState_);
+        if (fresh && deleteState_ && tile->hasContent())
+            tile->handleShowDeleteButton(*deleteState_);
     }
 }
 

@@ -132,7 +132,7 @@ bool TeacherCourseInfoPersistenceManager::saveStudentList_classId(const Value& s
 }
 
 bool TeacherCourseInfoPersistenceManager::keepAnsweredStudentList_classId(Value students,
-                                                                         std::int64_t classId) {
+                                                                          std::int64_t classId) {
     return background_archives::writeLater(getStudentListInfoFilePathByClassId(classId),
                                            std::move(students));
 }
