@@ -184,6 +184,38 @@ TEST_F(ClassScreensTest, MakingTheScreenFillsTheCacheBeforeItIsShown) {
     EXPECT_TRUE(screen->studentArray().empty());
 }
 
+// The tab opened while the list the screen asked for when it was made is on its way (the class
+// list, or the first class's members after it): that answer is shown, nothing asked twice.
+TEST_F(ClassScreensTest, TheTabOpenedWhileTheFirstListIsComingShowsItWithoutAskingAgain) {
+    struct Case {
+        const char* what;
+        bool afterTheClassList;
+    };
+    for (const Case c :
+         {Case{"before the class list", false}, Case{"while the members come", true}}) {
+        server_.clearRequests();
+        RouteOverride slow = RouteOverride::delayed(0.5);
+        server_.setOverride("/group/301", slow, "GET");
+        auto screen = ManageClassViewController::create();
+        if (c.afterTheClassList)
+            ASSERT_TRUE(runUntil([&] { return !screen->classArray().empty(); })) << c.what;
+        window_->setRootViewController(ui::NavigationController::create(screen));
+        ASSERT_TRUE(runUntil([&] {
+            return screen->studentArray().size() == 2 && screen->studentContainer() &&
+                   screen->studentContainer()->superview();
+        })) << c.what;
+        driver_.runFor(0.5);
+        EXPECT_EQ(classListRequests(), 1u) << c.what;
+        EXPECT_EQ(server_.requestsTo("/group/301").size(), 1u) << c.what;
+        EXPECT_EQ(screen->currentClassId(), 301) << c.what;
+        EXPECT_FALSE(screen->isLoading()) << c.what;
+        EXPECT_TRUE(driver_.hasText("三年级一班")) << c.what;
+        window_->setRootViewController(nullptr);
+        server_.resetOverrides();
+        driver_.runFor(0.2);
+    }
+}
+
 TEST_F(ClassScreensTest, FailedLoadLeavesTheAddRowAndAReloadViewThatLoadsAgain) {
     server_.setOverride("/group", RouteOverride::answering(500));
     auto screen = showManageClass();
