@@ -1,5 +1,6 @@
 #include "src/classes/StudentView.h"
 
+#include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -24,10 +25,15 @@ namespace {
 
 constexpr double kAvatarSize = 80;
 
-// The stock figure, decoded once and shared by the tiles that show it (while any does).
+// The stock figure, decoded once and shared by the tiles that show it (while any does). Its file
+// is looked for once a task: the tiles a scroll brings in share one look.
 gfx::ImagePtr tileDefaultFigure() {
     static std::string sharedPath;
     static std::weak_ptr<const gfx::Image> shared;
+    static std::uint64_t lookedInTask = 0;
+    const std::uint64_t task = base::RunLoop::main().tasksRun();
+    if (auto image = shared.lock(); image && task == lookedInTask) return image;
+    lookedInTask = task;
     const auto path =
         PathTools::getUpdatableResourcePathBySubpath(std::string("figure/default.png"));
     if (!path) return nullptr;
