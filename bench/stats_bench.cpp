@@ -16,11 +16,21 @@
 //
 // BM_ClassTabOpen: the teacher opens the class tab on a class of 60, 500 and 5,000 students, cold
 // in the process (the caches of pictures, fonts and settings reset before it, as at a session's
-// start): the screen made and shown, the class list and the first class's members asked of the
-// local service over loopback, the tiles of the members laid out and the window drawn. "cpu_ms"
-// is the main thread's CPU time from the screen's making to the drawn frame (the service's work
-// and the wait for it are not counted); "wall_ms" the wall time of the same; "kb_per_student"
-// the growth of the process's resident memory while the tab is shown, over the class's size.
+// start). The screen is made and shown, the class list asked of the local service over loopback
+// and shown, the first class's members asked for and the window drawn (the spinner over the empty
+// student area): "open_cpu_ms" is the main thread's CPU time of that. The service holds the
+// members' answer until the screen is quiet; the timed part starts when the answer has been read
+// and handed to the main loop, and ends with the window drawn showing the members: "cpu_ms" is the
+// main thread's CPU time of it (the decoding on a worker is not counted), "wall_ms" its wall time
+// (which is). A big class makes the tiles beyond its first rows in the turns after that frame:
+// "turn_max_ms" is the longest of those turns with its layout, "all_cpu_ms" the main thread's CPU
+// time until every tile is made. "kb_per_student" is the growth of the process's resident memory
+// from before the screen was made, over the class's size.
+//
+// BM_ClassRankingOpen: the class's ranking ("排行") on the statistics screen with 60, 500 and
+// 5,000 students, cold in the same way: the screen opened and quiet, the ranking asked for; the
+// timed part from the ranking's answer handed to the main loop to the window drawn showing it.
+// "cpu_ms", "wall_ms", "open_cpu_ms" and "kb_per_student" as above.
 //
 // BM_WordSplitOf20000Words: the word split of a 20,000-word course text, the first step of every
 // word count.
@@ -31,11 +41,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "BenchWorld.h"
 #include "base/Json.h"
@@ -57,9 +70,12 @@
 #include "src/stats/ClassStatisticsGetter.h"
 #include "src/stats/ClassStatisticsGetterDelegate.h"
 #include "src/stats/ClassStatisticsReport.h"
+#include "src/stats/StatisticsRankView.h"
+#include "src/stats/StudyStatisticsViewController.h"
 #include "src/storage/BackgroundArchives.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/NavigationController.h"
+#include "ui/SegmentedControl.h"
 #include "ui/Window.h"
 
 namespace {
@@ -151,6 +167,14 @@ class WindowFrames {
     gfx::Renderer::Options options_;
 };
 
+// With PELINOR_BENCH_SHOTS naming a folder, the first run of a case keeps the window it drew
+// there as a PNG (outside the timed part), to look at what was measured.
+void keepShot(const ui::Window& window, const std::string& name) {
+    const char* folder = std::getenv("PELINOR_BENCH_SHOTS");
+    if (!folder || !*folder) return;
+    gfx::Renderer::renderToPng(*window.layer(), std::string(folder) + "/" + name + ".png", 2);
+}
+
 void BM_ClassReport(benchmark::State& state) {
     const int students = static_cast<int>(state.range(0));
     StatsWorld world(students);
@@ -190,6 +214,7 @@ void BM_ClassReport(benchmark::State& state) {
         base::RunLoop::main().runUntilIdle();
         state.ResumeTiming();
     }
+    keepShot(*world.window, "report-" + std::to_string(students));
     shown->removeFromSuperview();
     report(state, cpu);
 }
@@ -340,9 +365,49 @@ double residentKb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
+// Waits, running nothing, until another thread hands the main loop work: the answer being waited
+// for has come (read off the connection) and what the main thread does with it is still ahead.
+bool waitForArrival(base::RunLoop& loop, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (loop.postedCount() == 0) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return true;
+}
+
+// Runs what comes for a while (answers, their follow-ups), as the screen does before the
+// answer the bench waits for.
+void settle(base::RunLoop& loop, double seconds) {
+    loop.runUntil([] { return false; }, seconds);
+}
+
+// How long the service holds the answer the bench times: the screen is made, shown, drawn and
+// quiet before it comes.
+constexpr double kAnswerDelaySeconds = 0.6;
+constexpr double kSettleSeconds = 0.3;
+
+struct ArrivalFigures {
+    double openCpu = 0, cpu = 0, wall = 0, grownKb = 0, allCpu = 0, turnMax = 0;
+    int runs = 0;
+    void report(benchmark::State& state, int students) const {
+        const double n = runs ? runs : 1;
+        state.counters["goal_ms"] = kFrameMs;
+        state.counters["open_cpu_ms"] = openCpu * 1e3 / n;
+        state.counters["cpu_ms"] = cpu * 1e3 / n;
+        state.counters["ratio"] = cpu * 1e3 / n / kFrameMs;
+        state.counters["wall_ms"] = wall * 1e3 / n;
+        state.counters["kb_per_student"] = grownKb / n / students;
+        if (allCpu > 0) {
+            state.counters["all_cpu_ms"] = allCpu * 1e3 / n;
+            state.counters["turn_max_ms"] = turnMax * 1e3;
+        }
+    }
+};
+
 void BM_ClassTabOpen(benchmark::State& state) {
     const int students = static_cast<int>(state.range(0));
-    double cpu = 0, wall = 0, grownKb = 0;
+    ArrivalFigures figures;
     for (auto _ : state) {
         state.PauseTiming();
         // Cold, as at a session's start: the world reset (its caches with it), no cached list.
@@ -365,6 +430,7 @@ void BM_ClassTabOpen(benchmark::State& state) {
         }
         devserver::RouteOverride memberAnswer;
         memberAnswer.jsonBody = base::Json::write(members);
+        memberAnswer.delaySeconds = kAnswerDelaySeconds;
         server.setOverride("/group/301", memberAnswer, "GET");
         devserver::RouteOverride classAnswer;
         classAnswer.jsonBody = base::Json::write(base::Value::array({base::Value::dictionary(
@@ -375,30 +441,60 @@ void BM_ClassTabOpen(benchmark::State& state) {
         frames.draw();
         auto& loop = base::RunLoop::main();
         const double kbBefore = residentKb();
-        state.ResumeTiming();
 
-        const auto wallBegin = std::chrono::steady_clock::now();
-        const double begin = threadCpuSeconds();
+        // The tab opens: the screen made and shown, the class list asked for and shown, the
+        // first class's members asked for; the window drawn (the spinner over the empty area).
+        const double openBegin = threadCpuSeconds();
         auto screen = ManageClassViewController::create();
         world.window->setRootViewController(ui::NavigationController::create(screen));
-        const bool shown = loop.runUntil(
+        const bool listed = loop.runUntil([&] { return !screen->classArray().empty(); }, 60);
+        settle(loop, kSettleSeconds);
+        world.window->layoutIfNeeded();
+        frames.draw();
+        figures.openCpu += threadCpuSeconds() - openBegin;
+        if (!listed || !waitForArrival(loop, 60)) {
+            state.SkipWithError("the class list or the members did not come");
+            return;
+        }
+        state.ResumeTiming();
+
+        // The members' answer has come: from here to the drawn frame that shows them.
+        const auto wallBegin = std::chrono::steady_clock::now();
+        const double begin = threadCpuSeconds();
+        bool shown = loop.runUntil(
             [&] {
-                return screen->studentArray().size() == static_cast<std::size_t>(students) &&
-                       screen->studentContainer() && screen->studentContainer()->superview();
+                return !screen->studentArray().empty() && screen->studentContainer() &&
+                       screen->studentContainer()->superview();
             },
             60);
         world.window->layoutIfNeeded();
         frames.draw();
         benchmark::DoNotOptimize(frames.pixels());
-        cpu += threadCpuSeconds() - begin;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+        const double firstFrame = threadCpuSeconds() - begin;
+        figures.cpu += firstFrame;
+        figures.wall +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+        // The rest of a big class's tiles, made in the turns after: each turn (one task and the
+        // layout after it) must fit in a frame too.
+        double allCpu = firstFrame;
+        while (shown && screen->studentArray().size() < static_cast<std::size_t>(students)) {
+            const std::uint64_t ran = loop.tasksRun();
+            const double turnBegin = threadCpuSeconds();
+            shown = loop.runUntil([&] { return loop.tasksRun() > ran; }, 60);
+            world.window->layoutIfNeeded();
+            const double turn = threadCpuSeconds() - turnBegin;
+            figures.turnMax = std::max(figures.turnMax, turn);
+            allCpu += turn;
+        }
+        figures.allCpu += allCpu;
 
         state.PauseTiming();
         if (!shown) {
             state.SkipWithError("the class's members were not shown");
             return;
         }
-        grownKb += residentKb() - kbBefore;
+        figures.grownKb += residentKb() - kbBefore;
+        if (figures.runs++ == 0) keepShot(*world.window, "class-tab-" + std::to_string(students));
         world.window->setRootViewController(nullptr);
         screen.reset();
         loop.runUntilIdle();
@@ -407,12 +503,94 @@ void BM_ClassTabOpen(benchmark::State& state) {
         server.stop();
         state.ResumeTiming();
     }
-    report(state, cpu);
-    const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
-    state.counters["wall_ms"] = wall * 1e3 / n;
-    state.counters["kb_per_student"] = grownKb / n / students;
+    figures.report(state, students);
 }
 BENCHMARK(BM_ClassTabOpen)
+    ->ArgName("students")
+    ->Arg(60)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The ranking of the class as the teacher picks "排行" on the class's statistics screen, cold: the
+// screen opened and quiet, the ranking asked for; from the ranking's answer to the drawn window.
+void BM_ClassRankingOpen(benchmark::State& state) {
+    const int students = static_cast<int>(state.range(0));
+    ArrivalFigures figures;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StatsWorld world(0);
+        devserver::Server server;
+        if (!serveSampleTeacher(server)) {
+            state.SkipWithError("the local service did not start");
+            return;
+        }
+        base::Value list = base::Value::array();
+        for (int i = 0; i < students; ++i) {
+            const std::string figure =
+                i % 10 == 0 ? "http://" + server.hostAndPort() + "/assets/res/figure/2001.png" : "";
+            list.append(base::Value::dictionary({{"userId", 5000 + i},
+                                                 {"realName", "学生" + std::to_string(i)},
+                                                 {"nickname", ""},
+                                                 {"figureUrl", figure},
+                                                 {"score", 100 - (i * 100) / students}}));
+        }
+        devserver::RouteOverride rankAnswer;
+        rankAnswer.jsonBody = base::Json::write(base::Value::dictionary({{"list", list}}));
+        rankAnswer.delaySeconds = kAnswerDelaySeconds;
+        server.setOverride("/rank/group/301/score", rankAnswer, "GET");
+        auto& loop = base::RunLoop::main();
+        const double kbBefore = residentKb();
+
+        const double openBegin = threadCpuSeconds();
+        auto screen = StudyStatisticsViewController::open(0, "301", nullptr, true);
+        settle(loop, kSettleSeconds);
+        WindowFrames frames(*screen->window());
+        screen->window()->layoutIfNeeded();
+        frames.draw();
+        screen->segmentedControl()->setSelectedSegmentIndex(3);
+        screen->classSegControlDidSelected();
+        settle(loop, 0.05);
+        screen->window()->layoutIfNeeded();
+        frames.draw();
+        figures.openCpu += threadCpuSeconds() - openBegin;
+        if (!waitForArrival(loop, 60)) {
+            state.SkipWithError("the ranking did not come");
+            return;
+        }
+        state.ResumeTiming();
+
+        const auto wallBegin = std::chrono::steady_clock::now();
+        const double begin = threadCpuSeconds();
+        const bool shown = loop.runUntil(
+            [&] { return screen->rankView() && screen->rankView()->superview(); }, 60);
+        screen->window()->layoutIfNeeded();
+        frames.draw();
+        benchmark::DoNotOptimize(frames.pixels());
+        figures.cpu += threadCpuSeconds() - begin;
+        figures.wall +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+
+        state.PauseTiming();
+        if (!shown) {
+            state.SkipWithError("the ranking was not shown");
+            return;
+        }
+        figures.grownKb += residentKb() - kbBefore;
+        if (figures.runs++ == 0) keepShot(*screen->window(), "ranking-" + std::to_string(students));
+        screen->dismissViewController();
+        screen.reset();
+        loop.runUntilIdle();
+        background_archives::waitForPendingWrites();
+        NetworkTools::setLinkProbeForTesting(nullptr);
+        server.stop();
+        state.ResumeTiming();
+    }
+    figures.report(state, students);
+}
+BENCHMARK(BM_ClassRankingOpen)
     ->ArgName("students")
     ->Arg(60)
     ->Arg(500)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/DispatchQueue.h"
+#include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -27,6 +29,7 @@
 #include "src/classes/Student.h"
 #include "src/classes/StudentContainerView.h"
 #include "src/classes/StudentView.h"
+#include "src/net/ServerAnswer.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
@@ -151,8 +154,12 @@ void ManageClassViewController::viewDidLoad() {
                                             ui::ControlEvent::TouchUpInside);
     navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(help));
 
-    currentSelectedIndex_ = -1;
-    currentClassId_ = -1;
+    // The list asked for when the screen was made, still on its way, is shown when it comes.
+    const bool adoptPrefetch = prefetchPending_;
+    if (!adoptPrefetch) {
+        currentSelectedIndex_ = -1;
+        currentClassId_ = -1;
+    }
     const gfx::Rect bounds = view()->bounds();
     classTableView_ = ui::TableView::create(gfx::Rect{0, 0, kClassColumnWidth, bounds.height()},
                                             ui::TableViewStyle::Plain);
@@ -176,6 +183,14 @@ void ManageClassViewController::viewDidLoad() {
     view()->addSubview(spinner);
     spinner->setCenter(gfx::Point{kClassColumnWidth + (bounds.width() - kClassColumnWidth) / 2,
                                   bounds.height() / 2});
+    if (adoptPrefetch) {
+        // Not asked for again: the answer on its way is shown (the members too, if the class
+        // list has come and its first class's members are being fetched).
+        isUpdateClassList_ = true;
+        startLoadingAnimation();
+        if (!classArray_.empty()) classTableView_->reloadData();
+        return;
+    }
     getClassList(true);
 }
 
@@ -251,6 +266,7 @@ void ManageClassViewController::initServerCommunicator() {
 
 void ManageClassViewController::getClassList(bool isUpdateClassList) {
     isUpdateClassList_ = isUpdateClassList;
+    prefetchPending_ = !isUpdateClassList;
     classArray_.clear();
     initServerCommunicator();
     serverCommunicator_->setTag(kTagClassList);
@@ -261,6 +277,8 @@ void ManageClassViewController::getClassList(bool isUpdateClassList) {
 // --- Answers ----------------------------------------------------------------------------------
 
 void ManageClassViewController::handleRequestCompletion(net::HttpRequest& request) {
+    if (request.tag() == kTagGetStudents || request.tag() == kTagGetNoGroupStudents)
+        return decodeMembersLater(request);
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
     // Runs beside the row load, whose indicator it leaves alone.
     if (request.tag() == kTagReloadNoClass) return handleCompletionNoClass(reply);
@@ -274,11 +292,6 @@ void ManageClassViewController::handleRequestCompletion(net::HttpRequest& reques
             return handleCompletionEditClass(reply);
         case kTagDeleteClass:
             return handleCompletionDeleteClass();
-        case kTagGetStudents:
-            if (reply.isArray()) actionsAfterGetStudentList(&reply);
-            return;
-        case kTagGetNoGroupStudents:
-            return handleCompletionPending(reply);
         case kTagChangeCover: {
             // The new cover shows once the service has taken it.
             if (!pendingCover_) return;
@@ -303,9 +316,40 @@ void ManageClassViewController::handleRequestCompletion(net::HttpRequest& reques
     }
 }
 
+void ManageClassViewController::decodeMembersLater(net::HttpRequest& request) {
+    // A big class's members take longer to decode than a frame lasts: they are decoded on a
+    // worker, and the loading indicator stays until they are shown. A newer request replaces the
+    // communicator meanwhile, and the answer is dropped as its request would have been.
+    const auto& data = request.responseData();
+    std::string body(reinterpret_cast<const char*>(data.data()), data.size());
+    std::weak_ptr<ManageClassViewController> weak = sharedAs<ManageClassViewController>();
+    std::weak_ptr<TeacherServerCommunicator> asked = serverCommunicator_;
+    const std::int64_t tag = request.tag();
+    base::DispatchQueue::global().async([weak, asked, tag, body = std::move(body)]() mutable {
+        base::Value reply = ServerAnswer::parseObject(body);
+        body = std::string();
+        base::DispatchQueue::main().async([weak, asked, tag, reply = std::move(reply)] {
+            const auto self = weak.lock();
+            const auto communicator = asked.lock();
+            if (!self || !communicator || self->serverCommunicator_ != communicator) return;
+            self->handleMembers(tag, reply);
+        });
+    });
+}
+
+void ManageClassViewController::handleMembers(std::int64_t tag, const base::Value& reply) {
+    prefetchPending_ = false;
+    stopLoadingAnimation();
+    if (tag == kTagGetNoGroupStudents) return handleCompletionPending(reply);
+    if (reply.isArray()) actionsAfterGetStudentList(&reply);
+}
+
 void ManageClassViewController::handleRequestFail(net::HttpRequest& request) {
     // A failed reload of the students in no class keeps their cached list.
     if (request.tag() == kTagReloadNoClass) return;
+    if (request.tag() == kTagClassList || request.tag() == kTagGetStudents ||
+        request.tag() == kTagGetNoGroupStudents)
+        prefetchPending_ = false;
     stopLoadingAnimation();
     switch (request.tag()) {
         case kTagClassList:
@@ -356,7 +400,10 @@ void ManageClassViewController::showClassListReloadView() {
 
 void ManageClassViewController::handleCompletionClassList(const base::Value& reply) {
     if (reloadViewManager_) reloadViewManager_->hideReloadView();
-    if (!reply.isArray()) return;
+    if (!reply.isArray()) {
+        prefetchPending_ = false;
+        return;
+    }
     classArray_.clear();
     for (const base::Value& record : reply.items()) {
         if (record.isDictionary()) classArray_.push_back(ManageClassInfo::fromRecord(record));
@@ -516,34 +563,60 @@ void ManageClassViewController::selectRow(std::size_t row) {
 
 // --- Tiles and cards --------------------------------------------------------------------------
 
+std::shared_ptr<StudentView> ManageClassViewController::makeTile(const base::Value& record) {
+    auto student = std::make_shared<Student>();
+    student->setStudentId(record.get("id").longLongValue());
+    student->setName(record.get("username").stringValue());
+    student->setRealName(record.get("realname").stringValue());
+    if (record.get("figure_url").isString())
+        student->setAvatar(record.get("figure_url").stringValue());
+    student->setNickName("");
+    if (record.get("nickname").isString())
+        student->setNickName(record.get("nickname").stringValue());
+    student->setClassId(currentClassId_);
+    auto tile = StudentView::initWithInfo(student);
+    tile->setSourceClassId(currentClassId_);
+    // A new tile: no need to look for it among the others.
+    tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
+    studentArray_.push_back(tile);
+    adoptTile(tile);
+    return tile;
+}
+
 void ManageClassViewController::actionsAfterGetStudentList(const base::Value* members) {
     if (isUpdateClassList_) {
         studentArray_.clear();
-        if (members) {
-            studentArray_.reserve(members->count());
-            for (const base::Value& record : members->items()) {
-                auto student = std::make_shared<Student>();
-                student->setStudentId(record.get("id").longLongValue());
-                student->setName(record.get("username").stringValue());
-                student->setRealName(record.get("realname").stringValue());
-                if (record.get("figure_url").isString())
-                    student->setAvatar(record.get("figure_url").stringValue());
-                student->setNickName("");
-                if (record.get("nickname").isString())
-                    student->setNickName(record.get("nickname").stringValue());
-                student->setClassId(currentClassId_);
-                auto tile = StudentView::initWithInfo(student);
-                tile->setSourceClassId(currentClassId_);
-                // A new tile: no need to look for it among the others.
-                tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
-                studentArray_.push_back(tile);
-                adoptTile(tile);
-            }
-        }
+        ++tileRound_;
+        const std::size_t count = members ? members->count() : 0;
+        // A big class shows its first rows at once and makes the rest of its tiles in the turns
+        // after, a part a turn. "新申请" makes all: its invitation cards follow the last tile.
+        const std::size_t now = currentClassId_ == -1 ? count : std::min(count, kTilesAtOnce);
+        studentArray_.reserve(count);
+        for (std::size_t i = 0; i < now; ++i) makeTile(members->at(i));
         showStudentsListInClass(currentClassId_);
+        if (studentContainer_) studentContainer_->makeRoomForTiles(count);
+        if (now < count) makeTilesLater(*members, now, tileRound_);
     }
+    // The answer's list, which nothing changes afterwards (a move or a delete changes a copy).
     if (members)
-        TeacherCourseInfoPersistenceManager::saveStudentList_classId(*members, currentClassId_);
+        TeacherCourseInfoPersistenceManager::keepAnsweredStudentList_classId(*members,
+                                                                             currentClassId_);
+}
+
+void ManageClassViewController::makeTilesLater(const base::Value& members, std::size_t from,
+                                               std::uint64_t round) {
+    std::weak_ptr<ManageClassViewController> weak = sharedAs<ManageClassViewController>();
+    base::RunLoop::main().post([weak, members, from, round] {
+        const auto self = weak.lock();
+        // A newer list (another class, the screen loaded again) ends the round.
+        if (!self || self->tileRound_ != round || !self->studentContainer_) return;
+        const std::size_t end = std::min(members.count(), from + kTilesPerTurn);
+        std::vector<std::shared_ptr<StudentView>> tiles;
+        tiles.reserve(end - from);
+        for (std::size_t i = from; i < end; ++i) tiles.push_back(self->makeTile(members.at(i)));
+        self->studentContainer_->addNewStudents(tiles);
+        if (end < members.count()) self->makeTilesLater(members, end, round);
+    });
 }
 
 void ManageClassViewController::addStudent(const std::shared_ptr<StudentView>& tile) {

@@ -11,7 +11,11 @@
 // One request at a time: every request of tags 0 to 5 replaces the communicator first, so an
 // older answer never overtakes a newer one. A failed class-list load leaves the reload view over
 // the screen (tapping it loads again). Each class-list answer is also kept as the cached class
-// list, each member answer as the cached member list of its class (-1 for "新申请").
+// list, each member answer as the cached member list of its class (-1 for "新申请"). Made, the
+// screen fills those caches for the first class; when its view loads while that is still on its
+// way, the answer is shown when it comes instead of being asked for again. A member answer is
+// decoded on a worker; a big class makes the tiles of its first rows when it comes and the rest a
+// part a turn after.
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +69,10 @@ class ManageClassViewController : public ui::ViewController,
     static constexpr double kClassRowHeight = 166;
     static constexpr std::int64_t kClassNameLimit = 10;
     static constexpr const char* kNewApplyName = "新申请";
+    // A class's tiles made when its members come (enough for the rows near the top); the rest
+    // are made in the turns after, this many a turn.
+    static constexpr std::size_t kTilesAtOnce = 200;
+    static constexpr std::size_t kTilesPerTurn = 250;
 
     static std::shared_ptr<ManageClassViewController> create() {
         return ui::ViewController::make<ManageClassViewController>();
@@ -167,6 +175,13 @@ class ManageClassViewController : public ui::ViewController,
     void createChatButton();
     void selectRow(std::size_t row);
     void actionsAfterGetStudentList(const base::Value* members);
+    // A tile for a member record, added to the list.
+    std::shared_ptr<StudentView> makeTile(const base::Value& record);
+    void makeTilesLater(const base::Value& members, std::size_t from, std::uint64_t round);
+    // A member answer (tags 4 and 5) decoded on a worker, then handled here if its request is
+    // still the current one.
+    void decodeMembersLater(net::HttpRequest& request);
+    void handleMembers(std::int64_t tag, const base::Value& reply);
     void addInviteViewsWithInfo(const base::Value* applications);
     void showStudentsListInClass(std::int64_t classId);
     void addStudent_toClass(const base::Value& record, std::int64_t classId);
@@ -194,8 +209,13 @@ class ManageClassViewController : public ui::ViewController,
     std::int64_t currentClassId_ = -1;
     std::string currentClassName_;
     std::vector<std::shared_ptr<StudentView>> studentArray_;
+    // Counts the member lists shown; the later tiles of an older one are not made.
+    std::uint64_t tileRound_ = 0;
     std::vector<std::shared_ptr<InviteView>> inviteArray_;
     bool isUpdateClassList_ = false;
+    // The class list (and its first class's members) asked for when the screen was made, not
+    // yet come: a view loaded meanwhile shows that answer rather than ask again.
+    bool prefetchPending_ = false;
     bool hasNewApply_ = false;
     base::Value notifications_ = base::Value::array();
     std::int64_t currentEditClassId_ = -1;

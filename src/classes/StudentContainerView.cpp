@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/PositionTools.h"
@@ -90,11 +91,17 @@ void StudentContainerView::setUp() {
     scrollWatcher_ = std::make_shared<TileScrollWatcher>(self);
     scrollArea_->setDelegate(scrollWatcher_);
     addSubview(scrollArea_);
+    // Every tile's place, and the area's content grown once to the last of them.
+    double bottom = 0;
     for (const auto& tile : studentArray_) {
         tile->updateIndexLabel();
         tile->setOriginalSuperview(scrollArea_);
-        setStudentViewPosition_byIndex(tile, tile->index());
+        const gfx::Point p = getStudentViewPosition_byIndex(*tile, tile->index());
+        tile->setCenter(p);
+        tile->setOriginalPosition(p);
+        bottom = std::max(bottom, p.y + tile->bounds().height() / 2);
     }
+    growContentTo(bottom);
     placeVisibleTiles();
     if (classId_ == -1) {
         for (std::size_t j = 0; j < inviteArray_.size(); ++j) {
@@ -136,6 +143,34 @@ void StudentContainerView::setUp() {
         center.addObserver(kEditingClassNameMessage, [weak](const base::Notification& n) {
             if (auto s = weak.lock()) s->handleEditingClassName(n);
         });
+    // One pair of observers for all the tiles, however many.
+    tilesDeleteShowObserver_ =
+        center.addObserver(kShowDeleteButtonMessage, [weak](const base::Notification& n) {
+            if (auto s = weak.lock()) s->showTilesDeleteButtons(n);
+        });
+    tilesDeleteHideObserver_ =
+        center.addObserver(kHideDeleteButtonMessage, [weak](const base::Notification&) {
+            auto hide = [weak] {
+                if (auto s = weak.lock()) s->hideTilesDeleteButtons();
+            };
+            if (base::isMainThread()) {
+                hide();
+            } else {
+                base::RunLoop::main().post(hide);
+            }
+        });
+}
+
+void StudentContainerView::showTilesDeleteButtons(const base::Notification& notification) {
+    deleteState_ = notification;
+    for (const auto& tile : studentArray_)
+        if (tile->hasContent()) tile->handleShowDeleteButton(notification);
+}
+
+void StudentContainerView::hideTilesDeleteButtons() {
+    deleteState_.reset();
+    for (const auto& tile : studentArray_)
+        if (tile->hasContent()) tile->handleHideDeleteButton();
 }
 
 void StudentContainerView::addStudent(const std::shared_ptr<StudentView>& tile) {
@@ -146,6 +181,30 @@ void StudentContainerView::addStudent(const std::shared_ptr<StudentView>& tile) 
     setStudentViewPosition_byIndex(tile, tile->index());
     placed_.erase(tile.get());
     placeVisibleTiles();
+}
+
+void StudentContainerView::addNewStudents(const std::vector<std::shared_ptr<StudentView>>& tiles) {
+    double bottom = 0;
+    for (const auto& tile : tiles) {
+        tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
+        studentArray_.push_back(tile);
+        tile->updateIndexLabel();
+        tile->setOriginalSuperview(scrollArea_);
+        const gfx::Point p = getStudentViewPosition_byIndex(*tile, tile->index());
+        tile->setCenter(p);
+        tile->setOriginalPosition(p);
+        bottom = std::max(bottom, p.y + tile->bounds().height() / 2);
+    }
+    // The room made for them stays.
+    if (bottom + 10 > scrollArea_->contentSize().height) growContentTo(bottom);
+    placeVisibleTiles();
+}
+
+void StudentContainerView::makeRoomForTiles(std::size_t count) {
+    if (count == 0 || !scrollArea_) return;
+    const auto rows = static_cast<double>((count + kColumns - 1) / kColumns);
+    const double bottom = rows * (StudentView::kHeight + 22) - 22;
+    if (bottom + 10 > scrollArea_->contentSize().height) growContentTo(bottom);
 }
 
 void StudentContainerView::placeVisibleTiles() {
@@ -160,7 +219,10 @@ void StudentContainerView::placeVisibleTiles() {
     for (std::size_t i = firstRow * kColumns; i < end; ++i) {
         const auto& tile = studentArray_[i];
         if (!placed_.insert(tile.get()).second) continue;
+        const bool fresh = !tile->hasContent();
         if (!tile->superview()) scrollArea_->addSubview(tile);
+        if (fresh && deleteState_ && tile->hasContent())
+            tile->handleShowDeleteButton(*deleteState_);
     }
 }
 

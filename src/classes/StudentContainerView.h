@@ -75,6 +75,10 @@ class StudentContainerView : public StudentContainerBaseView {
     std::string className() const override { return "StudentContainerView"; }
 
     void addStudent(const std::shared_ptr<StudentView>& tile) override;
+    // Tiles new to the area (none of them listed yet) put after the others at once.
+    void addNewStudents(const std::vector<std::shared_ptr<StudentView>>& tiles);
+    // The area's content reaches to where `count` tiles end, before they are all made.
+    void makeRoomForTiles(std::size_t count);
     std::int64_t getClassId() const override { return classId_; }
     // The grid place (centre) of the tile with index i, and placing the tile there.
     gfx::Point getStudentViewPosition_byIndex(const ui::View& tile, std::int64_t index) const;
@@ -99,6 +103,9 @@ class StudentContainerView : public StudentContainerBaseView {
     // within a screen of the visible part into the area, each once (afterwards a tile comes and
     // goes by its own moves).
     void placeVisibleTiles();
+    // The delete state as it reaches the tiles: passed on to those with content.
+    void showTilesDeleteButtons(const base::Notification& notification);
+    void hideTilesDeleteButtons();
 
   protected:
     void setUp() override;
@@ -114,6 +121,10 @@ class StudentContainerView : public StudentContainerBaseView {
     base::ObserverToken deleteObserver_;
     base::ObserverToken removeObserver_;
     base::ObserverToken renameObserver_;
+    base::ObserverToken tilesDeleteShowObserver_;
+    base::ObserverToken tilesDeleteHideObserver_;
+    // The long press's message while the delete state lasts.
+    std::optional<base::Notification> deleteState_;
     std::unordered_set<const StudentView*> placed_;
     std::shared_ptr<ui::ScrollViewDelegate> scrollWatcher_;
 };

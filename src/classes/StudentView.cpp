@@ -1,5 +1,6 @@
 #include "src/classes/StudentView.h"
 
+#include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -24,10 +25,15 @@ namespace {
 
 constexpr double kAvatarSize = 80;
 
-// The stock figure, decoded once and shared by the tiles that show it (while any does).
+// The stock figure, decoded once and shared by the tiles that show it (while any does). Its file
+// is looked for once a task: the tiles a scroll brings in share one look.
 gfx::ImagePtr tileDefaultFigure() {
     static std::string sharedPath;
     static std::weak_ptr<const gfx::Image> shared;
+    static std::uint64_t lookedInTask = 0;
+    const std::uint64_t task = base::RunLoop::main().tasksRun();
+    if (auto image = shared.lock(); image && task == lookedInTask) return image;
+    lookedInTask = task;
     const auto path =
         PathTools::getUpdatableResourcePathBySubpath(std::string("figure/default.png"));
     if (!path) return nullptr;
@@ -49,7 +55,8 @@ std::shared_ptr<StudentView> StudentView::initWithInfo(std::shared_ptr<Student> 
 }
 
 StudentView::StudentView(std::shared_ptr<Student> student)
-    : RemovableView(gfx::Rect{0, 0, kWidth, kHeight}), studentInfo_(std::move(student)) {
+    : RemovableView(gfx::Rect{0, 0, kWidth, kHeight}, DeleteStateListener::Owner),
+      studentInfo_(std::move(student)) {
     if (!studentInfo_) studentInfo_ = std::make_shared<Student>();
 }
 
@@ -59,7 +66,6 @@ StudentView::~StudentView() {
 
 void StudentView::setUp() {
     RemovableView::setUp();
-    relationshipInfoManager_ = std::make_shared<RelationshipInfoManager>(manageClassContainer_);
 }
 
 void StudentView::didMoveToSuperview() {
@@ -69,6 +75,7 @@ void StudentView::didMoveToSuperview() {
 
 void StudentView::makeContentIfNeeded() {
     if (nameLabel_) return;
+    addLongPress();
     setDefautAvatar();
     nameLabel_ = ui::Label::create();
     nameLabel_->setText(studentInfo_->realName().empty() ? studentInfo_->name()
@@ -256,6 +263,9 @@ void StudentView::handleRequestCompletion(net::HttpRequest& request) {
         case kTagDelete:
             if (screen) screen->stopLoadingAnimation();
             actionAfterRemoveSelf();
+            // Made with the tile before, when the tile knew no screen yet: no loading box.
+            if (!relationshipInfoManager_)
+                relationshipInfoManager_ = std::make_shared<RelationshipInfoManager>();
             relationshipInfoManager_->requestRelationshipInfo();
             break;
         case kTagMove: {

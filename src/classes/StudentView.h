@@ -98,8 +98,10 @@ class StudentView : public RemovableView, public ServerCommunicatorDelegate {
     const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
 
     // The tile's picture, name and gestures, made when it first joins a view (a tile off screen
-    // costs only its record).
+    // costs only its record). The area the tile lies in passes the delete state's messages on to
+    // the tiles with content, and to a tile that gets its content while the state lasts.
     void makeContentIfNeeded();
+    bool hasContent() const { return nameLabel_ != nullptr; }
     void didMoveToSuperview() override;
 
   protected:

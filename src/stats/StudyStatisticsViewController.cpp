@@ -1,5 +1,6 @@
 #include "src/stats/StudyStatisticsViewController.h"
 
+#include "base/DispatchQueue.h"
 #include "gfx/Font.h"
 #include "net/HttpRequest.h"
 #include "src/Common/state/TeacherGlobal.h"
@@ -7,6 +8,7 @@
 #include "src/Common/widgets/NavigationLoadingManager.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/classes/Student.h"
+#include "src/net/ServerAnswer.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/stats/PersonalStatisticsView.h"
@@ -332,10 +334,25 @@ void StudyStatisticsViewController::getStudentsRank() {
 }
 
 void StudyStatisticsViewController::handleRequestCompletion(net::HttpRequest& request) {
-    stopLoadingView();
-    const Value reply = ServerCommunicator::parseObjectFromRequest(request);
-    if (reply.isDictionary() && reply.get("list").isArray())
-        handleGetStudentsRankSuccessed(reply.get("list"));
+    // A big class's ranking takes longer to decode than a frame lasts: it is decoded on a worker
+    // and shown if its request is still the current one (a new one replaces the communicator).
+    // The loading indicator stays until then.
+    const auto& data = request.responseData();
+    std::string body(reinterpret_cast<const char*>(data.data()), data.size());
+    std::weak_ptr<StudyStatisticsViewController> weak = sharedAs<StudyStatisticsViewController>();
+    std::weak_ptr<TeacherServerCommunicator> asked = serverCommunicator_;
+    base::DispatchQueue::global().async([weak, asked, body = std::move(body)]() mutable {
+        Value reply = ServerAnswer::parseObject(body);
+        body = std::string();
+        base::DispatchQueue::main().async([weak, asked, reply = std::move(reply)] {
+            const auto self = weak.lock();
+            const auto communicator = asked.lock();
+            if (!self || !communicator || self->serverCommunicator_ != communicator) return;
+            self->stopLoadingView();
+            if (reply.isDictionary() && reply.get("list").isArray())
+                self->handleGetStudentsRankSuccessed(reply.get("list"));
+        });
+    });
 }
 
 void StudyStatisticsViewController::handleRequestFail(net::HttpRequest&) {

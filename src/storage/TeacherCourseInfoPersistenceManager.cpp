@@ -131,6 +131,12 @@ bool TeacherCourseInfoPersistenceManager::saveStudentList_classId(const Value& s
                                            students.copy());
 }
 
+bool TeacherCourseInfoPersistenceManager::keepAnsweredStudentList_classId(Value students,
+                                                                          std::int64_t classId) {
+    return background_archives::writeLater(getStudentListInfoFilePathByClassId(classId),
+                                           std::move(students));
+}
+
 Value TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(std::int64_t classId) {
     return background_archives::read(getStudentListInfoFilePathByClassId(classId));
 }

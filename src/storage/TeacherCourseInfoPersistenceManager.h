@@ -49,6 +49,9 @@ class TeacherCourseInfoPersistenceManager {
     // U/<class id>-student.list; class -1 holds the students who are in no class.
     static std::string getStudentListInfoFilePathByClassId(std::int64_t classId);
     static bool saveStudentList_classId(const base::Value& students, std::int64_t classId);
+    // A list handed over as the service answered it, which nobody changes afterwards: kept
+    // without the copy saveStudentList_classId makes (a big class's list is thousands of records).
+    static bool keepAnsweredStudentList_classId(base::Value students, std::int64_t classId);
     static base::Value getCachedStudentListByClassId(std::int64_t classId);
     // Whether the student lists of the cached classes, with that of class -1, hold anybody.
     static bool checkIfHasStudents();

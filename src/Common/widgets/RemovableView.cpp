@@ -12,28 +12,35 @@ RemovableView::~RemovableView() = default;
 
 void RemovableView::setUp() {
     ui::View::setUp();
-    std::weak_ptr<RemovableView> weak = sharedAs<RemovableView>();
-    auto& center = base::NotificationCenter::defaultCenter();
-    showObserver_ =
-        center.addObserver(kShowDeleteButtonMessage, [weak](const base::Notification& n) {
-            if (auto self = weak.lock()) self->handleShowDeleteButton(n);
-        });
-    // Handled on the main run loop whoever posts it: the view tree is main-thread only.
-    hideObserver_ = center.addObserver(kHideDeleteButtonMessage, [weak](const base::Notification&) {
-        auto hide = [weak] {
-            if (auto self = weak.lock()) self->handleHideDeleteButton();
-        };
-        if (base::isMainThread()) {
-            hide();
-        } else {
-            base::RunLoop::main().post(hide);
-        }
-    });
+    if (listener_ == DeleteStateListener::Self) {
+        std::weak_ptr<RemovableView> weak = sharedAs<RemovableView>();
+        auto& center = base::NotificationCenter::defaultCenter();
+        showObserver_ =
+            center.addObserver(kShowDeleteButtonMessage, [weak](const base::Notification& n) {
+                if (auto self = weak.lock()) self->handleShowDeleteButton(n);
+            });
+        // Handled on the main run loop whoever posts it: the view tree is main-thread only.
+        hideObserver_ =
+            center.addObserver(kHideDeleteButtonMessage, [weak](const base::Notification&) {
+                auto hide = [weak] {
+                    if (auto self = weak.lock()) self->handleHideDeleteButton();
+                };
+                if (base::isMainThread()) {
+                    hide();
+                } else {
+                    base::RunLoop::main().post(hide);
+                }
+            });
+        addLongPress();
+    }
+    initVariables();
+}
+
+void RemovableView::addLongPress() {
     auto longPress = std::make_shared<ui::LongPressGestureRecognizer>();
     longPress->addTarget_action<RemovableView, ui::GestureRecognizer>(
         sharedAs<RemovableView>(), &RemovableView::handleLongPress);
     addGestureRecognizer(longPress);
-    initVariables();
 }
 
 void RemovableView::initVariables() {

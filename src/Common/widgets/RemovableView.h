@@ -5,7 +5,10 @@
 // The close button asks "你确定要删除吗？"; on "确定" the view shrinks away into its own centre in
 // 0.5 s, leaves its superview and then runs executeRemoveAction. "MsgHideDeleteBookButton", which
 // the screens post when the user taps elsewhere, takes the close button away and stops the wobble.
-// Subclasses (student tiles, student areas) override the hooks. Main thread only.
+// Subclasses (student tiles, student areas) override the hooks. A view made by the thousand (a
+// big class's student tiles) may leave the listening to its owner, which passes both messages on
+// to the views it shows (handleShowDeleteButton, handleHideDeleteButton), and take its long press
+// when it first shows (addLongPress). Main thread only.
 
 #include <memory>
 #include <string>
@@ -33,6 +36,10 @@ class RemovableView : public ui::View {
         return make<RemovableView>(frame);
     }
     explicit RemovableView(const gfx::Rect& frame = {}) : ui::View(frame) {}
+    // Who listens for the delete state's messages: the view itself, or its owner for it.
+    enum class DeleteStateListener { Self, Owner };
+    RemovableView(const gfx::Rect& frame, DeleteStateListener listener)
+        : ui::View(frame), listener_(listener) {}
     ~RemovableView() override;
     std::string className() const override { return "RemovableView"; }
 
@@ -44,6 +51,8 @@ class RemovableView : public ui::View {
     // Whether this view joins the delete state that a long press on `pressedView` started.
     virtual bool canShowDeleteButton(const base::Value& pressedView);
     void handleShowDeleteButton(const base::Notification& notification);
+    // Takes the close button away and stops the wobble.
+    void handleHideDeleteButton();
     // The close button's action: confirm, then shrink away and remove.
     void removeSelf();
     // Runs once the view has left its superview after a confirmed removal.
@@ -58,9 +67,11 @@ class RemovableView : public ui::View {
 
   protected:
     void setUp() override;
+    // The long press that starts the delete state (setUp adds it unless the owner listens).
+    void addLongPress();
 
   private:
-    void handleHideDeleteButton();
+    DeleteStateListener listener_ = DeleteStateListener::Self;
 
     std::string closeButtonImageName_;
     std::shared_ptr<ui::Button> closeButton_;

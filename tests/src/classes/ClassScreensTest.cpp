@@ -130,6 +130,45 @@ TEST_F(ClassScreensTest, ABigClassShowsItsTilesAsTheTeacherScrollsToThem) {
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_big_end.png")));
 }
 
+// A long press on a tile of a big class: the tiles on show get their close buttons, one the
+// teacher scrolls to while the state lasts gets its own as it comes, and a tap beside the tiles
+// takes them all away.
+TEST_F(ClassScreensTest, ABigClassTileScrolledToDuringTheDeleteStateShowsItsCloseButton) {
+    constexpr int kStudents = 600;
+    base::Value members = base::Value::array();
+    for (int i = 0; i < kStudents; ++i)
+        members.append(base::Value::dictionary({{"id", 5000 + i},
+                                                {"username", "s" + std::to_string(i)},
+                                                {"nickname", ""},
+                                                {"realname", "学生" + std::to_string(i)},
+                                                {"figure_url", ""}}));
+    RouteOverride big;
+    big.jsonBody = base::Json::write(members);
+    server_.setOverride("/group/301", big, "GET");
+    auto screen = showManageClass();
+    ASSERT_TRUE(runUntil([&] {
+        return screen->studentArray().size() == std::size_t(kStudents) &&
+               screen->studentContainer() && screen->studentContainer()->superview();
+    }));
+    driver_.runFor(0.5);
+    const auto tiles = screen->studentArray();
+    auto area = screen->studentContainer()->scrollArea();
+    ASSERT_TRUE(driver_.longPress(tiles[0]));
+    driver_.runFor(0.3);
+    EXPECT_TRUE(tiles[0]->closeButton());
+    EXPECT_TRUE(tiles[14]->closeButton());
+    // Far below: not shown yet, so nothing made for it.
+    EXPECT_FALSE(tiles.back()->hasContent());
+    EXPECT_FALSE(tiles.back()->closeButton());
+    area->setContentOffset(gfx::Point{0, area->contentSize().height - area->bounds().height()});
+    driver_.runFor(0.3);
+    ASSERT_EQ(tiles.back()->superview(), area);
+    EXPECT_TRUE(tiles.back()->closeButton());
+    base::NotificationCenter::defaultCenter().post(RemovableView::kHideDeleteButtonMessage);
+    driver_.runFor(0.3);
+    for (const auto& tile : {tiles[0], tiles[14], tiles.back()}) EXPECT_FALSE(tile->closeButton());
+}
+
 TEST_F(ClassScreensTest, MakingTheScreenFillsTheCacheBeforeItIsShown) {
     auto screen = ManageClassViewController::create();
     ASSERT_TRUE(runUntil(
@@ -143,6 +182,38 @@ TEST_F(ClassScreensTest, MakingTheScreenFillsTheCacheBeforeItIsShown) {
     }));
     EXPECT_EQ(server_.requests().size(), 2u);
     EXPECT_TRUE(screen->studentArray().empty());
+}
+
+// The tab opened while the list the screen asked for when it was made is on its way (the class
+// list, or the first class's members after it): that answer is shown, nothing asked twice.
+TEST_F(ClassScreensTest, TheTabOpenedWhileTheFirstListIsComingShowsItWithoutAskingAgain) {
+    struct Case {
+        const char* what;
+        bool afterTheClassList;
+    };
+    for (const Case c :
+         {Case{"before the class list", false}, Case{"while the members come", true}}) {
+        server_.clearRequests();
+        RouteOverride slow = RouteOverride::delayed(0.5);
+        server_.setOverride("/group/301", slow, "GET");
+        auto screen = ManageClassViewController::create();
+        if (c.afterTheClassList)
+            ASSERT_TRUE(runUntil([&] { return !screen->classArray().empty(); })) << c.what;
+        window_->setRootViewController(ui::NavigationController::create(screen));
+        ASSERT_TRUE(runUntil([&] {
+            return screen->studentArray().size() == 2 && screen->studentContainer() &&
+                   screen->studentContainer()->superview();
+        })) << c.what;
+        driver_.runFor(0.5);
+        EXPECT_EQ(classListRequests(), 1u) << c.what;
+        EXPECT_EQ(server_.requestsTo("/group/301").size(), 1u) << c.what;
+        EXPECT_EQ(screen->currentClassId(), 301) << c.what;
+        EXPECT_FALSE(screen->isLoading()) << c.what;
+        EXPECT_TRUE(driver_.hasText("三年级一班")) << c.what;
+        window_->setRootViewController(nullptr);
+        server_.resetOverrides();
+        driver_.runFor(0.2);
+    }
 }
 
 TEST_F(ClassScreensTest, FailedLoadLeavesTheAddRowAndAReloadViewThatLoadsAgain) {
