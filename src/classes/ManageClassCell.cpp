@@ -121,6 +121,10 @@ void ManageClassCell::setUp() {
     studentCountLabel_->setTextColor(gfx::Color::white());
     studentCountLabel_->setFont(cardFont(14));
     studentCountLabel_->setTextAlignment(gfx::TextAlignment::Left);
+    // A class of a thousand students or more ("5000人") is wider than the label: the font shrinks
+    // to show the whole count rather than cut it.
+    studentCountLabel_->setAdjustsFontSizeToFitWidth(true);
+    studentCountLabel_->setMinimumScaleFactor(0.5);
     backView_->addSubview(studentCountLabel_);
     PositionTools::placeView_atTheLeftBottomOfTheView_offset(studentCountLabel_, backView_,
                                                              {10, 6});

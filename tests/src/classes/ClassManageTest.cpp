@@ -12,6 +12,7 @@
 #include "../net/NetTestWorld.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
+#include "gfx/TextLayout.h"
 #include "net/ImageCache.h"
 #include "services/CallRecord.h"
 #include "src/Common/state/CommonGlobal.h"
@@ -164,6 +165,14 @@ TEST_F(ClassManageTest, CardLooksFollowTheEntryAndTheSelection) {
     cell->showSelectedStateSubviews();
     EXPECT_EQ(cell->titleTextView()->textColor(), gfx::Color::white());
     EXPECT_EQ(cell->addLabel()->textColor(), gfx::Color::white());
+
+    // Every count up to a class of ten thousand shows whole in the card's 40-point label.
+    for (const char* count : {"8人", "60人", "500人", "5000人", "10000人"}) {
+        const auto& label = *cell->studentCountLabel();
+        cell->studentCountLabel()->setText(count);
+        EXPECT_FALSE(label.layoutFor(label.bounds().size, label.fontForDrawing(), 1).isTruncated())
+            << count;
+    }
 
     // One line keeps the title 36 high; a name that wraps makes it 50.
     cell->titleTextView()->setText("三年级一班");

@@ -424,8 +424,8 @@ TEST_F(TeacherPageContainerViewControllerTest, OnAPhoneTheMenuIsPushedAndThePick
     // Every row stands below the bar, the first one too.
     const auto firstRow = driver_.findViewByText("观看幻灯片");
     ASSERT_TRUE(firstRow);
-    const gfx::Rect bar = nav->navigationBar()->convertRect_toView(nav->navigationBar()->bounds(),
-                                                                    nullptr);
+    const gfx::Rect bar =
+        nav->navigationBar()->convertRect_toView(nav->navigationBar()->bounds(), nullptr);
     EXPECT_GE(firstRow->convertRect_toView(firstRow->bounds(), nullptr).y(), bar.maxY() - 1e-6);
     ASSERT_TRUE(driver_.tapText("备注"));
     driver_.runFor(1);
