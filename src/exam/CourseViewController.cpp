@@ -477,8 +477,13 @@ void CourseViewController::handleHideNavigationBar() {
     if (auto nav = navigationController()) nav->setNavigationBarHidden_animated(true, false);
 }
 
-void CourseViewController::setNavigationBarHidden(bool hidden) {
-    if (auto nav = navigationController()) nav->setNavigationBarHidden_animated(hidden, false);
+void CourseViewController::setNavigationBarHidden(bool hidden, bool animated) {
+    if (auto nav = navigationController()) nav->setNavigationBarHidden_animated(hidden, animated);
+}
+
+void CourseViewController::setNavigationBarOpaque() {
+    if (auto nav = navigationController())
+        if (auto bar = nav->navigationBar()) bar->setTranslucent(false);
 }
 
 void CourseViewController::setTitle(const std::string& title) {
@@ -527,9 +532,8 @@ void CourseViewController::goToNextCourse() {
     // step on from the last page.
     auto result =
         std::dynamic_pointer_cast<TestStatisticView>(engine->takeStatisticViewForNextCourse());
-    setNavigationBarHidden(false);
-    if (auto nav = navigationController())
-        if (auto bar = nav->navigationBar()) bar->setTranslucent(false);
+    setNavigationBarHidden(false, false);
+    setNavigationBarOpaque();
     if (result) result->gotoNextTestWithContainerView(engine->parentView());
 }
 
