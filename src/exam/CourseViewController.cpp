@@ -357,10 +357,12 @@ void CourseViewController::showEditQuestionViewWithUser(const AskedFriend& frien
     if (!friendUser.chatName.empty() && navigator) {
         if (!sendQiestionVC_) {
             std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
-            sendQiestionVC_ = navigator->makeQuestionScreen(
-                PLECommonTools::snapshotScreenWithView(view()), [weak](bool failed) {
-                    if (auto self = weak.lock()) self->handleDidSendQuestionWithError(failed);
-                });
+            // The question screen starts from the page as it stands, a playing video's frame too.
+            auto page = PLECommonTools::snapshotScreenWithView_moviePlayer(
+                view(), MoviePlayerView::currentMoviePlayer());
+            sendQiestionVC_ = navigator->makeQuestionScreen(std::move(page), [weak](bool failed) {
+                if (auto self = weak.lock()) self->handleDidSendQuestionWithError(failed);
+            });
         }
         if (sendQiestionVC_) {
             if (auto nav = navigationController())

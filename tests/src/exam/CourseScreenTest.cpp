@@ -455,6 +455,20 @@ TEST_F(CourseScreenTest, AskingATeacherGoesThroughTheFriendsListToOneReusedQuest
     EXPECT_EQ(screensMade, 0);
     EXPECT_FALSE(tablet->popoverController());
 
+    // A tap outside the friends list closes it and tells the pages to go on.
+    int resumed = 0;
+    auto resumedToken = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kMsgDidSendQuestionsToTeacher, [&](const base::Notification&) { ++resumed; });
+    screen_->sendQuestionToTeacher();
+    ASSERT_TRUE(tablet->popoverController());
+    base::RunLoop::main().runFor(0.5);
+    const gfx::Rect windowBounds = window_->bounds();
+    ASSERT_TRUE(ui::testing::UIDriver().tapAt({windowBounds.x() + 20, windowBounds.maxY() - 20}));
+    base::RunLoop::main().runFor(0.5);
+    EXPECT_FALSE(tablet->popoverController());
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(screensMade, 0);
+
     // Two questions share one screen, each with its friend; it is presented in its own bar.
     for (const char* chatter : {"u1001", "u1002"}) {
         screen_->sendQuestionToTeacher();
