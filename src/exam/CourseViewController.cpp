@@ -357,10 +357,12 @@ void CourseViewController::showEditQuestionViewWithUser(const AskedFriend& frien
     if (!friendUser.chatName.empty() && navigator) {
         if (!sendQiestionVC_) {
             std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
-            sendQiestionVC_ = navigator->makeQuestionScreen(
-                PLECommonTools::snapshotScreenWithView(view()), [weak](bool failed) {
-                    if (auto self = weak.lock()) self->handleDidSendQuestionWithError(failed);
-                });
+            // The question screen starts from the page as it stands, a playing video's frame too.
+            auto page = PLECommonTools::snapshotScreenWithView_moviePlayer(
+                view(), MoviePlayerView::currentMoviePlayer());
+            sendQiestionVC_ = navigator->makeQuestionScreen(std::move(page), [weak](bool failed) {
+                if (auto self = weak.lock()) self->handleDidSendQuestionWithError(failed);
+            });
         }
         if (sendQiestionVC_) {
             if (auto nav = navigationController())
@@ -477,8 +479,13 @@ void CourseViewController::handleHideNavigationBar() {
     if (auto nav = navigationController()) nav->setNavigationBarHidden_animated(true, false);
 }
 
-void CourseViewController::setNavigationBarHidden(bool hidden) {
-    if (auto nav = navigationController()) nav->setNavigationBarHidden_animated(hidden, false);
+void CourseViewController::setNavigationBarHidden(bool hidden, bool animated) {
+    if (auto nav = navigationController()) nav->setNavigationBarHidden_animated(hidden, animated);
+}
+
+void CourseViewController::setNavigationBarOpaque() {
+    if (auto nav = navigationController())
+        if (auto bar = nav->navigationBar()) bar->setTranslucent(false);
 }
 
 void CourseViewController::setTitle(const std::string& title) {
@@ -527,9 +534,8 @@ void CourseViewController::goToNextCourse() {
     // step on from the last page.
     auto result =
         std::dynamic_pointer_cast<TestStatisticView>(engine->takeStatisticViewForNextCourse());
-    setNavigationBarHidden(false);
-    if (auto nav = navigationController())
-        if (auto bar = nav->navigationBar()) bar->setTranslucent(false);
+    setNavigationBarHidden(false, false);
+    setNavigationBarOpaque();
     if (result) result->gotoNextTestWithContainerView(engine->parentView());
 }
 

@@ -149,7 +149,8 @@ class CourseViewController : public ui::ViewController,
     // TestControllerDelegate
     void didGetCategoryInfo() override;
     void showBookShelf() override;
-    void setNavigationBarHidden(bool hidden) override;
+    void setNavigationBarHidden(bool hidden, bool animated) override;
+    void setNavigationBarOpaque() override;
     void setTitle(const std::string& title) override;
     // StudentPageHost
     void setPageTitle(const std::string& title) override;

@@ -361,6 +361,11 @@ void MakeExamViewController::didFinishSelecetedLevel(const std::string& level) {
         }
         didShowSelectExam_ = true;
         selectSoon();
+        // The screen is bare again until items of the new level are shown.
+        if (pageBackground_) {
+            pageBackground_->removeFromSuperview();
+            pageBackground_.reset();
+        }
     }
     if (levelPopover_) {
         levelPopover_->dismissPopoverAnimated(false);
@@ -516,11 +521,12 @@ void MakeExamViewController::handleRequestFail(net::HttpRequest&) {
 void MakeExamViewController::showPreview() {
     closeItemPopover(true);
     if (!pageContainer_) viewDidLayoutSubviews();
-    if (pageContainer_ && pageContainer_->subviews().empty()) {
+    if (pageContainer_ && !pageBackground_) {
         // Exam pages draw no ground of their own; their white texts need the course backdrop.
         if (auto background = TeacherGlobal::sharedInstance().createDefaultBackground()) {
             background->setFrame(pageContainer_->bounds());
-            pageContainer_->addSubview(background);
+            pageContainer_->insertSubview_atIndex(background, 0);
+            pageBackground_ = background;
         }
     }
     const auto count = static_cast<std::int32_t>(previewExamItemArray_.count());

@@ -120,6 +120,9 @@ class MakeExamViewController : public ui::ViewController,
     }
     const std::shared_ptr<ui::PopoverController>& itemPopover() const { return itemPopover_; }
     const std::shared_ptr<ui::PopoverController>& levelPopover() const { return levelPopover_; }
+    // The course backdrop laid under the pages once items are shown (none before, and none again
+    // after a change of level).
+    const std::shared_ptr<ui::View>& pageBackground() const { return pageBackground_; }
     // The triangle under the bar button whose items are shown (none before the first).
     const std::shared_ptr<ui::ImageView>& indicator() const { return indicator_; }
 
@@ -158,6 +161,7 @@ class MakeExamViewController : public ui::ViewController,
     std::shared_ptr<MarkPanelManager> markPanelManager_;
     std::shared_ptr<TeacherServerCommunicator> communicator_;
     std::shared_ptr<ui::View> pageContainer_;
+    std::shared_ptr<ui::View> pageBackground_;
     std::shared_ptr<ui::ImageView> indicator_;
     // The indicator is in the bar every pushed picker shares: it shows only under this screen.
     bool indicatorShown_ = false;

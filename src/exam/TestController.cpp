@@ -102,6 +102,7 @@ void TestController::startTestBySelectCategory(const Value& category) {
     app.startRecordStudyEvent(category.get("id").isNilOrNull()
                                   ? std::nullopt
                                   : std::optional(category.get("id").stringValue()));
+    if (auto d = delegate()) d->setNavigationBarOpaque();
     if (pageManager_) pageManager_->removeCurrentView();
     app.prepareForSelectCategory(category);
     const bool needUpdate = checkIsNeedUpdate(category);
@@ -193,7 +194,7 @@ void TestController::handleResourceList(const Value& reply) {
     downloadIndicator_->beginMonitorDidBecomeActive();
     app.setCurrentTestInfo(Value());
     app.getTestItems();
-    if (auto d = delegate()) d->setNavigationBarHidden(true);
+    if (auto d = delegate()) d->setNavigationBarHidden(true, true);
     if (pageManager_) pageManager_->removeCurrentView();
     downloadIndicator_->setDownloadManager(
         StudentDownloadManager::initWithResourceList_categoryId(resourceIds(reply), courseId));
@@ -296,7 +297,7 @@ void TestController::didMessageViewHided() {
 
 void TestController::restoreMainScreen() {
     if (auto view = mainView_.lock()) view->setUserInteractionEnabled(true);
-    if (auto d = delegate()) d->setNavigationBarHidden(false);
+    if (auto d = delegate()) d->setNavigationBarHidden(false, false);
 }
 
 // ---- Showing content --------------------------------------------------------------------------
@@ -318,7 +319,7 @@ void TestController::showTestContent(const Value& userInfo) {
         app.getTestItems();
     }
     makePageManager();
-    if (auto d = delegate()) d->setNavigationBarHidden(false);
+    if (auto d = delegate()) d->setNavigationBarHidden(false, true);
     showNextTestItem(userInfo);
 }
 
@@ -333,6 +334,7 @@ void TestController::showNextTestItem(const Value& userInfo) {
 }
 
 void TestController::startDoNote(const Value& items) {
+    if (auto d = delegate()) d->setNavigationBarOpaque();
     testRunState().setCurrentCourseName(std::string("错题本"));
     run_->setWrongTestItemArray(items);
     run_->setCurrentTestIndex(0);

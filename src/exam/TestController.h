@@ -39,7 +39,12 @@ class TestControllerDelegate {
     virtual void didGetCategoryInfo() {}
     // The course could not be opened: back to the bookshelf (tablets) or the course list.
     virtual void showBookShelf() {}
-    virtual void setNavigationBarHidden(bool hidden) { (void)hidden; }
+    virtual void setNavigationBarHidden(bool hidden, bool animated) {
+        (void)hidden;
+        (void)animated;
+    }
+    // The screen's navigation bar stops letting the pages show through it.
+    virtual void setNavigationBarOpaque() {}
     virtual void setTitle(const std::string& title) { (void)title; }
 };
 

@@ -180,6 +180,10 @@ void iPadCourseViewController::sendQuestionToTeacher() {
 void iPadCourseViewController::showEditQuestionViewWithUser(const AskedFriend& friendUser) {
     closePopover();
     CourseViewController::showEditQuestionViewWithUser(friendUser);
+    // The list went without a tap outside it and no question screen follows for a friend who
+    // cannot chat: the pages paused for the question go on.
+    if (friendUser.chatName.empty())
+        base::NotificationCenter::defaultCenter().post(notify::kMsgDidSendQuestionsToTeacher);
 }
 
 void iPadCourseViewController::presentEditQuestionView() {

@@ -103,7 +103,10 @@ void CourseBuyer::handleRequestCompletion_additionalInfo(net::HttpRequest& reque
         AutoRemoveMessageView::show_withContainerView_completion(kBuyFailedText, nullptr, {});
         return;
     }
-    CurrentStudent::updateLocalCoin(reply.get("gold").integerValue());
+    // Only a total the service states replaces the coins: an answer without one leaves the
+    // student's coins (and the coins not yet reported) as they are.
+    if (const base::Value gold = reply.get("gold"); gold.isInt())
+        CurrentStudent::updateLocalCoin(gold.longLongValue());
     if (auto storage = StudentStorageWrapper::sharedInstance())
         storage->saveMyCourseRecord(info.stringValue());
     PLEDataCollectorGlobal::sharedInstance().setIsJustBought(true);

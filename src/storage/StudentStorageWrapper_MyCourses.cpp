@@ -205,8 +205,9 @@ bool StudentStorageWrapper::
 
 // --- Topic counters --------------------------------------------------------------------------
 //
-// A page is counted by its checksum alone: the same page used by two courses shares one counter,
-// made under the course that first showed it and cleared only with that course's counters.
+// A page is counted per course (its checksum within the course): a page that two courses share
+// has a counter in each, so clearing one course's counters lets the page show again there
+// without touching the other course.
 
 bool StudentStorageWrapper::countTopicWithCategoryId_topicId(const std::string& categoryId,
                                                              const std::string& topicId) {

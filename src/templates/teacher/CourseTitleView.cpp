@@ -80,9 +80,7 @@ void CourseTitleView::didMoveToSuperview() {
     TeacherBaseTemplateView::didMoveToSuperview();
     if (announced_ || !superview()) return;
     announced_ = true;
-    base::NotificationCenter::defaultCenter().post(
-        notify::kMsgDidEnterNewCourse,
-        base::Value(std::static_pointer_cast<base::Object>(sharedAs<CourseTitleView>())));
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidEnterNewCourse);
 }
 
 void CourseTitleView::releaseBtnClicked() {

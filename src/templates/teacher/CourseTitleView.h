@@ -1,6 +1,6 @@
 #pragma once
 // CourseTitleView: the title page in front of a lesson's pages: the lesson's name in large type
-// (its book under it) and, when the lesson may be recommended, the button "将本课推荐给学生" that
+// and, when the lesson may be recommended, the button "将本课推荐给学生" that
 // opens the release screen for this lesson: in a popover on tablets (one at a time), modally from
 // the course screen on phones. A successful release closes the popover.
 //

@@ -2,6 +2,9 @@
 // each failure shows and where it leads, and the cached course that opens without a request.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "NetTestWorld.h"
 #include "base/FileManager.h"
 #include "src/Common/state/PathTools.h"
@@ -25,7 +28,14 @@ namespace {
 class FakeCourseScreen : public TestControllerDelegate, public StudentPageHost {
   public:
     void showBookShelf() override { ++leftCourse; }
+    void setNavigationBarOpaque() override { ++madeOpaque; }
+    void setNavigationBarHidden(bool hidden, bool animated) override {
+        barChanges.push_back({hidden, animated});
+    }
     int leftCourse = 0;
+    int madeOpaque = 0;
+    // Each change of the navigation bar: hidden, animated.
+    std::vector<std::pair<bool, bool>> barChanges;
 };
 
 class CourseOpeningTest : public nettest::NetUIWorld {
@@ -84,7 +94,11 @@ class CourseOpeningTest : public nettest::NetUIWorld {
 
 TEST_F(CourseOpeningTest, ACourseIsFetchedDownloadedAndOpensOnItsCoverThenOpensFromTheCache) {
     controller->startTestBySelectCategory(record("c4", 1700000000));
+    EXPECT_EQ(screen->madeOpaque, 1);
     ASSERT_TRUE(coverShown());
+    // The bar slides away for the download and comes back at once with the course.
+    const std::vector<std::pair<bool, bool>> bar = {{true, true}, {false, false}};
+    EXPECT_EQ(screen->barChanges, bar);
     EXPECT_EQ(fetches("c4"), 1u);
     EXPECT_EQ(server_.requestsTo("/course/c4/data").size(), 1u);
     EXPECT_EQ(StudentStorageWrapper::sharedInstance()->getLastModified("c4"), 1700000000);
@@ -92,9 +106,14 @@ TEST_F(CourseOpeningTest, ACourseIsFetchedDownloadedAndOpensOnItsCoverThenOpensF
 
     // The same stamp, the data cached, every resource present: no request at all.
     server_.clearRequests();
+    screen->barChanges.clear();
     controller->startTestBySelectCategory(record("c4", 1700000000));
     ASSERT_TRUE(coverShown());
     EXPECT_TRUE(server_.requests().empty());
+    EXPECT_EQ(screen->madeOpaque, 2);
+    // From the cache the bar slides in with the cover.
+    const std::vector<std::pair<bool, bool>> cached = {{false, true}};
+    EXPECT_EQ(screen->barChanges, cached);
     EXPECT_TRUE(controller->hasShownContent());
 
     // One resource file gone: fetched again although the stamp is the same.
@@ -172,6 +191,7 @@ TEST_F(CourseOpeningTest, ANotebookRunStartsOnItsFirstItemNotOnACover) {
                                           Value::dictionary({{"type", 3}, {"id", "n2"}})}));
     ASSERT_TRUE(settleUntil([&] { return !controller->pageManager()->isTransitioning(); }));
     EXPECT_FALSE(controller->pageManager()->currentViewIsCoverView());
+    EXPECT_EQ(screen->madeOpaque, 1);
     EXPECT_EQ(TestInfoManager::sharedInstance().currentCourseName(), "错题本");
     EXPECT_EQ(TestInfoManager::sharedInstance().testItemInfo().get("id").stringValue(), "n1");
     EXPECT_FALSE(exams->isExamItemAnswered("old"));

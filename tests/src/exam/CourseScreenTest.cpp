@@ -446,7 +446,11 @@ TEST_F(CourseScreenTest, AskingATeacherGoesThroughTheFriendsListToOneReusedQuest
     ASSERT_TRUE(atRest());
     ASSERT_TRUE(screen_->questionItem());
 
-    // The friends list opens in a popover; a friend without a chat account is not asked.
+    // The friends list opens in a popover; a friend without a chat account is not asked, and the
+    // pages paused for the question go on.
+    int resumed = 0;
+    auto resumedToken = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kMsgDidSendQuestionsToTeacher, [&](const base::Notification&) { ++resumed; });
     screen_->sendQuestionToTeacher();
     EXPECT_EQ(listTitles, std::vector<std::string>{"把疑问发送给"});
     EXPECT_EQ(willSend, 1);
@@ -454,6 +458,18 @@ TEST_F(CourseScreenTest, AskingATeacherGoesThroughTheFriendsListToOneReusedQuest
     choose({"", 7, "No Chat"});
     EXPECT_EQ(screensMade, 0);
     EXPECT_FALSE(tablet->popoverController());
+    EXPECT_EQ(resumed, 1);
+
+    // A tap outside the friends list closes it and tells the pages to go on.
+    screen_->sendQuestionToTeacher();
+    ASSERT_TRUE(tablet->popoverController());
+    base::RunLoop::main().runFor(0.5);
+    const gfx::Rect windowBounds = window_->bounds();
+    ASSERT_TRUE(ui::testing::UIDriver().tapAt({windowBounds.x() + 20, windowBounds.maxY() - 20}));
+    base::RunLoop::main().runFor(0.5);
+    EXPECT_FALSE(tablet->popoverController());
+    EXPECT_EQ(resumed, 2);
+    EXPECT_EQ(screensMade, 0);
 
     // Two questions share one screen, each with its friend; it is presented in its own bar.
     for (const char* chatter : {"u1001", "u1002"}) {

@@ -276,6 +276,24 @@ TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLi
     EXPECT_TRUE(
         runUntil([&] { return driver_.hasText(MakeExamViewController::kFetchFailedMessage); }, 5));
     EXPECT_EQ(screen_->previewExamItemArray().count(), 7u);
+
+    // Another level: the pages and their backdrop go until items of that level are shown.
+    ASSERT_TRUE(screen_->pageBackground());
+    screen_->showSetting();
+    settle();
+    ASSERT_TRUE(screen_->selectExamLevelViewController());
+    screen_->selectExamLevelViewController()->tableView_didSelectRowAtIndexPath(
+        *std::static_pointer_cast<ui::TableView>(screen_->selectExamLevelViewController()->view()),
+        ui::IndexPath{0, 1});
+    EXPECT_EQ(UserLevelManager::sharedInstance().getLevelByUserName("teacher"), "高中");
+    EXPECT_FALSE(screen_->testViewManager());
+    EXPECT_FALSE(screen_->pageBackground());
+    EXPECT_TRUE(shot("exam-level-changed.png"));
+    settle(0.7);
+    ASSERT_TRUE(screen_->selectExamItemViewController());
+    screen_->selectExamItemViewController()->picked("一般现在时", 0, "选择题");
+    ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() > 0; }));
+    EXPECT_TRUE(screen_->pageBackground()) << "items of the new level bring the backdrop back";
 }
 
 TEST_F(MakeExamFlowTest, TickedItemsAreReviewedAndReleasedThenTheScreenCloses) {

@@ -85,6 +85,21 @@ class CourseBuyerTest : public nettest::NetUIWorld {
     std::shared_ptr<Prices> prices_ = std::make_shared<Prices>();
 };
 
+// An answer that buys the course but states no coin total leaves the coins as they were, the
+// ones not yet reported included.
+TEST_F(CourseBuyerTest, AnAnswerWithoutAGoldTotalKeepsTheCoins) {
+    auto achievement = CurrentStudent::currentUser()->achievement();
+    const std::int64_t before = coins();
+    achievement->updateByCoin(15);
+    server_.setOverride("/buy", RouteOverride::answeringJson(R"({"id": "free-2"})"));
+    check("free-2", 0);
+    settleBuy();
+    EXPECT_EQ(continued_, 1);
+    EXPECT_TRUE(bought("free-2"));
+    EXPECT_EQ(coins(), before);
+    EXPECT_EQ(achievement->coinIncrement(), 15);
+}
+
 TEST_F(CourseBuyerTest, BoughtAndFreeCoursesGoOnWithoutADialog) {
     ASSERT_TRUE(StudentStorageWrapper::sharedInstance()->saveMyCourseRecord("7"));
     check("7", 10);
