@@ -61,6 +61,7 @@ class SocialKit {
     unsigned supportedInterfaceOrientations() const { return orientations_; }
     void setAppKey(const std::string& appKey);
     bool hasAppKey() const { return !appKey_.empty(); }
+    const std::string& appKey() const { return appKey_; }
     void setWXAppId_appSecret_url(const std::string& appId, const std::string& appSecret,
                                   const std::string& url);
     void setQQWithAppId_appKey_url(const std::string& appId, const std::string& appKey,

@@ -41,7 +41,6 @@
 #include "src/settings/OrvelWebViewController.h"
 #include "src/settings/SettingTableViewController.h"
 #include "src/settings/StudentPreferenceSettingController.h"
-#include "src/settings/VideoHelpViewController.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
@@ -330,18 +329,7 @@ void MineViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableV
     } else if (title == "找老师") {
         push(LookForTeacherViewController::create(), true);
     } else if (title == "这样学英语才有效") {
-        // The help film on how a lesson goes comes first; going on from it opens the page.
-        auto film =
-            VideoHelpViewController::initWithVideoName(VideoHelpViewController::kStudyHelpVideo);
-        std::weak_ptr<MineViewController> weak = sharedAs<MineViewController>();
-        film->setDidGoOn([weak] {
-            if (auto self = weak.lock())
-                self->push(HowToStudyEnglishViewController::create(), true);
-        });
-        if (auto nav = homeNavigation())
-            nav->presentViewController(film, true);
-        else
-            presentViewController(film, true);
+        push(HowToStudyEnglishViewController::create(), true);
     } else if (title == "设置") {
         push(MySettingViewController::create(ui::TableViewStyle::Grouped), true);
     } else if (title == "关于我们") {

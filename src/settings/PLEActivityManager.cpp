@@ -79,8 +79,8 @@ bool PLEActivityManager::checkCanShowActivity() {
         deleteAllActivityStatus();
         return false;
     }
-    if (versionActivityInfo_.has("activity_enable") &&
-        !versionActivityInfo_.get("activity_enable").boolValue()) {
+    // Only an activity the description switches on is shown; a missing switch reads as off.
+    if (!versionActivityInfo_.get("activity_enable").boolValue()) {
         deleteActivityStatusById(versionActivityInfo_.get("activity_id"));
         return false;
     }

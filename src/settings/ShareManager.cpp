@@ -5,7 +5,6 @@
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "base/Settings.h"
 #include "base/TestReset.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
@@ -16,6 +15,7 @@
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/ServiceKeys.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/account/CurrentStudent.h"
 #include "src/exam/run/TestInfoManager.h"
@@ -236,7 +236,7 @@ void ShareManager::showSharePlatforms() {
     if (!window) return;
     const std::vector<std::string> targets = shareTargets();
     // The kit is given the student edition's analytics app key, a deployment value.
-    const std::string appKey = base::Settings::string("studentAnalyticsAppKey");
+    const std::string appKey = ServiceKeys::analyticsStudentAppKey();
     if (!appKey.empty()) services::SocialKit::sharedInstance().setAppKey(appKey);
     const gfx::Rect bounds = window->bounds();
     // The sheet: the text and the thumbnail above one button per target, in order, and "取消".
@@ -308,7 +308,7 @@ void ShareManager::hideSharePlatforms() {
 
 void ShareManager::didSelectPlatform(const std::string& target) {
     sharePlatform_ = target;
-    if (!shareUrl_ || shareUrl_->empty()) shareUrl_ = base::Settings::string("webSiteUrl");
+    if (!shareUrl_ || shareUrl_->empty()) shareUrl_ = ServiceKeys::webSiteUrl();
     pickedTitle_ = getCurrentShareTitleWithTag(shareSuccessedTag_);
     const auto name = serverPlatformName(target);
     if (!name) {

@@ -26,6 +26,12 @@ double teachGuideFontSize() {
 
 }  // namespace
 
+ui::InterfaceOrientationMask teachGuideOrientations() {
+    if (!DeviceTools::isPad() || PLECommonTools::isStudentVersion())
+        return ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
+    return ui::OrientationMask::Landscape;
+}
+
 TeacherTeachGuideViewController::~TeacherTeachGuideViewController() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }

@@ -17,9 +17,16 @@
 
 class TeacherServerCommunicator;
 
+// The orientations of the guide and its article page: portrait (either way up) on phones and in
+// the student edition, otherwise the two landscape ones.
+ui::InterfaceOrientationMask teachGuideOrientations();
+
 class TeacherTeachGuideWebViewController : public ui::ViewController {
   public:
     std::string className() const override { return "TeacherTeachGuideWebViewController"; }
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+        return teachGuideOrientations();
+    }
 };
 
 class TeacherTeachGuideViewController : public ui::ViewController,
@@ -36,6 +43,9 @@ class TeacherTeachGuideViewController : public ui::ViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override {
+        return teachGuideOrientations();
+    }
     void initData();
     void getAllTeacherTeachGuides();
     base::Value getArrayBySection(std::size_t section) const;

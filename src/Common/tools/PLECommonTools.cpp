@@ -326,7 +326,11 @@ std::optional<std::string> PLECommonTools::userInputRejectionMessage(
 
 void PLECommonTools::gotoRate() {
     const std::string appId = base::Settings::string("appStoreAppId");
-    if (!appId.empty()) gotoRate(appId);
+    if (!appId.empty()) return gotoRate(appId);
+    // A deployment that names no app id still names its store page: the rating rows open that
+    // rather than doing nothing.
+    const std::string page = base::Settings::string("appStoreUrl");
+    if (!page.empty()) ui::Application::sharedApplication().openURL(page);
 }
 
 void PLECommonTools::gotoRate(std::string_view appId) {

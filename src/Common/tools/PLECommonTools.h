@@ -121,7 +121,9 @@ std::optional<std::string> userInputRejectionMessage(const std::optional<std::st
                                                      const std::optional<std::string>& name);
 
 // --- Store page ---
-void gotoRate();  // with the deployment's app id (settings "appStoreAppId")
+// With the deployment's app id (settings "appStoreAppId"); without one, its store page
+// ("appStoreUrl").
+void gotoRate();
 void gotoRate(std::string_view appId);
 
 // ---------------------------------------------------------------------------------------

@@ -260,6 +260,25 @@ TEST_F(PLECommonToolsTest, RatingOpensTheStorePage) {
     const auto& opened = ui::Application::sharedApplication().openedURLs();
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.back(), "itms-apps://itunes.apple.com/app/id12345");
+
+    // The rating rows: the deployment's app id when it names one, else its store page.
+    struct Case {
+        base::Value settings;
+        std::string opened;
+    } cases[] = {
+        {base::Value::dictionary(
+             {{"appStoreAppId", "777"}, {"appStoreUrl", "https://store.test/pelinor"}}),
+         "itms-apps://itunes.apple.com/app/id777"},
+        {base::Value::dictionary({{"appStoreUrl", "https://store.test/pelinor"}}),
+         "https://store.test/pelinor"},
+    };
+    for (const auto& c : cases) {
+        commontest::resetWorld(1, "alice", c.settings);
+        PLECommonTools::gotoRate();
+        const auto& urls = ui::Application::sharedApplication().openedURLs();
+        ASSERT_FALSE(urls.empty()) << c.opened;
+        EXPECT_EQ(urls.back(), c.opened);
+    }
 }
 
 }  // namespace

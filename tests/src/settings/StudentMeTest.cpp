@@ -16,6 +16,7 @@
 #include "services/SocialKit.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/ServiceKeys.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
@@ -113,12 +114,14 @@ TEST_F(StudentMeTest, MeTabRowsOpenTheirScreens) {
         };
         const Entry entries[] = {{"我的成就", "AchievementViewController"},
                                  {"我的学习设置", "StudentPreferenceSettingController"},
+                                 {"这样学英语才有效", "HowToStudyEnglishViewController"},
                                  {"设置", "MySettingViewController"}};
         for (const auto& e : entries) {
             SCOPED_TRACE(e.row);
             ASSERT_TRUE(lists_.tapRowWithText(table, e.row));
             driver_.runFor(0.6);
             EXPECT_EQ(nav_->topViewController()->className(), e.screen);
+            EXPECT_FALSE(nav_->presentedViewController()) << "the row opens its page at once";
             nav_->popToRootViewControllerAnimated(false);
             driver_.runFor(0.2);
         }
@@ -348,18 +351,15 @@ TEST(ShareTextTest, TargetsInOrderForTheInstalledApps) {
     EXPECT_FALSE(ShareManager::serverPlatformName("sina"));
 }
 
-// The study guide's help film: full screen, no controls, playing by itself; at its end "提示"
-// offers "再看一遍" (from the start again) and "继续" (the film goes, then the guide goes on). A
-// film that cannot be played ends at once, so the student can still go on.
+// The help film: full screen, no controls, playing by itself; at its end "提示" offers "再看一遍"
+// (from the start again) and "继续" (the film goes, then the caller's step runs). A film that
+// cannot be played ends at once, so the student can still go on.
 TEST_F(StudentMeTest, TheHelpFilmPlaysThenOffersToWatchAgainOrGoOn) {
-    auto mine = showMine("phone-4.7");
-    ASSERT_TRUE(lists_.tapRowWithText(*mine->tableView(), "这样学英语才有效"));
-    std::shared_ptr<VideoHelpViewController> film;
-    ASSERT_TRUE(driver_.settle([&] {
-        film = std::dynamic_pointer_cast<VideoHelpViewController>(nav_->presentedViewController());
-        return film && film->player();
-    }));
-    ASSERT_TRUE(film->didGoOn()) << "going on opens the guide's page";
+    showMine("phone-4.7");
+    auto film =
+        VideoHelpViewController::initWithVideoName(VideoHelpViewController::kStudyHelpVideo);
+    nav_->presentViewController(film, true);
+    ASSERT_TRUE(driver_.settle([&] { return film->player() != nullptr; }));
     auto player = film->player();
     EXPECT_EQ(player->controlStyle(), media::MovieControlStyle::None);
     EXPECT_EQ(player->repeatMode(), media::MovieRepeatMode::None);
@@ -499,6 +499,27 @@ TEST_F(ShareTest, AFinishedShareIsReportedAndItsCoinsShown) {
     for (const auto& v : manager().coinView()->subviews())
         if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) shown |= label->text() == "5";
     EXPECT_TRUE(shown);
+}
+
+// A registration answer without an address shares the service's web site; the sheet goes out
+// under the student edition's analytics key (both from the deployment's service keys).
+TEST_F(ShareTest, WithoutAServerAddressTheWebSiteIsSharedUnderTheStudentKey) {
+    showMine("phone-4.7");
+    services::SocialKit::sharedInstance().setShareScript(200);
+    server_.setOverride("/share/achievement/current", RouteOverride::answeringJson("{}").only(1));
+    manager().shareAchievementsFromController(nav_);
+    ASSERT_TRUE(runUntil([&] { return manager().sheetView() != nullptr; }));
+    EXPECT_EQ(services::SocialKit::sharedInstance().appKey(),
+              ServiceKeys::analyticsStudentAppKey());
+    EXPECT_EQ(services::SocialKit::sharedInstance().appKey(), "a7c2e9d40b6f8e1d3c5a7b92");
+    driver_.runFor(0.3);
+    ASSERT_TRUE(driver_.tapText("微信好友"));
+    ASSERT_TRUE(
+        runUntil([&] { return !services::SocialKit::sharedInstance().shareHandOffs().empty(); }));
+    const auto& handOff = services::SocialKit::sharedInstance().shareHandOffs().back();
+    EXPECT_EQ(handOff.platform, "wechat_session");
+    EXPECT_EQ(handOff.url, "https://www.pelinoredu.com");
+    EXPECT_FALSE(handOff.url.empty());
 }
 
 TEST_F(ShareTest, NotAvailableHandOffReportsNothingAndFailedRegistrationSaysSo) {

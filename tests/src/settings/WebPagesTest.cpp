@@ -98,6 +98,8 @@ TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardWithItsToolbar) {
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("browser_toolbar.png")));
 }
 
+// The activity page and the teaching guide (list and article page) share one rule: landscape
+// only on a teacher's tablet.
 TEST_F(WebPagesTest, TheBrowserAndTheActivityPageTurnAsTheirEditionDoes) {
     const ui::InterfaceOrientationMask portrait =
         ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
@@ -120,6 +122,11 @@ TEST_F(WebPagesTest, TheBrowserAndTheActivityPageTurnAsTheirEditionDoes) {
         auto activity = PLEActivityWebViewController::initWithUrl(page("help.html"));
         EXPECT_EQ(browser->supportedInterfaceOrientations(), c.browser);
         EXPECT_EQ(activity->supportedInterfaceOrientations(), c.activity);
+        EXPECT_EQ(TeacherTeachGuideViewController::create()->supportedInterfaceOrientations(),
+                  c.activity);
+        EXPECT_EQ(ui::ViewController::make<TeacherTeachGuideWebViewController>()
+                      ->supportedInterfaceOrientations(),
+                  c.activity);
         EXPECT_TRUE(browser->shouldAutorotate());
         EXPECT_TRUE(activity->shouldAutorotate());
     }
@@ -301,6 +308,30 @@ TEST_F(ActivityTest, APictureShowsOnceADayAndItsPageEndsTheActivity) {
     // A visited activity never shows again.
     clock->set(at(2026, 12, 20, 9));
     EXPECT_FALSE(manager->checkCanShowActivity());
+}
+
+// The description's switch withdraws the activity when it is off or missing: nothing shows, and
+// the activity's status entry goes.
+TEST_F(ActivityTest, TheSwitchWithdrawsTheActivityWhenOffOrMissing) {
+    struct Case {
+        const char* switchMember;
+        bool shown;
+    } cases[] = {{R"("activity_enable": true,)", true},
+                 {R"("activity_enable": false,)", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switchMember);
+        writeResource("ad/activity.json",
+                      std::string(R"({"com.pelinor.teacher": {"activity_id": 7, )") +
+                          c.switchMember + R"( "activity_url": ")" + page("activity.html") +
+                          R"(", "is_show_once": false}})");
+        auto manager = PLEActivityManager::sharedInstance();
+        manager->checkCanShowActivity();  // reads the description
+        manager->updateCurrentActivityStatusWithTime(at(2026, 12, 14, 9));
+        clock->set(at(2026, 12, 15, 9));
+        EXPECT_EQ(manager->checkCanShowActivity(), c.shown);
+        EXPECT_EQ(manager->getCurrentActivityStatus().isDate(), c.shown);
+    }
 }
 
 TEST_F(ActivityTest, AMissingPictureRecordsNoShow) {
