@@ -54,11 +54,13 @@ class PocketSphinxRecognizer : public SpeechRecognizer,
     // grammar in the recogniser's text form (FSG_BEGIN, N states, S start, F final, then one
     // "T from to probability [word]" line per transition, FSG_END). `alternatives[i]`, where
     // given, names dictionary words that stand for target word i said another way (its British
-    // pronunciation); they take the word's place at the word's price.
+    // pronunciation); they take the word's place at the word's price. With no target words the
+    // grammar is the loop alone, each phone at `loopPrice`.
     static std::string grammarFor(const std::vector<std::string>& knownTargetWords,
                                   const std::vector<std::string>& garbageWords,
                                   const std::vector<std::string>& otherWords = {},
-                                  const std::vector<std::vector<std::string>>& alternatives = {});
+                                  const std::vector<std::vector<std::string>>& alternatives = {},
+                                  double loopPrice = 3e-5);
     // The British way of saying a word the dictionary spells in US phones ("HH AO R S" for
     // "horse" becomes "HH AO S"): no R after a vowel unless a vowel follows, the long "a" of
     // "basket" and "after" (AA for AE before F, S, TH and N with T, S or CH), and the rounded
