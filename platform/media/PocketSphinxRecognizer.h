@@ -12,7 +12,9 @@
 // loop. A sentence of a few words is decoded once more with the language's most frequent words in
 // the loop too, to confirm that the target words still explain most of it; if not, what that
 // pass heard stands. An answer whose speech the target words explain too little of (it went to
-// the silence around the answer or to the loop) is heard as nothing. Without a target the loop
+// the silence around the answer or to the loop) is heard as nothing. Each target word heard is
+// also held against the model's phones alone on the same frames: one the free phone loop explains
+// far better was spotted in other speech and counts as not heard. Without a target the loop
 // alone is the grammar. Words the dictionary lacks are left out. The dictionary is US English; a
 // target word that sounds different said the British way is listened for both ways in the first
 // decoding (britishPronunciation), the confirming one keeps to the dictionary.
