@@ -129,6 +129,19 @@ constexpr double kLoopPhone = 0.01;
 // words of right answers (most of them said unclearly) and one in six target words spotted in
 // wrong answers; a lower one took too many words of right answers.
 constexpr double kWordFit = 35;
+// The whole-answer check (SphinxDecoder::saidAsAWhole): the answer is also decoded as the
+// target's words alone, all of them in order with the edges' silence and noise around them (a
+// forced alignment), and held against the phone loop on the same frames. The loop pays for each
+// phone it starts (kLoopPhone), so an answer that says the target fits its words better than the
+// loop does, with every word in its place; another sentence or word forced onto them falls
+// behind, or cannot be fitted at all. An answer heard as nothing unless the forced path leads the
+// loop by kAnswerFit a frame of speech (the whole path, negative: a lead) and trails it by no
+// more than kAnswerWordsFit a frame on the target words' own frames.
+// Chosen on speech_bench's recordings only (its seen and held-out voices, each decoded against
+// its own text, the two texts after it in its list and texts sharing no word with it): 2 of 2,215
+// wrong answers earned points instead of 40, and 6 more of 2,152 target words of right answers
+// were lost. -8 lost 16 words to stop one more; the word limit alone stopped too few.
+constexpr double kAnswerFit = -3, kAnswerWordsFit = 2;
 constexpr int kFrameSamples = 160;  // the decoder's frame step at 16 kHz (100 frames a second)
 constexpr int kQuietMargin = 30;    // frames of quiet kept around the speech (trimQuiet)
 
@@ -158,6 +171,28 @@ std::vector<std::string> wordsOf(const std::string& text) {
     }
     if (!current.empty()) words.push_back(current);
     return words;
+}
+
+// The target's words alone, all of them in order, with the edges' silence and noise before and
+// after (kEdgeWords): the grammar of the whole-answer check (SphinxDecoder::saidAsAWhole).
+// `alternatives[i]` are target word i said another way, as in grammarFor.
+std::string forcedGrammarFor(const std::vector<std::string>& known,
+                             const std::vector<std::vector<std::string>>& alternatives) {
+    const std::size_t n = known.size();
+    std::ostringstream g;
+    g.imbue(std::locale::classic());
+    g << "FSG_BEGIN forced\nN " << n + 1 << "\nS 0\nF " << n << "\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        g << "T " << i << " " << i + 1 << " " << kTarget << " " << known[i] << "\n";
+        if (i < alternatives.size())
+            for (const auto& word : alternatives[i])
+                g << "T " << i << " " << i + 1 << " " << kTarget << " " << word << "\n";
+    }
+    for (std::size_t state : {std::size_t(0), n})
+        for (const auto& edge : kEdgeWords)
+            g << "T " << state << " " << state << " " << edge.price << " " << edge.word << "\n";
+    g << "FSG_END\n";
+    return g.str();
 }
 
 // One PocketSphinx decoder. Not thread-safe: one thread uses it at a time.
@@ -254,6 +289,11 @@ class SphinxDecoder {
         std::string confirming;
         if (!addSearch(name, PocketSphinxRecognizer::grammarFor(known, garbage_, {}, alternatives)))
             return false;
+        const std::string forced = name + "=";  // the whole-answer check's (saidAsAWhole)
+        if (!addSearch(forced, forcedGrammarFor(known, alternatives))) {
+            ps_unset_search(ps_, name.c_str());
+            return false;
+        }
         if (known.size() >= 2 && known.size() <= kMostWordsWithOthers && !others_.empty()) {
             std::vector<std::string> others;
             for (const auto& w : others_)
@@ -263,14 +303,15 @@ class SphinxDecoder {
                 confirming.clear();
         }
         if (ps_set_search(ps_, name.c_str()) != 0) {
-            for (const auto& added : {name, confirming})
+            for (const auto& added : {name, forced, confirming})
                 if (!added.empty()) ps_unset_search(ps_, added.c_str());
             return false;
         }
         // The searches of the target before, once the new one is in use.
-        for (const auto& old : {search_, confirming_})
+        for (const auto& old : {search_, forced_, confirming_})
             if (!old.empty()) ps_unset_search(ps_, old.c_str());
         search_ = name;
+        forced_ = forced;
         confirming_ = confirming;
         return true;
     }
@@ -320,6 +361,7 @@ class SphinxDecoder {
             if (decode(samples)) loop = loopFrameScores();
             ps_set_search(ps_, search_.c_str());
         }
+        if (!saidAsAWhole(samples, speech, loop)) return {};
         std::string heard = targetWordsHeard(first, speech, loop);
         if (heard.empty() || confirming_.empty()) return heard;
         // The second pass, with the other words (kConfirmedShare).
@@ -509,6 +551,42 @@ class SphinxDecoder {
             return {};
         return out;
     }
+    // The whole-answer check (kAnswerFit, kAnswerWordsFit): the answer decoded as the target's
+    // words alone, in order (the forced search), held against the phone loop's scores (`loop`) on
+    // the same frames. True when there is no loop to hold it against.
+    bool saidAsAWhole(const std::vector<std::int16_t>& samples, const std::vector<bool>& speech,
+                      const std::vector<double>& loop) {
+        if (loop.empty() || forced_.empty() || ps_set_search(ps_, forced_.c_str()) != 0)
+            return true;
+        const bool decoded = decode(samples);
+        const std::vector<Segment> path = decoded ? segments() : std::vector<Segment>{};
+        ps_set_search(ps_, search_.c_str());
+        if (!decoded) return true;
+        auto loopOn = [&loop](const Segment& seg) {
+            double sum = 0;
+            for (int f = std::max(seg.first, 0); f <= seg.last && std::size_t(f) < loop.size(); ++f)
+                sum += loop[std::size_t(f)];
+            return sum;
+        };
+        std::size_t said = 0;
+        double behind = 0, wordsBehind = 0;
+        int wordFrames = 0;
+        for (const auto& seg : path) {
+            if (seg.last < seg.first) continue;
+            const double trails = loopOn(seg) - double(seg.acoustic);
+            behind += trails;
+            if (isEdgeWord(seg.word)) continue;
+            said += isTarget(seg.word);
+            wordsBehind += trails;
+            wordFrames += seg.last - seg.first + 1;
+        }
+        // The search could not fit every target word in: the answer is something else.
+        if (said < target_.size() || wordFrames == 0) return false;
+        const auto speechFrames =
+            std::max<std::ptrdiff_t>(1, std::count(speech.begin(), speech.end(), true));
+        return behind / double(speechFrames) <= kAnswerFit &&
+               wordsBehind / double(wordFrames) <= kAnswerWordsFit;
+    }
     // Whether a target word's acoustic score comes within kWordFit a frame of the phone loop's
     // on the same frames (true when there is no loop to hold it against).
     static bool fits(const Segment& seg, const std::vector<double>& loop) {
@@ -620,7 +698,7 @@ class SphinxDecoder {
     std::vector<mfcc_t> mean_, sum_;  // the cepstral mean as the model set it (restoreMean)
     std::int32_t frames_ = 0;
     int searches_ = 0;
-    std::string search_, confirming_;  // the target's searches (prepare); none: ""
+    std::string search_, forced_, confirming_;  // the target's searches (prepare); none: ""
 };
 
 }  // namespace

@@ -14,10 +14,14 @@
 // pass heard stands. An answer whose speech the target words explain too little of (it went to
 // the silence around the answer or to the loop) is heard as nothing. Each target word heard is
 // also held against the model's phones alone on the same frames: one the free phone loop explains
-// far better was spotted in other speech and counts as not heard. Without a target the loop
-// alone is the grammar. Words the dictionary lacks are left out. The dictionary is US English; a
-// target word that sounds different said the British way is listened for both ways in the first
-// decoding (britishPronunciation), the confirming one keeps to the dictionary.
+// far better was spotted in other speech and counts as not heard. The answer as a whole is held
+// against the loop too: decoded as the target's words alone, all of them in order, it must fit
+// better than the loop on the whole answer and not much worse on the words' own frames, or it is
+// heard as nothing (another sentence or word said for the target fits them badly, or not at
+// all). Without a target the loop alone is the grammar. Words the dictionary lacks are left out.
+// The dictionary is US English; a target word that sounds different said the British way is
+// listened for both ways in the first decoding (britishPronunciation), the confirming one keeps to
+// the dictionary.
 //
 // Silence limits ("vad_bos", "vad_eos", milliseconds) are counted in audio time, so with the
 // manual clock a test's timing is exact; the session limit is kSessionLimit clock seconds.
