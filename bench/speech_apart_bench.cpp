@@ -22,8 +22,9 @@
 //   insertions) / target words): "clean_sentences_accuracy", "noisy_sentences_accuracy",
 //   "clean_words_accuracy", "noisy_words_accuracy" (goal: clean sentences above 0.9);
 // - against the next three sentences of the list (a sentence) or the next two words (a word):
-//   wrong answers, each scored by the app's own rule (spoken_answer::score, SpeechEvaluationManager's)
-//   in sentence mode and in phrase mode. "wrong_sentences" / "wrong_words" count them;
+//   wrong answers, each scored by the app's own rule (spoken_answer::score,
+//   SpeechEvaluationManager's) in sentence mode and in phrase mode. "wrong_sentences" /
+//   "wrong_words" count them;
 //   "<kind>_<mode>_points" how many earn any points, "<kind>_<mode>_full" how many the full points
 //   (a similarity of 1). Goal: no wrong answer earns points. "disjoint_points" counts the wrong
 //   answers that share no word with what was said and still earn points in sentence mode.

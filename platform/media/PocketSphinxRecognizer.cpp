@@ -140,7 +140,7 @@ constexpr double kWordFit = 35;
 // Chosen on speech_bench's recordings only (its seen and held-out voices, each decoded against
 // its own text, the two texts after it in its list and texts sharing no word with it): 2 of 2,215
 // wrong answers earned points instead of 40, and 6 more of 2,152 target words of right answers
-// were lost. -8 lost 16 words to stop one more; the word limit alone stopped too few.
+// were lost; a limit of -8 lost 16 words to stop one more.
 constexpr double kAnswerFit = -3, kAnswerWordsFit = 2;
 constexpr int kFrameSamples = 160;  // the decoder's frame step at 16 kHz (100 frames a second)
 constexpr int kQuietMargin = 30;    // frames of quiet kept around the speech (trimQuiet)
