@@ -134,8 +134,8 @@ constexpr double kWordFit = 35;
 // forced alignment), and held against the phone loop on the same frames. The loop pays for each
 // phone it starts (kLoopPhone), so an answer that says the target fits its words better than the
 // loop does, with every word in its place; another sentence or word forced onto them falls
-// behind, or cannot be fitted at all. An answer heard as nothing unless the forced path leads the
-// loop by kAnswerFit a frame of speech (the whole path, negative: a lead) and trails it by no
+// behind, or cannot be fitted at all. An answer is heard as nothing unless the forced path leads
+// the loop by kAnswerFit a frame of speech (the whole path, negative: a lead) and trails it by no
 // more than kAnswerWordsFit a frame on the target words' own frames.
 // Chosen on speech_bench's recordings only (its seen and held-out voices, each decoded against
 // its own text, the two texts after it in its list and texts sharing no word with it): 2 of 2,215
