@@ -138,9 +138,10 @@ constexpr double kWordFit = 35;
 // the loop by kAnswerFit a frame of speech (the whole path, negative: a lead) and trails it by no
 // more than kAnswerWordsFit a frame on the target words' own frames.
 // Chosen on speech_bench's recordings only (its seen and held-out voices, each decoded against
-// its own text, the two texts after it in its list and texts sharing no word with it): 2 of 2,215
-// wrong answers earned points instead of 40, and 6 more of 2,152 target words of right answers
-// were lost; a limit of -8 lost 16 words to stop one more.
+// its own text, the two texts after it in its list and texts sharing no word with it): with the
+// answers whose target words cannot be fitted at all already heard as nothing, 40 of 2,215 wrong
+// answers still earned points; these limits left 2, and lost 6 more of 2,152 target words of
+// right answers. A limit of -8 lost 16 words to stop one more.
 constexpr double kAnswerFit = -3, kAnswerWordsFit = 2;
 constexpr int kFrameSamples = 160;  // the decoder's frame step at 16 kHz (100 frames a second)
 constexpr int kQuietMargin = 30;    // frames of quiet kept around the speech (trimQuiet)
