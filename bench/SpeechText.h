@@ -1,7 +1,7 @@
 #pragma once
-// The text measures the speech benches share: a text's words as the recogniser writes them, the
-// word errors of a heard text against its target, and the longest common subsequence the app's
-// scoring builds its similarity on.
+// The text measures the speech benches share: a text's words as the recogniser writes them and
+// the word errors of a heard text against its target. (Points and similarity are the app's own:
+// src/media/SpokenAnswerPoints.h.)
 
 #include <algorithm>
 #include <cctype>
@@ -40,17 +40,6 @@ inline std::size_t wordErrors(const std::vector<std::string>& target,
         std::swap(previous, current);
     }
     return previous[heard.size()];
-}
-
-inline std::size_t commonSubsequence(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> previous(b.size() + 1, 0), current(b.size() + 1, 0);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j)
-            current[j] =
-                a[i - 1] == b[j - 1] ? previous[j - 1] + 1 : std::max(previous[j], current[j - 1]);
-        std::swap(previous, current);
-    }
-    return previous[b.size()];
 }
 
 }  // namespace speech_text

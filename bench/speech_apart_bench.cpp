@@ -22,8 +22,9 @@
 //   insertions) / target words): "clean_sentences_accuracy", "noisy_sentences_accuracy",
 //   "clean_words_accuracy", "noisy_words_accuracy" (goal: clean sentences above 0.9);
 // - against the next three sentences of the list (a sentence) or the next two words (a word):
-//   wrong answers, each scored by the app's rules (appPoints, as SpeechEvaluationManager scores)
-//   in sentence mode and in phrase mode. "wrong_sentences" / "wrong_words" count them;
+//   wrong answers, each scored by the app's own rule (spoken_answer::score,
+//   SpeechEvaluationManager's) in sentence mode and in phrase mode. "wrong_sentences" /
+//   "wrong_words" count them;
 //   "<kind>_<mode>_points" how many earn any points, "<kind>_<mode>_full" how many the full points
 //   (a similarity of 1). Goal: no wrong answer earns points. "disjoint_points" counts the wrong
 //   answers that share no word with what was said and still earn points in sentence mode.
@@ -50,10 +51,10 @@
 #include "SpeechText.h"
 #include "media/AudioFormat.h"
 #include "media/PocketSphinxRecognizer.h"
+#include "src/media/SpokenAnswerPoints.h"
 
 namespace {
 
-using speech_text::commonSubsequence;
 using speech_text::wordErrors;
 using speech_text::words;
 
@@ -206,57 +207,15 @@ const std::vector<Recording>& recordings() {
     return all;
 }
 
-// The app's scoring of a heard text against its target (SpeechEvaluationManager's rules, the
-// recital mode's doubling left out): the texts lower-cased, each word followed by one space; the
-// similarity is their longest common subsequence over the longer one's length. A single-word
-// target always matches, a longer one when a heard word is one of its words; a match earns
-// similarity x letters x 0.6 points (truncated, at least 1 when the similarity is above 0), in
-// phrase mode only above a similarity of 0.38.
+// The app's scoring of a heard text against its target (its own rule, the recital mode's doubling
+// left out).
 struct Points {
     double similarity = 0;
     long points = 0;
 };
 Points appPoints(const std::string& heard, const std::string& target, bool sentenceMode) {
-    auto prepared = [](const std::string& text) {
-        std::string out;
-        std::string current;
-        for (char c : text) {
-            if (std::string_view(",./?!:;\" \n").find(c) != std::string_view::npos) {
-                if (!current.empty()) out += current + " ";
-                current.clear();
-            } else {
-                current.push_back(char(std::tolower((unsigned char)c)));
-            }
-        }
-        if (!current.empty()) out += current + " ";
-        return out;
-    };
-    const std::string r = prepared(heard), t = prepared(target);
-    Points p;
-    const std::size_t longer = std::max(r.size(), t.size());
-    p.similarity = longer == 0 ? 0 : double(commonSubsequence(r, t)) / double(longer);
-    auto split = [](const std::string& s) {
-        std::vector<std::string> pieces;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t at = s.find(' ', start);
-            pieces.push_back(s.substr(start, at == std::string::npos ? at : at - start));
-            if (at == std::string::npos) return pieces;
-            start = at + 1;
-        }
-    };
-    const auto heardWords = split(r), targetWords = split(t);
-    bool matches = targetWords.size() == 2;
-    for (const auto& w : heardWords)
-        matches = matches || (!w.empty() && std::find(targetWords.begin(), targetWords.end(), w) !=
-                                                targetWords.end());
-    if (matches && (sentenceMode || p.similarity > 0.38)) {
-        std::size_t letters = 0;
-        for (char c : t) letters += c != ' ';
-        p.points = long(std::trunc(p.similarity * double(letters) * 0.6));
-        if (p.points == 0 && p.similarity > 0) p.points = 1;
-    }
-    return p;
+    const auto p = spoken_answer::score(heard, target, sentenceMode, false);
+    return {p.similarity, long(p.score)};
 }
 
 // The wrong answers for a recording: the next three sentences or the next two words of its list.

@@ -56,10 +56,10 @@
 #include "SpeechText.h"
 #include "media/AudioFormat.h"
 #include "media/PocketSphinxRecognizer.h"
+#include "src/media/SpokenAnswerPoints.h"
 
 namespace {
 
-using speech_text::commonSubsequence;
 using speech_text::wordErrors;
 using speech_text::words;
 
@@ -256,32 +256,13 @@ const std::vector<Recording>& recordings() {
     return all;
 }
 
-// The scoring's similarity: each word followed by one space, then the longest common
-// subsequence of the two texts over the longer one's length.
+// The scoring's similarity and the points the app gives `heard` for `target` in sentence mode,
+// by the app's own rule.
 double similarity(const std::string& heard, const std::string& target) {
-    auto prepared = [](const std::string& text) {
-        std::string out;
-        for (const auto& w : words(text)) out += w + " ";
-        return out;
-    };
-    const std::string a = prepared(heard), b = prepared(target);
-    const std::size_t longer = std::max(a.size(), b.size());
-    return longer == 0 ? 0 : double(commonSubsequence(a, b)) / double(longer);
+    return spoken_answer::similarity(heard, target);
 }
-
-// The points the app gives `heard` for `target` in sentence mode: a single-word target always
-// matches, a longer one when a heard word is one of its words; a match earns the similarity times
-// the target's letters times 0.6, truncated, and at least 1.
 long pointsInSentenceMode(const std::string& heard, const std::string& target) {
-    const auto said = words(heard), wanted = words(target);
-    bool matches = wanted.size() == 1;
-    for (const auto& w : said)
-        matches = matches || std::find(wanted.begin(), wanted.end(), w) != wanted.end();
-    const double s = similarity(heard, target);
-    if (!matches || s <= 0) return 0;
-    std::size_t letters = 0;
-    for (const auto& w : wanted) letters += w.size();
-    return std::max(1L, long(std::trunc(s * double(letters) * 0.6)));
+    return long(spoken_answer::score(heard, target, true, false).score);
 }
 
 // Wrong answers for a recording: up to three texts of its own set that share no word (in any of

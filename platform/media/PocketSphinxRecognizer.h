@@ -12,10 +12,16 @@
 // loop. A sentence of a few words is decoded once more with the language's most frequent words in
 // the loop too, to confirm that the target words still explain most of it; if not, what that
 // pass heard stands. An answer whose speech the target words explain too little of (it went to
-// the silence around the answer or to the loop) is heard as nothing. Without a target the loop
-// alone is the grammar. Words the dictionary lacks are left out. The dictionary is US English; a
-// target word that sounds different said the British way is listened for both ways in the first
-// decoding (britishPronunciation), the confirming one keeps to the dictionary.
+// the silence around the answer or to the loop) is heard as nothing. Each target word heard is
+// also held against the model's phones alone on the same frames: one the free phone loop explains
+// far better was spotted in other speech and counts as not heard. The answer as a whole is held
+// against the loop too: decoded as the target's words alone, all of them in order, it must fit
+// better than the loop on the whole answer and not much worse on the words' own frames, or it is
+// heard as nothing (another sentence or word said for the target fits them badly, or not at
+// all). Without a target the loop alone is the grammar. Words the dictionary lacks are left out.
+// The dictionary is US English; a target word that sounds different said the British way is
+// listened for both ways in the first decoding (britishPronunciation), the confirming one keeps to
+// the dictionary.
 //
 // Silence limits ("vad_bos", "vad_eos", milliseconds) are counted in audio time, so with the
 // manual clock a test's timing is exact; the session limit is kSessionLimit clock seconds.
@@ -54,11 +60,13 @@ class PocketSphinxRecognizer : public SpeechRecognizer,
     // grammar in the recogniser's text form (FSG_BEGIN, N states, S start, F final, then one
     // "T from to probability [word]" line per transition, FSG_END). `alternatives[i]`, where
     // given, names dictionary words that stand for target word i said another way (its British
-    // pronunciation); they take the word's place at the word's price.
+    // pronunciation); they take the word's place at the word's price. With no target words the
+    // grammar is the loop alone, each phone at `loopPrice`.
     static std::string grammarFor(const std::vector<std::string>& knownTargetWords,
                                   const std::vector<std::string>& garbageWords,
                                   const std::vector<std::string>& otherWords = {},
-                                  const std::vector<std::vector<std::string>>& alternatives = {});
+                                  const std::vector<std::vector<std::string>>& alternatives = {},
+                                  double loopPrice = 3e-5);
     // The British way of saying a word the dictionary spells in US phones ("HH AO R S" for
     // "horse" becomes "HH AO S"): no R after a vowel unless a vowel follows, the long "a" of
     // "basket" and "after" (AA for AE before F, S, TH and N with T, S or CH), and the rounded

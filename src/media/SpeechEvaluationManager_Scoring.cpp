@@ -16,6 +16,7 @@
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/media/SpeechEvaluationManager.h"
+#include "src/media/SpokenAnswerPoints.h"
 #include "src/storage/Achievement.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
@@ -23,38 +24,6 @@ using base::Value;
 
 namespace {
 namespace speech_scoring {
-
-// The characters that separate words, and those left out when letters are counted.
-constexpr std::string_view kCutCharacters = ",./?!:;\" \n";
-constexpr std::string_view kNotLetters = ",./?!:;\" ";
-// Below this similarity a word or phrase earns nothing (a sentence is judged by its words).
-constexpr double kPhraseRatioThreshold = 0.38;
-constexpr double kPointsPerLetter = 0.6;
-
-std::vector<std::string> splitKeepingEmpty(const std::string& text, char separator) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        pieces.push_back(
-            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return pieces;
-        start = at + 1;
-    }
-}
-
-// Length of a longest common subsequence, in UTF-16 units: what the equal segments of a minimal
-// edit script add up to.
-std::size_t commonSubsequenceLength(const std::u16string& a, const std::u16string& b) {
-    std::vector<std::size_t> previous(b.size() + 1, 0), current(b.size() + 1, 0);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j)
-            current[j] =
-                a[i - 1] == b[j - 1] ? previous[j - 1] + 1 : std::max(previous[j], current[j - 1]);
-        std::swap(previous, current);
-    }
-    return previous[b.size()];
-}
 
 std::string format(const char* pattern, double value) {
     char buffer[64];
@@ -86,60 +55,24 @@ Value listOrEmpty(Value list) {
 // ----------------------------------------------------------------------------------------------
 
 std::string SpeechEvaluationManager::handlePlace(const std::string& text) const {
-    std::string prepared;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t at = text.find_first_of(speech_scoring::kCutCharacters, start);
-        const std::size_t end = at == std::string::npos ? text.size() : at;
-        if (end > start) prepared += text.substr(start, end - start) + " ";
-        start = end + 1;
-    }
-    return prepared;
+    return spoken_answer::prepared(text);
 }
 
 std::int64_t SpeechEvaluationManager::getRealLength(const std::string& text) const {
-    std::string letters;
-    for (char c : handlePlace(text))
-        if (speech_scoring::kNotLetters.find(c) == std::string_view::npos) letters += c;
-    return std::int64_t(base::utf16Length(letters));
+    return spoken_answer::letterCount(text);
 }
 
 double SpeechEvaluationManager::getEqualFromResultString_targetString(
     const std::string& result, const std::string& target) const {
-    const std::u16string r = base::toUtf16(handlePlace(base::lowercased(result)));
-    const std::u16string t = base::toUtf16(handlePlace(base::lowercased(target)));
-    const std::size_t longer = std::max(r.size(), t.size());
-    // Nothing heard against nothing to say is no likeness at all (and never a division by 0).
-    if (longer == 0) return 0;
-    return double(speech_scoring::commonSubsequenceLength(r, t)) / double(longer);
+    return spoken_answer::similarity(result, target);
 }
 
 std::int64_t SpeechEvaluationManager::getScoreFromResultString_targetString(
     const std::string& result, const std::string& target) {
-    const std::string r = handlePlace(base::lowercased(result));
-    const std::string t = handlePlace(base::lowercased(target));
-    const double ratio = getEqualFromResultString_targetString(r, t);
-
-    const auto heardWords = speech_scoring::splitKeepingEmpty(r, ' ');
-    const auto targetWords = speech_scoring::splitKeepingEmpty(t, ' ');
-    // A single-word target always matches; otherwise one heard word must be a target word.
-    bool matches = targetWords.size() == 2;
-    for (const auto& word : heardWords) {
-        if (matches) break;
-        matches = !word.empty() &&
-                  std::find(targetWords.begin(), targetWords.end(), word) != targetWords.end();
-    }
-
-    std::int64_t score = 0;
-    if (matches && (isSentence_ || ratio > speech_scoring::kPhraseRatioThreshold)) {
-        const double v = ratio * double(getRealLength(t)) * speech_scoring::kPointsPerLetter;
-        score = std::int64_t(std::trunc(v));
-        if (score == 0 && ratio > 0) score = 1;
-        if (isSentence_ && StudentGlobal::sharedInstance().studyMode() == kRecitalStudyMode)
-            score *= 2;
-    }
-    saveRecorderToLocal_targetString_equal_score(r, t, ratio, score);
-    return score;
+    const bool recital = StudentGlobal::sharedInstance().studyMode() == kRecitalStudyMode;
+    const auto p = spoken_answer::score(result, target, isSentence_, recital);
+    saveRecorderToLocal_targetString_equal_score(p.heard, p.target, p.similarity, p.score);
+    return p.score;
 }
 
 std::int64_t SpeechEvaluationManager::getCoinByScore(std::int64_t score) {

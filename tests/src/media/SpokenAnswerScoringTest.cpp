@@ -88,6 +88,42 @@ TEST_F(SpokenAnswerScoringTest, ARightAnswerPassesAndADifferentOneDoesNot) {
     }
 }
 
+// Another sentence said for the target earns nothing, though it shares words with the target or
+// has stretches the target's words can be fitted to ("can you see the bird the" was heard in the
+// first of these, "let to the" in the last, each earning points); the same voice saying the
+// target earns points.
+TEST_F(SpokenAnswerScoringTest, AnotherSentenceSaidForTheTargetEarnsNoPoints) {
+    struct Case {
+        const char* said;
+        const char* target;
+        const char* voice;
+        int speed;
+    };
+    const Case cases[] = {
+        {"the cat is sleeping under the red table", "can you see the yellow bird in the tree",
+         "en-us", 120},
+        {"she has a small brown dog", "let us go to the park", "en-gb-scotland", 140},
+        {"my mother is a doctor", "let us go to the park", "en-us+f3", 130},
+    };
+    for (const auto& c : cases) {
+        for (const bool right : {false, true}) {
+            const std::string said = right ? c.target : c.said;
+            SCOPED_TRACE(said + " for " + c.target + " in " + c.voice);
+            const auto samples = speak(said, c.voice, c.speed);
+            if (samples.empty()) GTEST_SKIP() << "espeak-ng or sox missing";
+            const auto heard = media::PocketSphinxRecognizer::recognizeSamples(samples, c.target);
+            ASSERT_TRUE(heard);
+            manager->initIFlyRecognizerWithTargetString_isSentence(base::Value(c.target), true);
+            const std::int64_t score =
+                manager->getScoreFromResultString_targetString(*heard, c.target);
+            if (right)
+                EXPECT_GT(score, 0) << "heard \"" << *heard << "\"";
+            else
+                EXPECT_EQ(score, 0) << "heard \"" << *heard << "\"";
+        }
+    }
+}
+
 // Each answer is heard afresh: what the recogniser decoded before (another answer, or the same
 // one) does not change what it hears in this one. (A Scottish voice: its answers are the ones
 // that a noise estimate carried over from earlier answers changed.)
