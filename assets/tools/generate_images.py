@@ -2628,12 +2628,18 @@ LOOKS.update({"favorite_notice": look_favorite_notice, "fish_tip": look_fish_tip
 
 def look_type_badge(w, h, look):
     """A round badge for a course type or a course section: a disc with a light rim, a thin
-    inner ring, and a short caption (one or two lines in the dot font) across its middle."""
+    inner ring, and a short caption (one or two lines in the dot font) across its middle. Without
+    a caption the middle stays plain, for a badge that the app covers with a picture of its own
+    (the self-study section's play button) and names in a label below."""
     fill, rim, ink = rgba(look["fill"]), rgba(look.get("rim", "#FFFFFF")), rgba(look.get("ink", "#FFFFFF"))
     cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 1
     ring = r * 0.8
     stroke = max(1.5, r * 0.035)
-    caption = text_ink(look["caption"], (cx - r * 0.6, cy - r * 0.42, cx + r * 0.6, cy + r * 0.42))
+    lines = look.get("caption") or []
+    if lines:
+        caption = text_ink(lines, (cx - r * 0.6, cy - r * 0.42, cx + r * 0.6, cy + r * 0.42))
+    else:
+        caption = lambda x, y: False
 
     def shade(x, y):
         d = math.hypot(x - cx, y - cy)
