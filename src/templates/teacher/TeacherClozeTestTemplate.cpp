@@ -115,7 +115,8 @@ void TeacherClozeTestTemplate::createQuestion(std::size_t index, const base::Val
     if (!line->image()) {
         // A damaged bundle: the plain blank line of the other cloze screens.
         line = PLEUICreator::createImageViewFromImagename_use2X(
-            PLECommonTools::getImageNameByDeviceBasedOnPad("clozeTestLine"), DeviceTools::isPhone());
+            PLECommonTools::getImageNameByDeviceBasedOnPad("clozeTestLine"),
+            DeviceTools::isPhone());
     }
     const std::string sequence = question.get("sequence").stringValue();
     auto number = PLEUICreator::createLabel_color_font(

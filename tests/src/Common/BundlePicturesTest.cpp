@@ -9,8 +9,8 @@
 namespace {
 
 struct Picture {
-    const char* name;    // as the code passes it to gfx::Image::imageNamed
-    double width;        // points, as loaded
+    const char* name;  // as the code passes it to gfx::Image::imageNamed
+    double width;      // points, as loaded
     double height;
 };
 

@@ -34,8 +34,8 @@
 #include "src/storage/UserCommonStorageManager.h"
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
-#include "ui/NavigationController.h"
 #include "ui/ImageView.h"
+#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopoverController.h"
 #include "ui/TableViewCell.h"
@@ -404,7 +404,8 @@ TEST_F(StudentShelfTest, WrongNoteDaysOpenAndDelete) {
     // The tip is one of the bundle's two pictures, whole in the dimmed screen's bottom right.
     std::shared_ptr<ui::ImageView> tip;
     for (const auto& sub : note->wrongTipView()->subviews()) {
-        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(sub); picture && picture->image())
+        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(sub);
+            picture && picture->image())
             tip = picture;
     }
     ASSERT_TRUE(tip) << "the tip's picture is missing";
