@@ -49,6 +49,19 @@ constexpr Picture kPictures[] = {
     {"find_teacher_teachers_iPhone.png", 242, 98},
     {"find_teacher_tilte.png", 520, 64},
     {"find_teacher_tilte_iPhone.png", 335, 48},
+    // The Me screen's row icons (set to the row's icon side when laid out).
+    {"my-achievement.png", 64, 64},
+    {"wrong-note.png", 64, 64},
+    {"my-score.png", 64, 64},
+    {"my-history.png", 64, 64},
+    {"my-preference.png", 64, 64},
+    {"my-teacher.png", 64, 64},
+    {"add-class.png", 64, 64},
+    {"my-study-method.png", 64, 64},
+    {"two-gears.png", 64, 64},
+    {"aboutus.png", 64, 64},
+    {"rateus.png", 64, 64},
+    {"feedback.png", 64, 64},
 };
 
 TEST(BundlePicturesTest, EveryNamedPictureIsInTheBundleAtItsLaidOutSize) {
