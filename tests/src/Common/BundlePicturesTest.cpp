@@ -62,6 +62,9 @@ constexpr Picture kPictures[] = {
     {"aboutus.png", 64, 64},
     {"rateus.png", 64, 64},
     {"feedback.png", 64, 64},
+    // The activity window's close button; the champion's sparkle (tinted by its emitter).
+    {"activity_close", 30, 30},
+    {"achievement_champion_dot", 16, 16},
 };
 
 TEST(BundlePicturesTest, EveryNamedPictureIsInTheBundleAtItsLaidOutSize) {
