@@ -2947,6 +2947,11 @@ def look_teacher_row(w, h, look):
     middle one a little larger and in front, on a soft ground shadow."""
     colours = [rgba(c) for c in look["colours"]]
     person, ground = rgba(look.get("person", "#FFFFFF")), rgba(look.get("ground", "#00000018"))
+    # An optional one-line "caption" in `ink` across the bottom `caption_height` pixels.
+    band = look.get("caption_height", 0) if "caption" in look else 0
+    caption = text_ink([look["caption"]], (0, h - band + band * 0.12, w, h - band * 0.12)) if band else None
+    ink = rgba(look.get("ink", "#808080"))
+    full_h, h = h, h - band
     small = min(h * 0.78, w / 3.2) / 2.0
     big = small * 1.18
     discs = [(w / 2.0 - small * 1.85, h * 0.46, small, colours[0]),
@@ -2967,6 +2972,8 @@ def look_teacher_row(w, h, look):
                 return person if in_person(x, y, cx, cy, r) else colour
         if ((x - w / 2.0) / (w * 0.42)) ** 2 + ((y - h * 0.93) / (h * 0.06)) ** 2 <= 1:
             return ground
+        if caption and y < full_h and caption(x, y):
+            return ink
         return None
 
     return shade

@@ -45,8 +45,8 @@ constexpr Picture kPictures[] = {
     {"clozeTestLine1.png", 240, 44},
     {"clozeTestLine1_iPhone.png", 240, 44},
     // The find-a-teacher screen: the teachers and the search panel.
-    {"find_teacher_teachers.png", 390, 150},
-    {"find_teacher_teachers_iPhone.png", 242, 98},
+    {"find_teacher_teachers.png", 390, 180},
+    {"find_teacher_teachers_iPhone.png", 242, 124},
     {"find_teacher_tilte.png", 520, 64},
     {"find_teacher_tilte_iPhone.png", 335, 48},
     // The Me screen's row icons (set to the row's icon side when laid out).
