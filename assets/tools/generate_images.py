@@ -2628,12 +2628,18 @@ LOOKS.update({"favorite_notice": look_favorite_notice, "fish_tip": look_fish_tip
 
 def look_type_badge(w, h, look):
     """A round badge for a course type or a course section: a disc with a light rim, a thin
-    inner ring, and a short caption (one or two lines in the dot font) across its middle."""
+    inner ring, and a short caption (one or two lines in the dot font) across its middle. Without
+    a caption the middle stays plain, for a badge that the app covers with a picture of its own
+    (the self-study section's play button) and names in a label below."""
     fill, rim, ink = rgba(look["fill"]), rgba(look.get("rim", "#FFFFFF")), rgba(look.get("ink", "#FFFFFF"))
     cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 1
     ring = r * 0.8
     stroke = max(1.5, r * 0.035)
-    caption = text_ink(look["caption"], (cx - r * 0.6, cy - r * 0.42, cx + r * 0.6, cy + r * 0.42))
+    lines = look.get("caption") or []
+    if lines:
+        caption = text_ink(lines, (cx - r * 0.6, cy - r * 0.42, cx + r * 0.6, cy + r * 0.42))
+    else:
+        caption = lambda x, y: False
 
     def shade(x, y):
         d = math.hypot(x - cx, y - cy)
@@ -2915,6 +2921,95 @@ def look_box_light(w, h, look):
 
 
 LOOKS.update({"coin": look_coin, "coin_box": look_coin_box, "box_light": look_box_light})
+
+
+# --- The drawing-panel bar's marks, the find-a-teacher screen -----------------------------------
+
+
+def look_hollow_mark(w, h, look):
+    """A round bar mark: a thin ring with a chevron ("next") or a cross ("close") in `ink`."""
+    ink = rgba(look["ink"])
+    symbol = look["symbol"]
+    cx, cy, s = w / 2.0, h / 2.0, min(w, h)
+    ring = s / 2.0 - s * 0.06 - s * 0.028
+    t_ring, t_sign = s * 0.028, s * 0.035
+
+    def shade(x, y):
+        if abs(math.hypot(x - cx, y - cy) - ring) <= t_ring:
+            return ink
+        if symbol == "next":
+            d = min(seg_dist(x, y, w * 0.42, h * 0.30, w * 0.62, h * 0.50),
+                    seg_dist(x, y, w * 0.62, h * 0.50, w * 0.42, h * 0.70))
+        else:
+            d = min(seg_dist(x, y, w * 0.35, h * 0.35, w * 0.65, h * 0.65),
+                    seg_dist(x, y, w * 0.65, h * 0.35, w * 0.35, h * 0.65))
+        return ink if d <= t_sign else None
+
+    return shade
+
+
+def look_teacher_row(w, h, look):
+    """Three teachers side by side, each a coloured disc with a white head and shoulders, the
+    middle one a little larger and in front, on a soft ground shadow."""
+    colours = [rgba(c) for c in look["colours"]]
+    person, ground = rgba(look.get("person", "#FFFFFF")), rgba(look.get("ground", "#00000018"))
+    # An optional one-line "caption" in `ink` across the bottom `caption_height` pixels.
+    band = look.get("caption_height", 0) if "caption" in look else 0
+    caption = text_ink([look["caption"]], (0, h - band + band * 0.12, w, h - band * 0.12)) if band else None
+    ink = rgba(look.get("ink", "#808080"))
+    full_h, h = h, h - band
+    small = min(h * 0.78, w / 3.2) / 2.0
+    big = small * 1.18
+    discs = [(w / 2.0 - small * 1.85, h * 0.46, small, colours[0]),
+             (w / 2.0 + small * 1.85, h * 0.46, small, colours[2]),
+             (w / 2.0, h * 0.44, big, colours[1])]  # drawn last: in front
+
+    def in_person(x, y, cx, cy, r):
+        if math.hypot(x - cx, y - (cy - r * 0.22)) <= r * 0.3:
+            return True
+        # Shoulders: the top of a wide oval, cut by the disc.
+        return ((x - cx) / (r * 0.62)) ** 2 + ((y - (cy + r * 0.62)) / (r * 0.5)) ** 2 <= 1
+
+    def shade(x, y):
+        for cx, cy, r, colour in reversed(discs):
+            if math.hypot(x - cx, y - cy) <= r:
+                if math.hypot(x - cx, y - cy) > r * 0.94:
+                    return person
+                return person if in_person(x, y, cx, cy, r) else colour
+        if ((x - w / 2.0) / (w * 0.42)) ** 2 + ((y - h * 0.93) / (h * 0.06)) ** 2 <= 1:
+            return ground
+        if caption and y < full_h and caption(x, y):
+            return ink
+        return None
+
+    return shade
+
+
+def look_search_panel(w, h, look):
+    """A search field's face: a light bar of round ends in a coloured rim with a magnifier in its
+    left end (the typed text starts to the right of it)."""
+    face, rim, mark = rgba(look["face"]), rgba(look["rim"]), rgba(look["mark"])
+    stroke = max(1.5, h * 0.035)
+    r = h / 2.0 - 0.5
+    m = h * 0.42
+    glass = look_magnifier(m, m, {"color": look["mark"], "width": max(1.5, h * 0.05)})
+    mx, my = (look.get("mark_left", h * 0.3)), (h - m) / 2.0
+
+    def shade(x, y):
+        if not in_round_rect(x, y, 0.5, 0.5, w - 0.5, h - 0.5, r):
+            return None
+        if not in_round_rect(x, y, 0.5 + stroke, 0.5 + stroke, w - 0.5 - stroke, h - 0.5 - stroke,
+                             r - stroke):
+            return rim
+        if 0 <= x - mx < m and 0 <= y - my < m and glass(x - mx, y - my):
+            return mark
+        return face
+
+    return shade
+
+
+LOOKS.update({"hollow_mark": look_hollow_mark, "teacher_row": look_teacher_row,
+              "search_panel": look_search_panel})
 
 
 def app_version():

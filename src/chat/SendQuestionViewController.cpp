@@ -227,9 +227,13 @@ void SendQuestionViewController::createTitleViewWithButtons() {
     drawButtons_.clear();
     std::weak_ptr<SendQuestionViewController> weakSelf = sharedAs<SendQuestionViewController>();
     for (std::size_t i = 0; i < kPenPictures.size(); ++i) {
-        const std::string name = PLECommonTools::getImageNameByDeviceBasedOnPad(kPenPictures[i]);
-        auto picture = gfx::Image::imageNamed(name);
-        auto selected = gfx::Image::imageNamed(name + "-selected");
+        // "draw-pen-red_iPhone.png" and its "draw-pen-red_iPhone-selected.png": the device's
+        // name first, the suffixes after it.
+        const std::string name =
+            PLECommonTools::getImagesNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(
+                kPenPictures[i], false, false);
+        auto picture = gfx::Image::imageNamed(name + ".png");
+        auto selected = gfx::Image::imageNamed(name + "-selected.png");
         // The button is the size of its selected background, the pen centred on it.
         const gfx::Size size = selected  ? selected->size()
                                : picture ? picture->size()

@@ -19,6 +19,8 @@
 namespace {
 
 const gfx::Color kGrey128(128.0 / 255, 128.0 / 255, 128.0 / 255, 1);
+// The line under the picture of teachers (drawn into the bundle picture).
+constexpr const char* kTeachersCaption = "找到你的老师，加入老师的班级";
 
 // How far the panel lifts while the field is edited.
 double searchLift() {
@@ -32,7 +34,11 @@ double searchLift() {
 std::shared_ptr<ui::View> makeTeachersPicture(bool pad) {
     auto picture = PLEUICreator::createImageViewFromImagename(
         pad ? "find_teacher_teachers.png" : "find_teacher_teachers_iPhone.png");
-    if (picture && picture->image()) return picture;
+    if (picture && picture->image()) {
+        // The caption is part of the picture; readers and scripts hear it as the picture's label.
+        picture->setAccessibilityLabel(kTeachersCaption);
+        return picture;
+    }
     const double d = pad ? 110 : 70, gap = pad ? 30 : 16;
     auto row = ui::View::create(gfx::Rect{0, 0, d * 3 + gap * 2, d + (pad ? 40 : 28)});
     const gfx::Color colours[] = {gfx::Color(0.95, 0.72, 0.0, 1), gfx::Color(0.8, 0.45, 0.88, 1),
@@ -51,7 +57,7 @@ std::shared_ptr<ui::View> makeTeachersPicture(bool pad) {
         row->addSubview(face);
     }
     auto caption = ui::Label::create();
-    caption->setText("找到你的老师，加入老师的班级");
+    caption->setText(kTeachersCaption);
     caption->setTextColor(kGrey128);
     caption->setFont(gfx::Font::fontWithName("PingFangSC-Light", pad ? 20 : 14));
     caption->setTextAlignment(gfx::TextAlignment::Center);

@@ -6,6 +6,7 @@
 #include "gfx/Canvas.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
+#include "gfx/Image.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
@@ -22,8 +23,9 @@ double uiScale() {
     return DeviceTools::getUIScale();
 }
 
-// The restore button's face, drawn here so the screen needs no picture file.
+// The restore button's face: the bundle's picture, else drawn here (a damaged bundle).
 gfx::ImagePtr restoreFace(gfx::Size size, bool pressed) {
+    if (auto face = gfx::Image::imageNamed(pressed ? "restore2.png" : "restore1.png")) return face;
     gfx::Canvas canvas(size, false, 2);
     canvas.setFillColor(pressed ? gfx::Color::fromRGB255(196, 120, 20)
                                 : gfx::Color::fromRGB255(240, 160, 40));

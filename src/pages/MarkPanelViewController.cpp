@@ -30,9 +30,12 @@ namespace {
 
 constexpr double kPictureButtonSide = 36;
 
-// The round "next" and "close" marks of the bar, drawn here: a grey ring with a chevron or a
-// cross, so the bar needs no picture files.
+// The round "next" and "close" marks of the bar: the bundle's pictures, else drawn here (a
+// damaged bundle): a grey ring with a chevron or a cross.
 gfx::ImagePtr hollowMark(bool next, bool pressed) {
+    if (!pressed) {
+        if (auto mark = gfx::Image::imageNamed(next ? "hollow-next" : "hollow-close")) return mark;
+    }
     const double s = kPictureButtonSide;
     gfx::Canvas canvas(gfx::Size{s, s}, false, 2);
     const gfx::Color ink = pressed ? gfx::Color::fromWhite(0.15) : gfx::Color::fromWhite(0.35);

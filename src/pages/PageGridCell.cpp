@@ -12,9 +12,11 @@
 
 namespace {
 
-// The white card behind a snapshot, drawn here so the grid needs no picture file.
+// The white card behind a snapshot: the bundle's picture, stretched over the cell, else drawn
+// here (a damaged bundle).
 gfx::ImagePtr whiteItemBackground(gfx::Size size) {
     if (size.width <= 0 || size.height <= 0) return nullptr;
+    if (auto card = gfx::Image::imageNamed("whiteitembk.png")) return card;
     gfx::Canvas canvas(size, false, 2);
     const gfx::Rect card{3, 3, size.width - 6, size.height - 6};
     canvas.setShadow(gfx::Size{0, 1}, 4, gfx::Color::black().withAlpha(0.35));

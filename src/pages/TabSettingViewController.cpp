@@ -4,6 +4,7 @@
 #include "gfx/Canvas.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
+#include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
@@ -18,9 +19,11 @@ namespace {
 
 constexpr double kTabStripHeight = 44;
 
-// The tab's backdrop, a warm brown board, drawn here so the screen needs no picture file.
+// The tab's backdrop, a warm brown board: the bundle's picture, else drawn here (a damaged
+// bundle).
 gfx::ImagePtr brownBoard(gfx::Size size) {
     if (size.width <= 0 || size.height <= 0) return nullptr;
+    if (auto board = gfx::Image::imageNamed("brownbk.jpg")) return board;
     gfx::Canvas canvas(size, true, 1);
     canvas.setFillColor(gfx::Color::fromRGB255(110, 72, 44));
     canvas.fillRect(gfx::Rect{0, 0, size.width, size.height});

@@ -52,13 +52,17 @@ gfx::Color darker(const gfx::Color& c) {
     return gfx::Color(c.r * 0.75, c.g * 0.75, c.b * 0.75, c.a);
 }
 
-// The bundle's picture, else the drawn stand-in for the names this button uses.
+// The bundle's picture, shown at the mark's side (30 points on tablets, 20 on phones), else the
+// drawn stand-in for the names this button uses (a damaged bundle).
 gfx::ImagePtr markPicture(const std::string& name) {
-    if (auto image = gfx::Image::imageNamed(name)) return image;
+    const double side = DeviceTools::isPad() ? 30 : 20;
+    if (auto image = gfx::Image::imageNamed(name); image && image->pixelWidth() > 0) {
+        if (auto sized = gfx::Image::fromBitmap(image->bitmap(), image->pixelWidth() / side))
+            return sized;
+    }
     static std::map<std::string, gfx::ImagePtr> drawn;
     auto& cached = drawn[name + (DeviceTools::isPad() ? "" : "~phone")];
     if (cached) return cached;
-    const double side = DeviceTools::isPad() ? 30 : 20;
     const bool dark = name.find("Dark") != std::string::npos;
     const auto shade = [dark](const gfx::Color& c) { return dark ? darker(c) : c; };
     if (name.starts_with("right"))

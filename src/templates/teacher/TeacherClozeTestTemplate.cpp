@@ -111,7 +111,13 @@ void TeacherClozeTestTemplate::createQuestion(std::size_t index, const base::Val
 
     // The number on its line picture, at the picture's left edge on the page.
     auto line = PLEUICreator::createImageViewFromImagename_use2X(
-        PLECommonTools::getImageNameByDeviceBasedOnPad("clozeTestLine"), DeviceTools::isPhone());
+        PLECommonTools::getImageNameByDeviceBasedOnPad("clozeTestLine1"), DeviceTools::isPhone());
+    if (!line->image()) {
+        // A damaged bundle: the plain blank line of the other cloze screens.
+        line = PLEUICreator::createImageViewFromImagename_use2X(
+            PLECommonTools::getImageNameByDeviceBasedOnPad("clozeTestLine"),
+            DeviceTools::isPhone());
+    }
     const std::string sequence = question.get("sequence").stringValue();
     auto number = PLEUICreator::createLabel_color_font(
         sequence, gfx::Color::darkGray(),

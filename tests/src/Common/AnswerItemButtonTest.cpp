@@ -211,6 +211,8 @@ TEST_F(AnswerItemButtonTest, MarkPlacementsAndCentrePicture) {
         const double w = mark.width(), h = mark.height();
         const double s = c.device == std::string("tablet") ? 1 : 0.5;
         ASSERT_GT(w, 0);
+        EXPECT_DOUBLE_EQ(w, c.device == std::string("tablet") ? 30 : 20) << "the mark's side";
+        EXPECT_DOUBLE_EQ(h, w);
         const gfx::Point expected = c.type == 0   ? gfx::Point{w / 2 + 10, 30}
                                     : c.type == 1 ? gfx::Point{-4 - w / 2, h / 2 + 8}
                                                   : gfx::Point{-10 * s - w / 2, 30};

@@ -157,6 +157,11 @@ TEST_F(SendQuestionTest, PensUndoAndTheReusedScreen) {
     open("t1001");
     const auto& pens = screen_->drawButtons();
     ASSERT_EQ(pens.size(), 3u);
+    for (const auto& pen : pens) {
+        // The pen and, behind the chosen one, its ring: both pictures from the bundle.
+        EXPECT_TRUE(pen->imageForState(ui::ControlState::Normal));
+        EXPECT_TRUE(pen->backgroundImageForState(ui::ControlState::Selected));
+    }
     EXPECT_TRUE(pens[0]->isSelected());
     EXPECT_EQ(screen_->drawView()->lineColor(), gfx::Color::fromRGB255(225, 20, 20));
     ASSERT_TRUE(driver_.tap(pens[1]));

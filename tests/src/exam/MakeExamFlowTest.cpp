@@ -276,6 +276,13 @@ TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLi
     EXPECT_TRUE(
         runUntil([&] { return driver_.hasText(MakeExamViewController::kFetchFailedMessage); }, 5));
     EXPECT_EQ(screen_->previewExamItemArray().count(), 7u);
+    // Both passing messages go away on their own.
+    auto anyMessage = [&] {
+        return driver_.hasText(MakeExamViewController::kNoMoreItemsMessage) ||
+               driver_.hasText(MakeExamViewController::kFetchFailedMessage);
+    };
+    EXPECT_TRUE(driver_.settle([&] { return !anyMessage(); }));
+    server_.clearRequests();
 
     // Another level: the pages and their backdrop go until items of that level are shown.
     ASSERT_TRUE(screen_->pageBackground());
@@ -290,6 +297,8 @@ TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLi
     EXPECT_FALSE(screen_->pageBackground());
     EXPECT_TRUE(shot("exam-level-changed.png"));
     settle(0.7);
+    EXPECT_FALSE(anyMessage()) << "a level change asks for no items until a condition is picked";
+    EXPECT_TRUE(server_.requestsTo(kPreview).empty());
     ASSERT_TRUE(screen_->selectExamItemViewController());
     screen_->selectExamItemViewController()->picked("一般现在时", 0, "选择题");
     ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() > 0; }));

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../net/NetTestWorld.h"
 #include "TestNavigator.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
+#include "gfx/Color.h"
 #include "gfx/Image.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/library/CourseHomeViewController.h"
 #include "src/library/CourseSectionView.h"
 #include "src/library/RecommendCourseManager.h"
@@ -282,6 +286,55 @@ TEST_F(CourseHomeTest, SectionEntries) {
         CourseSectionView::kMsgShowCourseSectionAnimation);
     EXPECT_TRUE(phone->isAnimating());
     row->removeFromSuperview();
+}
+
+// The self-study entry of a course cover, with the pictures the cover uses: the play button centred
+// on the yellow badge is all that shows inside the badge's ring (nothing of the badge peeks out
+// around it), and the entry's name is the label below.
+TEST_F(CourseHomeTest, SelfStudyBadgeShowsOnlyThePlayButtonOnIt) {
+    const gfx::Color fill = gfx::Color::fromRGB255(240, 184, 0);
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        auto row = ui::View::create({0, 0, 300, 200});
+        row->setBackgroundColor(gfx::Color::white());
+        auto section = CourseSectionView::initWithImageName_title(
+            PLECommonTools::getImageNameByDeviceBasedOnPad("student_section_study"),
+            CourseSectionView::kSelfStudyTitle);
+        section->setFrame({40, 20, section->frame().width(), section->frame().height()});
+        row->addSubview(section);
+        window_->addSubview(row);
+        driver_.runFor(0.1);
+        ASSERT_TRUE(section->animationImageView()) << device;
+        EXPECT_EQ(section->titleLabel()->text(), "自主学习") << device;
+        const gfx::Rect badge =
+            section->imageButton()->convertRect_toView(section->imageButton()->bounds(), nullptr);
+        ASSERT_GT(badge.width(), 0) << device;
+        const gfx::Rect play = section->animationImageView()->convertRect_toView(
+            section->animationImageView()->bounds(), nullptr);
+        EXPECT_NEAR(play.midX(), badge.midX(), 0.5) << device;
+        EXPECT_NEAR(play.midY(), badge.midY(), 0.5) << device;
+
+        // Every point between the play button's edge and the badge's inner ring is badge yellow.
+        const auto shot = driver_.screenshot(2);
+        ASSERT_TRUE(shot);
+        const double inner = play.width() / 2 + 2;
+        const double outer = badge.width() / 2 * 0.8 - 3;
+        ASSERT_LT(inner, outer) << device;
+        int stray = 0;
+        for (double y = badge.minY(); y <= badge.maxY(); y += 0.5) {
+            for (double x = badge.minX(); x <= badge.maxX(); x += 0.5) {
+                const double d = std::hypot(x - badge.midX(), y - badge.midY());
+                if (d < inner || d > outer) continue;
+                const gfx::Color c = shot->colorAt({x, y});
+                stray += std::abs(c.r - fill.r) > 0.08 || std::abs(c.g - fill.g) > 0.08 ||
+                         std::abs(c.b - fill.b) > 0.08;
+            }
+        }
+        EXPECT_EQ(stray, 0) << device << ": something shows around the play button";
+        ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath(
+            std::string("course_self_study_badge_") + device + ".png")));
+        row->removeFromSuperview();
+    }
 }
 
 }  // namespace course_home_test

@@ -34,6 +34,7 @@
 #include "src/storage/UserCommonStorageManager.h"
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopoverController.h"
@@ -400,6 +401,18 @@ TEST_F(StudentShelfTest, WrongNoteDaysOpenAndDelete) {
     note->showWrongNote();
     ASSERT_NE(note->wrongTipView(), nullptr);
     EXPECT_EQ(note->navigationItem()->rightBarButtonItem(), nullptr);
+    // The tip is one of the bundle's two pictures, whole in the dimmed screen's bottom right.
+    std::shared_ptr<ui::ImageView> tip;
+    for (const auto& sub : note->wrongTipView()->subviews()) {
+        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(sub);
+            picture && picture->image())
+            tip = picture;
+    }
+    ASSERT_TRUE(tip) << "the tip's picture is missing";
+    EXPECT_EQ(tip->frame().size, gfx::Size(360, 224));
+    EXPECT_LE(tip->frame().maxX(), note->wrongTipView()->bounds().width());
+    EXPECT_GE(tip->frame().y(), 0);
+    EXPECT_TRUE(driver_.screenshot(studentShelfShot("wrong-note-tip.png")));
     ASSERT_TRUE(driver_.tap(note->wrongTipView()));
     driver_.runFor(1);
     EXPECT_EQ(nav->topViewController(), root);
