@@ -94,8 +94,12 @@ void StudentSimpleSelectTextAnswerTemplate::createQuestion() {
     if (!area) return;
     if (isForClozeTest_) {
         const bool pad = DeviceTools::isPad();
+        // The numbered blank's picture; a damaged bundle falls back to the plain blank line.
         auto line = PLEUICreator::createImageViewFromImagename_use2X(
-            pad ? "clozeTestLine.png" : "clozeTestLine_iPhone.png", pad);
+            PLECommonTools::getImageNameByDeviceBasedOnPad("clozeTestLine1"), pad);
+        if (!line || !line->image())
+            line = PLEUICreator::createImageViewFromImagename_use2X(
+                pad ? "clozeTestLine.png" : "clozeTestLine_iPhone.png", pad);
         questionView_ = line ? std::static_pointer_cast<ui::View>(line)
                              : ui::View::create(gfx::Rect{0, 0, 60, 40});
         questionView_->setFrame(

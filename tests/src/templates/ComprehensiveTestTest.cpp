@@ -166,6 +166,11 @@ TEST_F(ComprehensiveTestTest, OptionsAreLetteredAndAClozeBlankShowsItsNumber) {
     auto two = Sub::create({0, 0, 600, 400}, wide);
     ASSERT_TRUE(one->isForClozeTest() && one->sequenceLabel() && two->sequenceLabel());
     EXPECT_EQ(one->sequenceLabel()->text(), "7");
+    // The blank is the numbered blank's own picture, not the plain line of other pages.
+    auto blankPicture = std::dynamic_pointer_cast<ui::ImageView>(one->questionView());
+    ASSERT_TRUE(blankPicture && blankPicture->image());
+    EXPECT_NE(blankPicture->image()->name().find("clozeTestLine1"), std::string::npos)
+        << blankPicture->image()->name();
     EXPECT_LT(two->sequenceLabel()->frame().x(), one->sequenceLabel()->frame().x());
     // Two columns: the second option sits right of the first, on its row.
     const auto& options = one->answerButtonArray();
