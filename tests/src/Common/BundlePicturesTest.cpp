@@ -65,6 +65,37 @@ constexpr Picture kPictures[] = {
     // The activity window's close button; the champion's sparkle (tinted by its emitter).
     {"activity_close", 30, 30},
     {"achievement_champion_dot", 16, 16},
+    // The student shelf: its refresh button (laid out at half size) and the pull-down help.
+    {"book-shelf-refresh.png", 160, 60},
+    {"book_shelf_pull_help.png", 360, 140},
+    {"book_shelf_pull_help_iPhone.png", 260, 100},
+    // The arrow beside "Learn New Words", the reading test's divider (both half size on tablets).
+    {"learn_new_words_arrow", 56, 40},
+    {"learn_new_words_arrow_iPhone", 24, 18},
+    {"redline", 1200, 4},
+    {"redline_iPhone", 270, 2},
+    // Sharing: the coin of the reward animation and the bar's share button (half on tablets).
+    {"share_add_coin", 120, 120},
+    {"share_add_coin_iPhone", 40, 40},
+    {"share_button", 44, 44},
+    {"share_button_iPhone", 44, 44},
+    // The read-next-sentence help over a reading page (half size on tablets).
+    {"student_help_read_next_sentence", 520, 200},
+    {"student_help_read_next_sentence_iPhone", 260, 100},
+    // The ranking header's backdrop, stretched across the header.
+    {"today_ranking_headerbackgroundForiPad", 768, 276},
+    {"today_ranking_headerbackgroundForiPhone", 375, 154},
+    // The word-learning title page: title and explanation, both laid out at half size.
+    {"student_first_learn_words-ipad.png", 640, 128},
+    {"student_first_learn_words-iphone.png", 400, 80},
+    {"student_first_learn_words_image-ipad.png", 640, 400},
+    {"student_first_learn_words_image-iphone.png", 400, 250},
+    {"student_learn_again-ipad.png", 640, 128},
+    {"student_learn_again-iphone.png", 400, 80},
+    {"student_learn_again_image-ipad.png", 640, 400},
+    {"student_learn_again_image-iphone.png", 400, 250},
+    // The partner app's row on the Me screen.
+    {"yangcong-icon.jpg", 64, 64},
 };
 
 TEST(BundlePicturesTest, EveryNamedPictureIsInTheBundleAtItsLaidOutSize) {
