@@ -69,19 +69,20 @@ constexpr Picture kPictures[] = {
     {"book-shelf-refresh.png", 160, 60},
     {"book_shelf_pull_help.png", 360, 140},
     {"book_shelf_pull_help_iPhone.png", 260, 100},
-    // The arrow beside "Learn New Words", the reading test's divider (both half size on tablets).
-    {"learn_new_words_arrow", 56, 40},
-    {"learn_new_words_arrow_iPhone", 24, 18},
-    {"redline", 1200, 4},
-    {"redline_iPhone", 270, 2},
+    // Device pictures, named with their extension by the code: the arrow beside "Learn New Words"
+    // and the reading test's divider (both half size on tablets).
+    {"learn_new_words_arrow.png", 56, 40},
+    {"learn_new_words_arrow_iPhone.png", 24, 18},
+    {"redline.png", 1200, 4},
+    {"redline_iPhone.png", 270, 2},
     // Sharing: the coin of the reward animation and the bar's share button (half on tablets).
-    {"share_add_coin", 120, 120},
-    {"share_add_coin_iPhone", 40, 40},
-    {"share_button", 44, 44},
-    {"share_button_iPhone", 44, 44},
+    {"share_add_coin.png", 120, 120},
+    {"share_add_coin_iPhone.png", 40, 40},
+    {"share_button.png", 44, 44},
+    {"share_button_iPhone.png", 44, 44},
     // The read-next-sentence help over a reading page (half size on tablets).
-    {"student_help_read_next_sentence", 520, 200},
-    {"student_help_read_next_sentence_iPhone", 260, 100},
+    {"student_help_read_next_sentence.png", 520, 200},
+    {"student_help_read_next_sentence_iPhone.png", 260, 100},
     // The ranking header's backdrop, stretched across the header.
     {"today_ranking_headerbackgroundForiPad", 768, 276},
     {"today_ranking_headerbackgroundForiPhone", 375, 154},
