@@ -4,7 +4,9 @@
 Each entry names a picture, its pixel size and a simple look (a flat fill, a back chevron, the
 fish mascot). An entry with "format": "jpg" (or "jpeg", for that suffix) is written as JPEG (through ffmpeg) instead of PNG; "samples" sets the
 samples per axis (4 unless given). Drawing is plain supersampled rasterisation, so the output is the same on every
-machine. Run from anywhere: python3 assets/tools/generate_images.py
+machine. "paper" sets a picture on an opaque colour (for JPEG, which keeps no transparency);
+"folder" writes it to that folder under assets/ instead of next to the manifest. Run from anywhere:
+python3 assets/tools/generate_images.py
 """
 import json
 import math
@@ -3170,13 +3172,17 @@ def main():
             paper = rgba(entry["paper"])
             pixels = [tuple(int(round(paper[i] + (p[i] - paper[i]) * p[3] / 255.0)) for i in range(3)) + (255,)
                       for p in pixels]
+        # "folder" (relative to assets/) places a picture outside the images, e.g. a shipped copy
+        # of an updatable resource.
+        out = os.path.join(os.path.dirname(IMAGES), entry["folder"]) if "folder" in entry else IMAGES
+        os.makedirs(out, exist_ok=True)
         if entry.get("format") in ("jpg", "jpeg"):
             # "jpeg" keeps that suffix, for pictures the app names with it.
             ext = "." + entry["format"]
-            write_jpeg(os.path.join(IMAGES, entry["name"] + ext), w, h, pixels)
+            write_jpeg(os.path.join(out, entry["name"] + ext), w, h, pixels)
             print("wrote", entry["name"] + ext, f"{w}x{h}")
             continue
-        write_png(os.path.join(IMAGES, entry["name"] + ".png"), w, h, pixels)
+        write_png(os.path.join(out, entry["name"] + ".png"), w, h, pixels)
         print("wrote", entry["name"] + ".png", f"{w}x{h}")
 
 

@@ -3,6 +3,7 @@
 // draw a stand-in), so only this check notices when one goes missing from the bundle.
 #include <gtest/gtest.h>
 #include <string>
+#include "base/Sandbox.h"
 #include "gfx/Image.h"
 #include "gfx/ImageLookup.h"
 
@@ -115,6 +116,17 @@ TEST(BundlePicturesTest, EveryNamedPictureIsInTheBundleAtItsLaidOutSize) {
                 inked = image->colorAt(gfx::Point(x / image->scale(), y / image->scale())).a > 0.9;
         EXPECT_TRUE(inked) << "fully transparent";
     }
+}
+
+// The share sheet's default thumbnail ships as an updatable resource (a later download may replace
+// it), so imageNamed does not see it: it is read from its folder.
+TEST(BundlePicturesTest, TheDefaultShareThumbnailShipsAsAnUpdatableResource) {
+    const std::string path =
+        base::Bundle::main().pathForResource("pelinor_f1.png", "", "updatable/share/thumb");
+    ASSERT_FALSE(path.empty());
+    auto image = gfx::Image::fromFile(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), gfx::Size(128, 128));
 }
 
 }  // namespace
