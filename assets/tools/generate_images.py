@@ -4,7 +4,9 @@
 Each entry names a picture, its pixel size and a simple look (a flat fill, a back chevron, the
 fish mascot). An entry with "format": "jpg" (or "jpeg", for that suffix) is written as JPEG (through ffmpeg) instead of PNG; "samples" sets the
 samples per axis (4 unless given). Drawing is plain supersampled rasterisation, so the output is the same on every
-machine. Run from anywhere: python3 assets/tools/generate_images.py
+machine. "paper" sets a picture on an opaque colour (for JPEG, which keeps no transparency);
+"folder" writes it to that folder under assets/ instead of next to the manifest. Run from anywhere:
+python3 assets/tools/generate_images.py
 """
 import json
 import math
@@ -1641,7 +1643,8 @@ def hand_ink(x0, y0, size, up=True):
 
 def look_help_tip(w, h, look):
     """A first-time help picture: a dark translucent bubble with a pointing hand, tap rings at
-    the finger (two for a double tap, a side arrow for a swipe) and a short English caption;
+    the finger (two for a double tap, a side arrow for a swipe, a downward arrow beside the hand
+    for a pull) and a short caption;
     `pointer` ("up" or "down") adds a small triangle on that edge near the right end, towards the
     button the tip is about."""
     back, ink = rgba(look["back"]), rgba(look["ink"])
@@ -1669,6 +1672,15 @@ def look_help_tip(w, h, look):
             return outline
         for rr in rings:
             if abs(math.hypot(x - tip[0], y - tip[1]) - rr) <= hand_size * 0.025 and y < tip[1] + rr * 0.2:
+                return ring
+        if gesture == "pull":
+            # A downward arrow beside the finger: pull the list down.
+            ax = tip[0] + hand_size * 0.62
+            ay0, ay1 = hy + hand_size * 0.02, hy + hand_size * 0.72
+            t = hand_size * 0.03
+            if (seg_dist(x, y, ax, ay0, ax, ay1) <= t or
+                    seg_dist(x, y, ax, ay1, ax - hand_size * 0.14, ay1 - hand_size * 0.16) <= t or
+                    seg_dist(x, y, ax, ay1, ax + hand_size * 0.14, ay1 - hand_size * 0.16) <= t):
                 return ring
         if gesture == "swipe":
             ay = hy - hand_size * 0.05
@@ -3012,6 +3024,112 @@ LOOKS.update({"hollow_mark": look_hollow_mark, "teacher_row": look_teacher_row,
               "search_panel": look_search_panel})
 
 
+# --- Sharing, the word-learning title page, the ranking header, the shelf's refresh button -----
+
+
+def look_arrow(w, h, look):
+    """A plain arrow pointing right: a round-capped shaft and an open head, in `color`."""
+    color = rgba(look["color"])
+    t = look.get("width", min(w, h) * 0.09)
+    cy = h / 2.0
+    x0, x1 = t * 1.2, w - t * 1.2
+    head = min(h * 0.36, (x1 - x0) * 0.45)
+
+    def shade(x, y):
+        d = min(seg_dist(x, y, x0, cy, x1, cy),
+                seg_dist(x, y, x1, cy, x1 - head, cy - head),
+                seg_dist(x, y, x1, cy, x1 - head, cy + head))
+        return color if d <= t else None
+
+    return shade
+
+
+def look_rule(w, h, look):
+    """A divider: a line across the picture, full in the middle and fading out towards both ends."""
+    color = rgba(look["color"])
+
+    def shade(x, y):
+        u = abs(x / w - 0.5) * 2  # 0 in the middle, 1 at the ends
+        fade = 1.0 if u < 0.6 else max(0.0, 1 - (u - 0.6) / 0.4)
+        return color[:3] + (int(round(color[3] * fade)),) if fade > 0 else None
+
+    return shade
+
+
+def look_share_mark(w, h, look):
+    """A share button: three dots joined by two lines (one to the left, two to the right) in
+    `ink`, on a disc of `disc` when one is given."""
+    ink = rgba(look["ink"])
+    disc = rgba(look["disc"]) if look.get("disc") else None
+    s = min(w, h)
+    cx, cy = w / 2.0, h / 2.0
+    r = s * (0.09 if disc else 0.12)
+    span = s * (0.22 if disc else 0.3)
+    dots = [(cx - span, cy), (cx + span * 0.8, cy - span * 0.85), (cx + span * 0.8, cy + span * 0.85)]
+    t = s * 0.035
+
+    def shade(x, y):
+        if any(math.hypot(x - dx, y - dy) <= r for dx, dy in dots):
+            return ink
+        if min(seg_dist(x, y, *dots[0], *dots[1]), seg_dist(x, y, *dots[0], *dots[2])) <= t:
+            return ink
+        if disc and math.hypot(x - cx, y - cy) <= s / 2.0 - 0.5:
+            return disc
+        return None
+
+    return shade
+
+
+def look_title_banner(w, h, look):
+    """A page title: a rounded ribbon of `fill` with a darker under-edge and a caption in `ink`."""
+    fill, edge, ink = rgba(look["fill"]), rgba(look.get("edge", "#00000040")), rgba(look["ink"])
+    lip = h * 0.08
+    caption = text_ink(look["caption"], (h * 0.5, h * 0.18, w - h * 0.5, h - lip - h * 0.16))
+
+    def shade(x, y):
+        if in_round_rect(x, y, 0, 0, w, h - lip, (h - lip) * 0.3):
+            return ink if caption(x, y) else fill
+        if in_round_rect(x, y, 0, lip, w, h, (h - lip) * 0.3):
+            return _mix(fill, edge, edge[3] / 255.0)[:3] + (255,)
+        return None
+
+    return shade
+
+
+def look_ranking_header(w, h, look):
+    """The ranking screen's header: a vertical gradient with soft light rays fanning up from
+    behind the middle (where the leader's portrait sits) and a scatter of small stars."""
+    top, bottom, ray = rgba(look["top"]), rgba(look["bottom"]), rgba(look["ray"])
+    star = rgba(look.get("star", "#FFFFFF80"))
+    cx, cy = w / 2.0, h * 0.45
+    rays = 14
+    spots = [(0.08, 0.2), (0.2, 0.7), (0.3, 0.15), (0.7, 0.12), (0.82, 0.62), (0.93, 0.28),
+             (0.14, 0.45), (0.88, 0.85), (0.38, 0.88), (0.62, 0.9)]
+    sr = h * 0.012
+
+    def shade(x, y):
+        t = y / h
+        c = [top[i] + (bottom[i] - top[i]) * t for i in range(3)]
+        a = math.atan2(y - cy, x - cx)
+        band = (a / (2 * math.pi) * rays) % 1.0
+        if band < 0.5:
+            k = ray[3] / 255.0 * max(0.0, 1 - math.hypot(x - cx, y - cy) / (w * 0.5))
+            c = [c[i] + (ray[i] - c[i]) * k for i in range(3)]
+        for sx, sy in spots:
+            if abs(x - sx * w) + abs(y - sy * h) <= sr * 2.2 and \
+                    min(abs(x - sx * w), abs(y - sy * h)) <= sr * 0.35:
+                k = star[3] / 255.0
+                c = [c[i] + (star[i] - c[i]) * k for i in range(3)]
+                break
+        return tuple(int(round(v)) for v in c) + (255,)
+
+    return shade
+
+
+LOOKS.update({"arrow": look_arrow, "rule": look_rule, "share_mark": look_share_mark,
+              "title_banner": look_title_banner, "ranking_header": look_ranking_header})
+
+
 def app_version():
     """The app's short version, as its bundle's Info.plist gives it."""
     import plistlib
@@ -3049,13 +3167,22 @@ def main():
             pixels = PAINTERS[look["kind"]](w, h, look)
         else:
             pixels = render(w, h, LOOKS[look["kind"]](w, h, look), samples)
+        if "paper" in entry:
+            # Set on a paper colour: for a picture with clear parts that is stored as JPEG.
+            paper = rgba(entry["paper"])
+            pixels = [tuple(int(round(paper[i] + (p[i] - paper[i]) * p[3] / 255.0)) for i in range(3)) + (255,)
+                      for p in pixels]
+        # "folder" (relative to assets/) places a picture outside the images, e.g. a shipped copy
+        # of an updatable resource.
+        out = os.path.join(os.path.dirname(IMAGES), entry["folder"]) if "folder" in entry else IMAGES
+        os.makedirs(out, exist_ok=True)
         if entry.get("format") in ("jpg", "jpeg"):
             # "jpeg" keeps that suffix, for pictures the app names with it.
             ext = "." + entry["format"]
-            write_jpeg(os.path.join(IMAGES, entry["name"] + ext), w, h, pixels)
+            write_jpeg(os.path.join(out, entry["name"] + ext), w, h, pixels)
             print("wrote", entry["name"] + ext, f"{w}x{h}")
             continue
-        write_png(os.path.join(IMAGES, entry["name"] + ".png"), w, h, pixels)
+        write_png(os.path.join(out, entry["name"] + ".png"), w, h, pixels)
         print("wrote", entry["name"] + ".png", f"{w}x{h}")
 
 

@@ -3,6 +3,7 @@
 // draw a stand-in), so only this check notices when one goes missing from the bundle.
 #include <gtest/gtest.h>
 #include <string>
+#include "base/Sandbox.h"
 #include "gfx/Image.h"
 #include "gfx/ImageLookup.h"
 
@@ -65,6 +66,38 @@ constexpr Picture kPictures[] = {
     // The activity window's close button; the champion's sparkle (tinted by its emitter).
     {"activity_close", 30, 30},
     {"achievement_champion_dot", 16, 16},
+    // The student shelf: its refresh button (laid out at half size) and the pull-down help.
+    {"book-shelf-refresh.png", 160, 60},
+    {"book_shelf_pull_help.png", 360, 140},
+    {"book_shelf_pull_help_iPhone.png", 260, 100},
+    // Device pictures, named with their extension by the code: the arrow beside "Learn New Words"
+    // and the reading test's divider (both half size on tablets).
+    {"learn_new_words_arrow.png", 56, 40},
+    {"learn_new_words_arrow_iPhone.png", 24, 18},
+    {"redline.png", 1200, 4},
+    {"redline_iPhone.png", 270, 2},
+    // Sharing: the coin of the reward animation and the bar's share button (half on tablets).
+    {"share_add_coin.png", 120, 120},
+    {"share_add_coin_iPhone.png", 40, 40},
+    {"share_button.png", 44, 44},
+    {"share_button_iPhone.png", 44, 44},
+    // The read-next-sentence help over a reading page (half size on tablets).
+    {"student_help_read_next_sentence.png", 520, 200},
+    {"student_help_read_next_sentence_iPhone.png", 260, 100},
+    // The ranking header's backdrop, stretched across the header.
+    {"today_ranking_headerbackgroundForiPad", 768, 276},
+    {"today_ranking_headerbackgroundForiPhone", 375, 154},
+    // The word-learning title page: title and explanation, both laid out at half size.
+    {"student_first_learn_words-ipad.png", 640, 128},
+    {"student_first_learn_words-iphone.png", 400, 80},
+    {"student_first_learn_words_image-ipad.png", 640, 400},
+    {"student_first_learn_words_image-iphone.png", 400, 250},
+    {"student_learn_again-ipad.png", 640, 128},
+    {"student_learn_again-iphone.png", 400, 80},
+    {"student_learn_again_image-ipad.png", 640, 400},
+    {"student_learn_again_image-iphone.png", 400, 250},
+    // The partner app's row on the Me screen.
+    {"yangcong-icon.jpg", 64, 64},
 };
 
 TEST(BundlePicturesTest, EveryNamedPictureIsInTheBundleAtItsLaidOutSize) {
@@ -83,6 +116,17 @@ TEST(BundlePicturesTest, EveryNamedPictureIsInTheBundleAtItsLaidOutSize) {
                 inked = image->colorAt(gfx::Point(x / image->scale(), y / image->scale())).a > 0.9;
         EXPECT_TRUE(inked) << "fully transparent";
     }
+}
+
+// The share sheet's default thumbnail ships as an updatable resource (a later download may replace
+// it), so imageNamed does not see it: it is read from its folder.
+TEST(BundlePicturesTest, TheDefaultShareThumbnailShipsAsAnUpdatableResource) {
+    const std::string path =
+        base::Bundle::main().pathForResource("pelinor_f1.png", "", "updatable/share/thumb");
+    ASSERT_FALSE(path.empty());
+    auto image = gfx::Image::fromFile(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), gfx::Size(128, 128));
 }
 
 }  // namespace

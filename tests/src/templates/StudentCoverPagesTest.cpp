@@ -9,6 +9,7 @@
 #include "StudentPageTestSupport.h"
 #include "base/Json.h"
 #include "src/templates/student/StudentCoverPages.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/SwipeGestureRecognizer.h"
 
@@ -74,6 +75,40 @@ TEST_F(StudentCoverPagesTest, TitleAndCoverPagesShowTheirTextsAndTakeTheirSwipes
         EXPECT_TRUE(
             driver_.screenshot(pageviewstest::shotPath("student-listening-cover" + suffix)));
         listening->removeFromSuperview();
+    }
+}
+
+TEST_F(StudentCoverPagesTest, TheWordLearningTitleShowsItsPicturesForEachKind) {
+    // Kind 0 opens a first learning of the words, any other kind a learning again; both pictures
+    // come from the bundle at half size, the explanation shown once the page has come in.
+    struct Case {
+        const char* device;
+        int kind;
+        gfx::Size title, explanation;
+    };
+    for (const Case& c :
+         {Case{"tablet", 0, {320, 64}, {320, 200}}, Case{"tablet", 1, {320, 64}, {320, 200}},
+          Case{"phone-4.7", 0, {200, 40}, {200, 125}},
+          Case{"phone-4.7", 1, {200, 40}, {200, 125}}}) {
+        SCOPED_TRACE(std::string(c.device) + " kind " + std::to_string(c.kind));
+        useDevice(c.device);
+        auto page =
+            show<StudentTitlePageView>(R"({"type":200,"title":"Words","StudentTitleViewType":)" +
+                                       std::to_string(c.kind) + "}");
+        ASSERT_TRUE(page && page->titleView() && page->explanationView());
+        ASSERT_TRUE(page->titleView()->image()) << "title picture missing from the bundle";
+        ASSERT_TRUE(page->explanationView()->image()) << "explanation picture missing";
+        EXPECT_EQ(page->titleView()->frame().size, c.title);
+        EXPECT_EQ(page->explanationView()->bounds().size, c.explanation);  // it may be pulsing
+        EXPECT_TRUE(page->bounds().contains(page->titleView()->frame()));
+        EXPECT_TRUE(page->bounds().contains(page->explanationView()->frame()));
+        page->whenPageTransitionFinished();
+        driver_.runFor(1);
+        EXPECT_FALSE(page->explanationView()->isHidden());
+        EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(std::string("student-word-title-") +
+                                                               std::to_string(c.kind) + "-" +
+                                                               c.device + ".png")));
+        page->removeFromSuperview();
     }
 }
 

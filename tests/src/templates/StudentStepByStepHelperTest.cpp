@@ -13,6 +13,7 @@
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
 
@@ -183,6 +184,38 @@ TEST_F(StudentStepByStepHelperTest, OneStepNoStepsAndTheNotebook) {
         helper->hideHelpView();
         EXPECT_FALSE(helper->helpBackView());
     }
+}
+
+// The guide's picture comes from the bundle at half size on tablets and whole on phones, its bottom
+// the device's distance above the screen's bottom. (One device a test: the guide shows once.)
+void expectGuidePicture(const std::shared_ptr<Helper>& helper, gfx::Size size, double above) {
+    ASSERT_TRUE(FirstTimeGuideManager::isFirstTimeByKey(Helper::kHelpKey));
+    helper->showFirstSentence();
+    helper->checkShowHelp();
+    auto back = helper->helpBackView();
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->subviews().size(), 1u) << "the guide's picture is missing";
+    auto picture = std::dynamic_pointer_cast<ui::ImageView>(back->subviews()[0]);
+    ASSERT_TRUE(picture && picture->image());
+    const gfx::Rect f = picture->frame();
+    EXPECT_EQ(f.size, size);
+    EXPECT_DOUBLE_EQ(f.midX(), back->bounds().midX());
+    EXPECT_DOUBLE_EQ(back->bounds().maxY() - f.maxY(), above);
+}
+
+TEST_F(StudentStepByStepHelperTest, TheGuidePictureOnATablet) {
+    auto helper = make(Value::dictionary({{"text", "One.\nTwo."}}));
+    expectGuidePicture(helper, {260, 100}, 104);
+    driver_.runFor(0.2);
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("read-next-sentence-help-tablet.png")));
+}
+
+TEST_F(StudentStepByStepHelperTest, TheGuidePictureOnAPhone) {
+    useDevice("phone-4.7");
+    auto helper = make(Value::dictionary({{"text", "One.\nTwo."}}));
+    expectGuidePicture(helper, {260, 100}, 65);
+    driver_.runFor(0.2);
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("read-next-sentence-help-phone.png")));
 }
 
 }  // namespace step_by_step_helper_test
