@@ -94,12 +94,7 @@ void StudentContainerView::setUp() {
     // Every tile's place, and the area's content grown once to the last of them.
     double bottom = 0;
     for (const auto& tile : studentArray_) {
-        tile->updateIndexLabel();
-        tile->setOriginalSuperview(scrollArea_);
-        const gfx::Point p = getStudentViewPosition_byIndex(*tile, tile->index());
-        tile->setCenter(p);
-        tile->setOriginalPosition(p);
-        bottom = std::max(bottom, p.y + tile->bounds().height() / 2);
+        bottom = std::max(bottom, setTilePlace(*tile));
     }
     growContentTo(bottom);
     placeVisibleTiles();
@@ -183,17 +178,21 @@ void StudentContainerView::addStudent(const std::shared_ptr<StudentView>& tile) 
     placeVisibleTiles();
 }
 
+double StudentContainerView::setTilePlace(StudentView& tile) {
+    tile.updateIndexLabel();
+    tile.setOriginalSuperview(scrollArea_);
+    const gfx::Point p = getStudentViewPosition_byIndex(tile, tile.index());
+    tile.setCenter(p);
+    tile.setOriginalPosition(p);
+    return p.y + tile.bounds().height() / 2;
+}
+
 void StudentContainerView::addNewStudents(const std::vector<std::shared_ptr<StudentView>>& tiles) {
     double bottom = 0;
     for (const auto& tile : tiles) {
         tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
         studentArray_.push_back(tile);
-        tile->updateIndexLabel();
-        tile->setOriginalSuperview(scrollArea_);
-        const gfx::Point p = getStudentViewPosition_byIndex(*tile, tile->index());
-        tile->setCenter(p);
-        tile->setOriginalPosition(p);
-        bottom = std::max(bottom, p.y + tile->bounds().height() / 2);
+        bottom = std::max(bottom, setTilePlace(*tile));
     }
     // The room made for them stays.
     if (bottom + 10 > scrollArea_->contentSize().height) growContentTo(bottom);

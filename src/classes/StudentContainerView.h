@@ -112,6 +112,8 @@ class StudentContainerView : public StudentContainerBaseView {
 
   private:
     void growContentTo(double bottom);
+    // Puts a tile at its index's place in the area, not yet shown; gives the place's bottom.
+    double setTilePlace(StudentView& tile);
 
     std::int64_t classId_;
     std::string className_;

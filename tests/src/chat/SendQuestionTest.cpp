@@ -55,6 +55,17 @@ class SendQuestionTest : public TestWorld {
         TestWorld::TearDown();
     }
     static services::ChatClient& chat() { return services::ChatClient::sharedInstance(); }
+    // On a tablet, a new window whose root stands for the course screen the question is asked from.
+    std::shared_ptr<ui::NavigationController> tabletCourseScreen() {
+        if (!ui::DeviceProfile::select("tablet")) return nullptr;
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        auto course =
+            ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
+        window_->setRootViewController(course);
+        driver_.runFor(0.3);
+        return course;
+    }
     // The screen pushed over a root screen in a window, asking `teacher`.
     void open(const std::string& teacher) {
         window_ = ui::Window::create();
@@ -325,13 +336,8 @@ TEST_F(SendQuestionTest, LeavingGivesTheBarBackItsBlackTitlesAndButtons) {
     }
     {
         SCOPED_TRACE("tablet: presented over the course screen, closed after sending");
-        ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
-        window_ = ui::Window::create();
-        window_->makeKeyAndVisible();
-        auto course =
-            ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
-        window_->setRootViewController(course);
-        driver_.runFor(0.3);
+        auto course = tabletCourseScreen();
+        ASSERT_TRUE(course);
         greyCourseBar(*course->navigationBar());
         screen_ = SendQuestionViewController::initWithImage(page_);
         course->presentViewController(ui::NavigationController::create(screen_), false);
@@ -358,13 +364,8 @@ TEST_F(SendQuestionTest, ClosingTintsTheCourseBarLightGreyAgain) {
     }
     {
         SCOPED_TRACE("tablet");
-        ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
-        window_ = ui::Window::create();
-        window_->makeKeyAndVisible();
-        auto course =
-            ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
-        window_->setRootViewController(course);
-        driver_.runFor(0.3);
+        auto course = tabletCourseScreen();
+        ASSERT_TRUE(course);
         screen_ = SendQuestionViewController::initWithImage(page_);
         course->presentViewController(ui::NavigationController::create(screen_), false);
         driver_.runFor(0.5);

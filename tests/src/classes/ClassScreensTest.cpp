@@ -38,6 +38,27 @@ class ClassScreensTest : public nettest::NetUIWorld {
         driver_.runFor(0.5);
         return screen;
     }
+    // The class screen of class 301 with `students` members, once all their tiles are made.
+    std::shared_ptr<ManageClassViewController> showBigClass(int students) {
+        base::Value members = base::Value::array();
+        for (int i = 0; i < students; ++i)
+            members.append(base::Value::dictionary({{"id", 5000 + i},
+                                                    {"username", "s" + std::to_string(i)},
+                                                    {"nickname", ""},
+                                                    {"realname", "学生" + std::to_string(i)},
+                                                    {"figure_url", ""}}));
+        RouteOverride big;
+        big.jsonBody = base::Json::write(members);
+        server_.setOverride("/group/301", big, "GET");
+        auto screen = showManageClass();
+        if (!runUntil([&] {
+                return screen->studentArray().size() == std::size_t(students) &&
+                       screen->studentContainer() && screen->studentContainer()->superview();
+            }))
+            return nullptr;
+        driver_.runFor(0.5);
+        return screen;
+    }
     std::size_t classListRequests() const {
         std::size_t n = 0;
         for (const auto& r : server_.requests())
@@ -98,22 +119,8 @@ TEST_F(ClassScreensTest, TabletColumnShowsTheClassesThenNewApplicationsThenTheAd
 // at once, the others as the teacher scrolls to them.
 TEST_F(ClassScreensTest, ABigClassShowsItsTilesAsTheTeacherScrollsToThem) {
     constexpr int kStudents = 400;
-    base::Value members = base::Value::array();
-    for (int i = 0; i < kStudents; ++i)
-        members.append(base::Value::dictionary({{"id", 5000 + i},
-                                                {"username", "s" + std::to_string(i)},
-                                                {"nickname", ""},
-                                                {"realname", "学生" + std::to_string(i)},
-                                                {"figure_url", ""}}));
-    RouteOverride big;
-    big.jsonBody = base::Json::write(members);
-    server_.setOverride("/group/301", big, "GET");
-    auto screen = showManageClass();
-    ASSERT_TRUE(runUntil([&] {
-        return screen->studentArray().size() == std::size_t(kStudents) &&
-               screen->studentContainer() && screen->studentContainer()->superview();
-    }));
-    driver_.runFor(0.5);
+    auto screen = showBigClass(kStudents);
+    ASSERT_TRUE(screen);
     auto area = screen->studentContainer()->scrollArea();
     EXPECT_TRUE(driver_.hasText("学生0"));
     EXPECT_TRUE(driver_.hasText("学生14"));
@@ -135,22 +142,8 @@ TEST_F(ClassScreensTest, ABigClassShowsItsTilesAsTheTeacherScrollsToThem) {
 // takes them all away.
 TEST_F(ClassScreensTest, ABigClassTileScrolledToDuringTheDeleteStateShowsItsCloseButton) {
     constexpr int kStudents = 600;
-    base::Value members = base::Value::array();
-    for (int i = 0; i < kStudents; ++i)
-        members.append(base::Value::dictionary({{"id", 5000 + i},
-                                                {"username", "s" + std::to_string(i)},
-                                                {"nickname", ""},
-                                                {"realname", "学生" + std::to_string(i)},
-                                                {"figure_url", ""}}));
-    RouteOverride big;
-    big.jsonBody = base::Json::write(members);
-    server_.setOverride("/group/301", big, "GET");
-    auto screen = showManageClass();
-    ASSERT_TRUE(runUntil([&] {
-        return screen->studentArray().size() == std::size_t(kStudents) &&
-               screen->studentContainer() && screen->studentContainer()->superview();
-    }));
-    driver_.runFor(0.5);
+    auto screen = showBigClass(kStudents);
+    ASSERT_TRUE(screen);
     const auto tiles = screen->studentArray();
     auto area = screen->studentContainer()->scrollArea();
     ASSERT_TRUE(driver_.longPress(tiles[0]));
