@@ -56,6 +56,23 @@ class MainWindowDelegate : public ui::ApplicationDelegate {
 
 class StatisticsScreensTest : public nettest::NetUIWorld {
   protected:
+    // Student 2001's scores in lesson c1, opened from class 301's statistics window.
+    std::pair<std::shared_ptr<StudyStatisticsViewController>,
+              std::shared_ptr<StatisticsPersonalViewController>>
+    openStudentScores(const std::string& courseName) {
+        auto who = std::make_shared<Student>();
+        who->setStudentId(2001);
+        who->setClassId(301);
+        who->setRealName("王小明");
+        auto svc = StudyStatisticsViewController::open(1, "301", who, true);
+        driver_.runFor(0.3);
+        auto scores = StatisticsPersonalViewController::create();
+        scores->setCourseId("c1");
+        scores->setCourseName(courseName);
+        scores->setStudentInfo(who);
+        svc->showDetailViewController(scores);
+        return {svc, scores};
+    }
     void SetUp() override {
         NetUIWorld::SetUp();
         PathTools::createUserStorageInfoPath();
@@ -516,17 +533,9 @@ TEST_F(StatisticsScreensTest, StudentScoresWithoutItemsShowAPicture) {
         server_.resetOverrides();
         server_.setOverride("/report/user/2001/lesson/c1/score",
                             RouteOverride::answeringJson(c.reply));
-        auto who = std::make_shared<Student>();
-        who->setStudentId(2001);
-        who->setClassId(301);
-        who->setRealName("王小明");
-        auto svc = StudyStatisticsViewController::open(1, "301", who, true);
-        driver_.runFor(0.3);
-        auto scores = StatisticsPersonalViewController::create();
-        scores->setCourseId("c1");
-        scores->setCourseName("Unit 1 Fruit");
-        scores->setStudentInfo(who);
-        svc->showDetailViewController(scores);
+        const auto opened = openStudentScores("Unit 1 Fruit");
+        const auto& svc = opened.first;
+        const auto& scores = opened.second;
         ASSERT_TRUE(runUntil([&] { return !svc->isLoading(); })) << c.reply;
         driver_.runFor(0.3);
         EXPECT_EQ(scores->averageLabel() != nullptr, c.average) << c.reply;
@@ -549,17 +558,9 @@ TEST_F(StatisticsScreensTest, StudentScoresFailureLeavesTheHeadAlone) {
     for (const auto& answer : answers) {
         server_.resetOverrides();
         server_.setOverride("/report/user/2001/lesson/c1/score", *answer);
-        auto who = std::make_shared<Student>();
-        who->setStudentId(2001);
-        who->setClassId(301);
-        who->setRealName("王小明");
-        auto svc = StudyStatisticsViewController::open(1, "301", who, true);
-        driver_.runFor(0.3);
-        auto scores = StatisticsPersonalViewController::create();
-        scores->setCourseId("c1");
-        scores->setCourseName(longName);
-        scores->setStudentInfo(who);
-        svc->showDetailViewController(scores);
+        const auto opened = openStudentScores(longName);
+        const auto& svc = opened.first;
+        const auto& scores = opened.second;
         ASSERT_TRUE(runUntil([&] {
             return requestsTo("/report/user/2001/lesson/c1/score") > 0 && !svc->isLoading();
         }));
