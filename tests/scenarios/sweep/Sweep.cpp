@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1000,6 +1001,19 @@ int main(int argc, char** argv) {
     if ((sweep.edition != "teacher" && sweep.edition != "student") || sweep.plan.empty())
         return usage();
     sweep.known = readKnown(sweep.plan);
+    // The pictures of an earlier walk's flags go first, so the folder shows only this walk's.
+    {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(sweep.shots, ignored)) {
+            const std::string stem = entry.path().stem().string();
+            if (entry.path().extension() != ".png") continue;
+            for (const char* kind :
+                 {"-open", "-alert", "-backdrop", "-markup", "-outside", "-held", "-player"})
+                if (stem.size() > std::strlen(kind) &&
+                    stem.compare(stem.size() - std::strlen(kind), std::string::npos, kind) == 0)
+                    std::filesystem::remove(entry.path(), ignored);
+        }
+    }
     const char* root = std::getenv("PELINOR_SOURCE_DIR");
     const std::string content =
         std::string(root && *root ? root : PELINOR_SWEEP_SOURCE_DIR) + "/devserver/content";
