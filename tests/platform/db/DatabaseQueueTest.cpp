@@ -10,9 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include <signal.h>
-#include <sys/resource.h>
-
+#include "FileGrowthLimit.h"
 #include "TempDir.h"
 #include "base/RunLoop.h"
 #include "db/ResultSet.h"
@@ -117,15 +115,8 @@ TEST(DatabaseQueueFailedCommitTest, ACommitThatCannotWriteLeavesItsOwnError) {
         ASSERT_TRUE(db.executeStatements("PRAGMA cache_size = -16000"));
     });
     // Files may grow only a little past what they hold now (as on a disk that is nearly full).
-    std::uintmax_t largest = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        largest = std::max<std::uintmax_t>(largest, entry.file_size());
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = static_cast<rlim_t>(largest + 16 * 1024);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    dbtest::FileGrowthLimit limit(dir.path(), 16 * 1024);
+    ASSERT_TRUE(limit.active());
     testing::internal::CaptureStderr();
     queue.inTransaction([](Database& db, bool&) {
         EXPECT_TRUE(db.executeUpdate("INSERT INTO t (body) VALUES (zeroblob(400000))"));
@@ -137,8 +128,7 @@ TEST(DatabaseQueueFailedCommitTest, ACommitThatCannotWriteLeavesItsOwnError) {
         inTransaction = db.isInTransaction();
     });
     const std::string logged = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-    signal(SIGXFSZ, oldSignal);
+    limit.restore();
 
     EXPECT_FALSE(inTransaction);
     EXPECT_FALSE(error.empty());

@@ -6,9 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <signal.h>
-#include <sys/resource.h>
-
+#include "FileGrowthLimit.h"
 #include "TempDir.h"
 
 using base::Value;
@@ -399,15 +397,8 @@ TEST_F(ObjectStoreTest, ACommitThatCannotWriteReportsItsOwnError) {
         store->add("Everything", Value::dictionary({{"name", "a"}}));
     }));
     // Files may grow only a little past what they hold now (as on a disk that is nearly full).
-    std::uintmax_t largest = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
-        if (entry.is_regular_file()) largest = std::max<std::uintmax_t>(largest, entry.file_size());
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = static_cast<rlim_t>(largest + 16 * 1024);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    dbtest::FileGrowthLimit limit(dir.path(), 16 * 1024);
+    ASSERT_TRUE(limit.active());
     testing::internal::CaptureStderr();
     ASSERT_TRUE(store->beginWrite());
     const bool added =
@@ -416,8 +407,7 @@ TEST_F(ObjectStoreTest, ACommitThatCannotWriteReportsItsOwnError) {
     const std::string error = store->lastError();
     const bool stillOpen = store->isInWriteTransaction();
     const std::string logged = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-    signal(SIGXFSZ, oldSignal);
+    limit.restore();
 
     EXPECT_TRUE(added);
     EXPECT_FALSE(committed);
